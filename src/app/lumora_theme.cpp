@@ -1,0 +1,1 @@
+#include "app/lumora_theme.h"

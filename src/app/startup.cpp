@@ -1,0 +1,65 @@
+#include "app/startup.h"
+
+#include "app/app_fonts.h"
+#include "platform/asset_bundle.h"
+#include "platform/documents_folder.h"
+#include "services/quran_database.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+#include <cstdio>
+#include <exception>
+
+void Startup::printToConsole(const QString &line)
+{
+    std::fputs(line.toLocal8Bit().append('\n').constData(), stderr);
+    std::fflush(stderr);
+}
+
+QList<Qt::ScreenOrientation> Startup::preferredOrientations()
+{
+    return {Qt::PortraitOrientation, Qt::InvertedPortraitOrientation};
+}
+
+bool Startup::initializeTextStore(const AssetBundle &assets, const DocumentsFolder &documents, const Console &console)
+{
+    try {
+        QuranDatabase::initialize(assets, documents);
+        return true;
+    } catch (const std::exception &e) {
+        console(QStringLiteral("Database init error: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+        console(QStringLiteral("Database init error: unknown failure"));
+    }
+    return false;
+}
+
+bool Startup::loadRoot(QQmlApplicationEngine &engine)
+{
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Lumora/qml/LumoraApp.qml")));
+    return !engine.rootObjects().isEmpty();
+}
+
+bool Startup::run(QQmlApplicationEngine &engine)
+{
+    // 1. Platform binding: the application object exists; the look and the fonts come first.
+    const AssetBundle assets = AssetBundle::packaged();
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    AppFonts::registerAll(assets.root());
+    QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    // 2. Portrait only. A desktop window has no orientation lock; LumoraApp opens in portrait
+    // proportions and declares its content portrait. Nothing to wait for.
+    (void)preferredOrientations();
+
+    // 3. The text store, guarded.
+    initializeTextStore(assets, DocumentsFolder::standard());
+
+    // 4. The root object.
+    return loadRoot(engine);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <Qt>
+
+#include <functional>
+
+class AssetBundle;
+class DocumentsFolder;
+class QQmlApplicationEngine;
+
+// The program's start-up sequence, each step finished before the next.
+class Startup {
+public:
+    Startup() = delete;
+
+    using Console = std::function<void(const QString &line)>;
+
+    // Writes a line to standard error.
+    static void printToConsole(const QString &line);
+
+    // Step 2: the orientations the window accepts, in the order they are requested.
+    static QList<Qt::ScreenOrientation> preferredOrientations();
+
+    // Step 3, the only guarded one: any failure of the text store becomes one console line
+    // "Database init error: <text>". Returns false when that happened.
+    static bool initializeTextStore(const AssetBundle &assets, const DocumentsFolder &documents,
+                                    const Console &console = printToConsole);
+
+    // Steps 1 to 4 for the application; the QGuiApplication must exist. Returns false when the
+    // root object could not be created.
+    static bool run(QQmlApplicationEngine &engine);
+
+    // Step 4: hands a new LumoraApp to the engine.
+    static bool loadRoot(QQmlApplicationEngine &engine);
+};

@@ -1,0 +1,48 @@
+#include "home/main_activity_state.h"
+
+#include "home/snack_bar_host.h"
+
+MainActivityState::MainActivityState(QObject *parent) : QObject(parent) {}
+
+QString MainActivityState::placeholderText()
+{
+    return QStringLiteral("В разработке (к осени)");
+}
+
+QString MainActivityState::getTabTitle() const
+{
+    switch (_currentTab) {
+    case 0: return QStringLiteral("Люмора");
+    case 1: return QStringLiteral("Planner");
+    case 2: return QStringLiteral("Library");
+    case 3: return QStringLiteral("Profile");
+    case 4: return QStringLiteral("More");
+    default: return QStringLiteral("Lumora");
+    }
+}
+
+void MainActivityState::selectTab(int index)
+{
+    _currentTab = index;
+    Q_EMIT stateChanged();
+}
+
+void MainActivityState::setSelectedListType(int type)
+{
+    _selectedListType = type;
+    Q_EMIT stateChanged();
+}
+
+void MainActivityState::setSnackBarHost(SnackBarHost *host)
+{
+    if (m_snackBarHost == host)
+        return;
+    m_snackBarHost = host;
+    Q_EMIT snackBarHostChanged();
+}
+
+void MainActivityState::openSearch()
+{
+    if (m_snackBarHost)
+        m_snackBarHost->show(QStringLiteral("Поиск работает оффлайн"), 4000);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+#include "home/snack_bar_host.h"
+
+// State of the home screen: the selected bottom tab and the index list of the Home tab.
+class MainActivityState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int currentTab READ currentTab NOTIFY stateChanged)
+    Q_PROPERTY(int selectedListType READ selectedListType WRITE setSelectedListType NOTIFY stateChanged)
+    Q_PROPERTY(QString title READ getTabTitle NOTIFY stateChanged)
+    Q_PROPERTY(QString placeholderText READ placeholderText CONSTANT)
+    Q_PROPERTY(SnackBarHost *snackBarHost READ snackBarHost WRITE setSnackBarHost NOTIFY snackBarHostChanged)
+
+public:
+    explicit MainActivityState(QObject *parent = nullptr);
+
+    int currentTab() const { return _currentTab; }
+    int selectedListType() const { return _selectedListType; }
+    void setSelectedListType(int type);
+    SnackBarHost *snackBarHost() const { return m_snackBarHost; }
+    void setSnackBarHost(SnackBarHost *host);
+    static QString placeholderText();
+
+    Q_INVOKABLE QString getTabTitle() const;
+    // Bottom bar item i.
+    Q_INVOKABLE void selectTab(int index);
+    // The menu button has no drawer or destination yet.
+    Q_INVOKABLE void openMenu() {}
+    Q_INVOKABLE void openSearch();
+
+Q_SIGNALS:
+    void stateChanged();
+    void snackBarHostChanged();
+
+private:
+    int _currentTab = 0;
+    int _selectedListType = 0;
+    QPointer<SnackBarHost> m_snackBarHost;
+};

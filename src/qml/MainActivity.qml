@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Lumora
+
+// The home screen: app bar, five tab bodies kept alive in one stack, bottom navigation bar.
+Page {
+    id: screen
+    objectName: "mainActivity"
+
+    readonly property MainActivityState state: MainActivityState {
+        snackBarHost: notices
+    }
+    readonly property SnackBarHost notices: SnackBarHost {}
+
+    readonly property var tabs: [
+        { label: "Home", icon: "qrc:/assets/icons/home_rounded.svg" },
+        { label: "Planner", icon: "qrc:/assets/icons/edit_document.svg" },
+        { label: "Library", icon: "qrc:/assets/icons/library_books_rounded.svg" },
+        { label: "Profile", icon: "qrc:/assets/icons/person_outline_rounded.svg" },
+        { label: "More", icon: "qrc:/assets/icons/keyboard_control_rounded.svg" }
+    ]
+
+    background: Rectangle { color: LumoraTheme.background }
+
+    header: ToolBar {
+        Material.background: LumoraTheme.background
+        Material.elevation: 0
+        height: 56
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 0
+
+            ToolButton {
+                objectName: "menuButton"
+                icon.source: "qrc:/assets/icons/menu.svg"
+                icon.color: "#FFFFFFFF"
+                onClicked: screen.state.openMenu()
+            }
+            Label {
+                objectName: "title"
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                text: screen.state.title
+                color: "#FFFFFFFF"
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                font.letterSpacing: 0.5
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "searchButton"
+                icon.source: "qrc:/assets/icons/search_rounded.svg"
+                icon.color: "#FFFFFFFF"
+                onClicked: screen.state.openSearch()
+            }
+        }
+    }
+
+    StackLayout {
+        id: bodies
+        objectName: "tabBodies"
+        anchors.fill: parent
+        currentIndex: screen.state.currentTab
+
+        // Home: the Quran index.
+        Item { objectName: "homeTab" }
+        Repeater {
+            model: 4
+            Item {
+                objectName: "placeholderTab" + (index + 1)
+                Label {
+                    anchors.centerIn: parent
+                    text: screen.state.placeholderText
+                    color: "#FFFFFFFF"
+                    font.pixelSize: 16
+                }
+            }
+        }
+    }
+
+    SnackBarView {
+        objectName: "snackBar"
+        host: screen.notices
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 8
+        z: 10
+    }
+
+    footer: Rectangle {
+        objectName: "bottomBar"
+        color: LumoraTheme.background
+        implicitHeight: 57
+
+        // Top border: 0.5 white at 10 %.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: 0.5
+            color: LumoraTheme.divider
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.topMargin: 0.5
+            spacing: 0
+
+            Repeater {
+                model: screen.tabs
+                ItemDelegate {
+                    id: item
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: screen.state.currentTab === index
+                    objectName: "navItem" + index
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                    padding: 0
+                    onClicked: screen.state.selectTab(index)
+
+                    contentItem: Item {
+                        NavIcon {
+                            id: navIcon
+                            objectName: "navIcon" + item.index
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: 8
+                            source: item.modelData.icon
+                            selected: item.selected
+                        }
+                        Label {
+                            id: navLabel
+                            objectName: "navLabel" + item.index
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            anchors.top: navIcon.bottom
+                            anchors.topMargin: 4
+                            text: item.modelData.label
+                            font.pixelSize: 11
+                            font.weight: item.selected ? Font.Medium : Font.Normal
+                            color: item.selected ? "#FFFFFFFF" : LumoraTheme.secondaryText
+                            visible: !item.selected
+                        }
+                        DropShadow {
+                            objectName: "navLabelGlow" + item.index
+                            anchors.fill: navLabel
+                            source: navLabel
+                            visible: item.selected
+                            radius: 8
+                            samples: 17
+                            color: "#FFFFFFFF"
+                            transparentBorder: true
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

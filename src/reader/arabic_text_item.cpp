@@ -1,0 +1,1 @@
+#include "reader/arabic_text_item.h"

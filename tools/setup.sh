@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs what the build, the app and the tests need, then configures and builds into build/.
+# Idempotent and quiet when everything is already present. Debian 12, run as root.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+
+debs=(
+  build-essential cmake ninja-build pkg-config python3
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
+  qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qt5compat-graphicaleffects
+  qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  qt6-image-formats-plugins qt6-svg-dev libqt6svg6 qt6-qpa-plugins libqt6sql6-sqlite
+  libpcre2-dev libsqlite3-dev libgl-dev
+  fonts-roboto-unhinted fonts-hosny-amiri
+  xvfb xauth lame clang libclang-rt-14-dev nodejs sqlite3
+)
+missing=()
+for p in "${debs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+command -v npm >/dev/null || { DEBIAN_FRONTEND=noninteractive apt-get install -y -qq npm >/dev/null; }
+
+# npm packages used by the asset generators and their regeneration tests
+if [ -f tools/package-lock.json ]; then
+  stamp=tools/node_modules/.lock-stamp
+  if [ ! -f "$stamp" ] || ! cmp -s tools/package-lock.json "$stamp"; then
+    (cd tools && npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+    cp tools/package-lock.json "$stamp"
+  fi
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING >/dev/null
+cmake --build build --parallel "$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
+test -x build/lumora
