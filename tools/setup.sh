@@ -10,7 +10,7 @@ debs=(
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
   qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
-  qml6-module-qtquick-window qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtquick-window
   qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qt6-image-formats-plugins qt6-svg-dev libqt6svg6 qt6-qpa-plugins libqt6sql6-sqlite
   libpcre2-dev libsqlite3-dev libgl-dev
@@ -38,6 +38,10 @@ if [ -f tools/package-lock.json ]; then
   fi
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo --log-level=WARNING >/dev/null
-cmake --build build --parallel "$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\]' || true
-test -x build/lumora
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 || { cat "$log"; exit 1; }
+  grep -A3 'CMake Warning' "$log" || true
+fi
+cmake --build build --parallel "$(nproc)" >"$log" 2>&1 || { cat "$log"; exit 1; }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Lumora
 
 // The home screen: app bar, five tab bodies kept alive in one stack, bottom navigation bar.
@@ -126,35 +125,25 @@ Page {
                     onClicked: screen.state.selectTab(index)
 
                     contentItem: Item {
-                        NavIcon {
-                            id: navIcon
+                        GlowItem {
                             objectName: "navIcon" + item.index
                             anchors.horizontalCenter: parent.horizontalCenter
-                            y: 8
-                            source: item.modelData.icon
-                            selected: item.selected
+                            y: 8 - margin
+                            iconSource: item.modelData.icon
+                            iconSize: 24
+                            color: item.selected ? "#FFFFFFFF" : LumoraTheme.secondaryText
+                            glowing: item.selected
                         }
-                        Label {
-                            id: navLabel
+                        GlowItem {
                             objectName: "navLabel" + item.index
                             anchors.horizontalCenter: parent.horizontalCenter
-                            anchors.top: navIcon.bottom
-                            anchors.topMargin: 4
+                            y: 36 - margin
                             text: item.modelData.label
+                            font.family: LumoraTheme.fontFamily
                             font.pixelSize: 11
                             font.weight: item.selected ? Font.Medium : Font.Normal
                             color: item.selected ? "#FFFFFFFF" : LumoraTheme.secondaryText
-                            visible: !item.selected
-                        }
-                        DropShadow {
-                            objectName: "navLabelGlow" + item.index
-                            anchors.fill: navLabel
-                            source: navLabel
-                            visible: item.selected
-                            radius: 8
-                            samples: 17
-                            color: "#FFFFFFFF"
-                            transparentBorder: true
+                            glowing: item.selected
                         }
                     }
                 }

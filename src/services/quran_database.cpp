@@ -98,6 +98,8 @@ void QuranDatabase::reset()
 
 QList<AyahRecord> QuranDatabase::getAyahsForSurah(int surah, QString *error)
 {
+    if (error)
+        error->clear();
     const QString key = QString::number(surah);
     const QJsonValue arabic = _arabicText.value(key);
     const QJsonValue russian = _russianTranslation.value(key);
@@ -133,8 +135,6 @@ QList<AyahRecord> QuranDatabase::getAyahsForSurah(int surah, QString *error)
         }
         records.append({int(i + 1), text.toString(), translation});
     }
-    if (error)
-        error->clear();
     return records;
 }
 

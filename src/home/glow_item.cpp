@@ -1,0 +1,169 @@
+#include "home/glow_item.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString localPath(const QUrl &url)
+{
+    if (url.scheme() == QLatin1String("qrc"))
+        return QLatin1Char(':') + url.path();
+    return url.isLocalFile() ? url.toLocalFile() : url.toString();
+}
+
+// Three box blurs approximate a Gaussian; sigma follows the usual blur-radius convention.
+void blurAlpha(QImage &image, qreal blurRadius)
+{
+    const qreal sigma = blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0;
+    if (sigma <= 0)
+        return;
+    const int box = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0))));
+    const int r = box / 2;
+    const int w = image.width(), h = image.height();
+    std::vector<int> line(std::max(w, h));
+    auto pass = [&](bool horizontal) {
+        const int outer = horizontal ? h : w, inner = horizontal ? w : h;
+        for (int o = 0; o < outer; ++o) {
+            auto at = [&](int i) -> uchar & {
+                return horizontal ? image.scanLine(o)[i] : image.scanLine(i)[o];
+            };
+            for (int i = 0; i < inner; ++i)
+                line[i] = at(i);
+            int sum = 0;
+            for (int i = -r; i <= r; ++i)
+                sum += (i >= 0 && i < inner) ? line[i] : 0;
+            for (int i = 0; i < inner; ++i) {
+                at(i) = uchar(sum / (2 * r + 1));
+                const int add = i + r + 1, drop = i - r;
+                sum += (add < inner ? line[add] : 0) - (drop >= 0 ? line[drop] : 0);
+            }
+        }
+    };
+    for (int k = 0; k < 3; ++k) {
+        pass(true);
+        pass(false);
+    }
+}
+
+} // namespace
+
+GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
+{
+    setAntialiasing(true);
+    connect(this, &GlowItem::contentChanged, this, [this] {
+        setImplicitSize(contentWidth() + 2 * kMargin, contentHeight() + 2 * kMargin);
+        update();
+    });
+    setImplicitSize(contentWidth() + 2 * kMargin, contentHeight() + 2 * kMargin);
+}
+
+void GlowItem::changed() { Q_EMIT contentChanged(); }
+
+void GlowItem::setIconSource(const QUrl &source)
+{
+    if (m_iconSource != source) { m_iconSource = source; changed(); }
+}
+void GlowItem::setIconSize(int size)
+{
+    if (m_iconSize != size) { m_iconSize = size; changed(); }
+}
+void GlowItem::setText(const QString &text)
+{
+    if (m_text != text) { m_text = text; changed(); }
+}
+void GlowItem::setFont(const QFont &font)
+{
+    if (m_font != font) { m_font = font; changed(); }
+}
+void GlowItem::setColor(const QColor &color)
+{
+    if (m_color != color) { m_color = color; changed(); }
+}
+void GlowItem::setGlowing(bool glowing)
+{
+    if (m_glowing != glowing) { m_glowing = glowing; changed(); }
+}
+
+qreal GlowItem::contentWidth() const
+{
+    if (!m_iconSource.isEmpty())
+        return m_iconSize;
+    return std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text));
+}
+
+qreal GlowItem::contentHeight() const
+{
+    if (!m_iconSource.isEmpty())
+        return m_iconSize;
+    return std::ceil(QFontMetricsF(m_font).height());
+}
+
+QList<GlowItem::Shadow> GlowItem::shadows() const
+{
+    if (!m_glowing)
+        return {};
+    if (!m_iconSource.isEmpty())
+        return {{QColor::fromRgba(0xFFFFFFFF), {0, 0}, 12}, {QColor::fromRgba(0x66FFFFFF), {0, 4}, 20}};
+    return {{QColor::fromRgba(0xFFFFFFFF), {0, 0}, 8}};
+}
+
+QImage GlowItem::renderContent(qreal scale) const
+{
+    const QSize size(int(std::ceil((contentWidth() + 2 * kMargin) * scale)),
+                     int(std::ceil((contentHeight() + 2 * kMargin) * scale)));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    p.scale(scale, scale);
+    const QRectF box(kMargin, kMargin, contentWidth(), contentHeight());
+    if (!m_iconSource.isEmpty()) {
+        QSvgRenderer svg(localPath(m_iconSource));
+        svg.render(&p, box);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(box, m_color);
+    } else {
+        p.setFont(m_font);
+        p.setPen(m_color);
+        p.drawText(box, Qt::AlignCenter, m_text);
+    }
+    return image;
+}
+
+QImage GlowItem::render(qreal scale) const
+{
+    const QImage content = renderContent(scale);
+    QImage result(content.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter p(&result);
+    // Shadows in list order, each over the previous, then the content on top.
+    const QList<Shadow> list = shadows();
+    for (auto it = list.cbegin(); it != list.cend(); ++it) {
+        QImage alpha = content.convertToFormat(QImage::Format_Alpha8);
+        blurAlpha(alpha, it->blurRadius * scale);
+        QImage tinted(content.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(it->color);
+        QPainter t(&tinted);
+        t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        t.drawImage(0, 0, alpha);
+        t.end();
+        p.drawImage(it->offset * scale, tinted);
+    }
+    p.drawImage(0, 0, content);
+    return result;
+}
+
+void GlowItem::paint(QPainter *painter)
+{
+    const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    QImage image = render(scale);
+    image.setDevicePixelRatio(scale);
+    painter->drawImage(QPointF(0, 0), image);
+}

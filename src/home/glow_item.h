@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QUrl>
+
+// An SVG icon or a one-line label, tinted, optionally with a soft white glow around it.
+// Painted on the CPU, so it looks the same on every scene-graph backend. The item is larger than
+// its content by `margin` on every side to leave room for the glow; the content stays centred.
+class GlowItem : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl iconSource READ iconSource WRITE setIconSource NOTIFY contentChanged)
+    Q_PROPERTY(int iconSize READ iconSize WRITE setIconSize NOTIFY contentChanged)
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY contentChanged)
+    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY contentChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY contentChanged)
+    Q_PROPERTY(bool glowing READ isGlowing WRITE setGlowing NOTIFY contentChanged)
+    Q_PROPERTY(qreal margin READ margin CONSTANT)
+    Q_PROPERTY(qreal contentWidth READ contentWidth NOTIFY contentChanged)
+    Q_PROPERTY(qreal contentHeight READ contentHeight NOTIFY contentChanged)
+
+public:
+    // A shadow as the screens describe it: colour, offset and blur radius.
+    struct Shadow {
+        QColor color;
+        QPointF offset;
+        qreal blurRadius;
+    };
+
+    explicit GlowItem(QQuickItem *parent = nullptr);
+
+    QUrl iconSource() const { return m_iconSource; }
+    void setIconSource(const QUrl &source);
+    int iconSize() const { return m_iconSize; }
+    void setIconSize(int size);
+    QString text() const { return m_text; }
+    void setText(const QString &text);
+    QFont font() const { return m_font; }
+    void setFont(const QFont &font);
+    QColor color() const { return m_color; }
+    void setColor(const QColor &color);
+    bool isGlowing() const { return m_glowing; }
+    void setGlowing(bool glowing);
+    qreal margin() const { return kMargin; }
+    qreal contentWidth() const;
+    qreal contentHeight() const;
+
+    // Icons glow with two shadows, labels with one.
+    QList<Shadow> shadows() const;
+    // The whole item as an image at the given scale (what paint() draws).
+    QImage render(qreal scale) const;
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void contentChanged();
+
+private:
+    void changed();
+    QImage renderContent(qreal scale) const;
+
+    static constexpr qreal kMargin = 32;
+    QUrl m_iconSource;
+    int m_iconSize = 24;
+    QString m_text;
+    QFont m_font;
+    QColor m_color = Qt::white;
+    bool m_glowing = false;
+};

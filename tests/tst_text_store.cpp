@@ -1,0 +1,311 @@
+#include "app/startup.h"
+#include "platform/asset_bundle.h"
+#include "platform/documents_folder.h"
+#include "services/quran_database.h"
+#include "support/test_support.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <sqlite3.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+namespace {
+
+const QString kArabic = QuranDatabase::arabicAsset;
+const QString kRussian = QuranDatabase::translationAsset;
+const QString kDatabase = QuranDatabase::databaseAsset;
+
+// A copy of the packaged assets in a temporary folder, which a test may then break.
+struct Fixture {
+    QTemporaryDir dir;
+    QString assets() const { return dir.filePath("app"); }
+    QString documents() const { return dir.filePath("Documents"); }
+    QString copyPath() const { return documents() + "/quran.db"; }
+
+    Fixture()
+    {
+        for (const QString &key : {kArabic, kRussian, kDatabase})
+            writeFile(assets() + "/" + key, readFile(builtAssetPath(key)));
+    }
+    void put(const QString &key, const QByteArray &bytes) { writeFile(assets() + "/" + key, bytes); }
+    void remove(const QString &key) { QFile::remove(assets() + "/" + key); }
+
+    QStringList start(const QString &documentsPath = {})
+    {
+        QuranDatabase::reset();
+        QStringList console;
+        Startup::initializeTextStore(AssetBundle(assets()), DocumentsFolder(documentsPath.isNull() ? documents() : documentsPath),
+                                     [&](const QString &line) { console << line; });
+        return console;
+    }
+};
+
+QString tafsirOf(int surah, int ayah)
+{
+    QString result;
+    bool done = false;
+    QObject context;
+    QuranDatabase::getTafsir(surah, ayah, &context, [&](const QString &text) { result = text; done = true; });
+    // Completes later on the event loop, never inside the call.
+    if (done)
+        return QStringLiteral("<completed synchronously>");
+    if (!QTest::qWaitFor([&] { return done; }, 5000))
+        return QStringLiteral("<never completed>");
+    return result;
+}
+
+QString sqliteText(const QString &path, int surah, int ayah)
+{
+    sqlite3 *db = nullptr;
+    QString text;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT text FROM tafsir WHERE surah = ?1 AND ayah = ?2", -1, &st, nullptr);
+        sqlite3_bind_int(st, 1, surah);
+        sqlite3_bind_int(st, 2, ayah);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+QByteArray json(const char *text) { return QByteArray(text); }
+
+} // namespace
+
+class TextStoreTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { QuranDatabase::reset(); }
+
+    void failingStep_data();
+    void failingStep();
+    void firstStartCopiesDatabaseOnce();
+    void existingCopyIsLeftUntouched_data();
+    void existingCopyIsLeftUntouched();
+    void tafsir();
+    void ayahLookups_data();
+    void ayahLookups();
+    void malformedSurahLeavesOthersIntact();
+};
+
+// Each failing step prints exactly one line, leaves what the earlier steps loaded, and the app starts.
+void TextStoreTest::failingStep_data()
+{
+    QTest::addColumn<QString>("breakKey");
+    QTest::addColumn<QByteArray>("content");  // empty: the asset is removed
+    QTest::addColumn<bool>("documentsUnavailable");
+    QTest::addColumn<bool>("arabicLoaded");
+    QTest::addColumn<bool>("translationLoaded");
+    QTest::addColumn<bool>("copyPresent");
+    QTest::addColumn<QString>("messagePart");
+
+    QTest::newRow("arabic missing") << kArabic << QByteArray() << false << false << false << false << "quran_kfgqpc.json";
+    QTest::newRow("arabic not JSON") << kArabic << json("{\"1\": [") << false << false << false << false << "quran_kfgqpc.json";
+    QTest::newRow("arabic not an object") << kArabic << json("[[\"a\"]]") << false << false << false << false << "not a JSON object";
+    QTest::newRow("translation missing") << kRussian << QByteArray() << false << true << false << false << "ru_tarsen.json";
+    QTest::newRow("translation not JSON") << kRussian << json("nope") << false << true << false << false << "ru_tarsen.json";
+    QTest::newRow("translation not an object") << kRussian << json("[]") << false << true << false << false << "not a JSON object";
+    QTest::newRow("no documents folder") << QString() << QByteArray() << true << true << true << false << "Documents";
+    QTest::newRow("database asset missing") << kDatabase << QByteArray() << false << true << true << false << "quran.db";
+}
+
+void TextStoreTest::failingStep()
+{
+    QFETCH(QString, breakKey);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, documentsUnavailable);
+    QFETCH(bool, arabicLoaded);
+    QFETCH(bool, translationLoaded);
+    QFETCH(bool, copyPresent);
+    QFETCH(QString, messagePart);
+
+    Fixture f;
+    if (!breakKey.isEmpty())
+        content.isEmpty() ? f.remove(breakKey) : f.put(breakKey, content);
+    QString documents = f.documents();
+    if (documentsUnavailable) {
+        // A path below a plain file can never become a folder, not even for root.
+        writeFile(f.dir.filePath("blocker"), "x");
+        documents = f.dir.filePath("blocker/Documents");
+    }
+
+    const QStringList console = f.start(documents);
+    QCOMPARE(console.size(), 1);
+    QVERIFY2(console.first().startsWith("Database init error: "), qPrintable(console.first()));
+    QVERIFY2(console.first().contains(messagePart, Qt::CaseInsensitive), qPrintable(console.first()));
+
+    const QList<AyahRecord> fatiha = QuranDatabase::getAyahsForSurah(1);
+    QCOMPARE(fatiha.size(), arabicLoaded ? 7 : 0);
+    if (arabicLoaded)
+        QCOMPARE(fatiha.first().russian == QuranDatabase::missingTranslation, !translationLoaded);
+    QCOMPARE(QFileInfo::exists(f.copyPath()), copyPresent);
+    QVERIFY(!QuranDatabase::isDatabaseOpen());
+    QCOMPARE(tafsirOf(1, 1), QuranDatabase::tafsirNotInitialized);
+
+    // The application still starts on top of whatever was left.
+    QQmlApplicationEngine engine;
+    QVERIFY(Startup::loadRoot(engine));
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QVERIFY(window);
+    QCOMPARE(window->title(), QStringLiteral("Lumora"));
+}
+
+void TextStoreTest::firstStartCopiesDatabaseOnce()
+{
+    Fixture f;
+    QVERIFY(!QFileInfo::exists(f.documents()));  // a new account may have no documents folder
+    QCOMPARE(f.start(), QStringList());
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QCOMPARE(readFile(f.copyPath()), readFile(builtAssetPath(kDatabase)));
+    // Written through a temporary file that is gone afterwards.
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files), QStringList{"quran.db"});
+
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-30);
+    {
+        QFile copy(f.copyPath());
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QVERIFY(copy.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(f.start(), QStringList());
+    QCOMPARE(QFileInfo(f.copyPath()).lastModified().toUTC(), old);
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+}
+
+void TextStoreTest::existingCopyIsLeftUntouched_data()
+{
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<QString>("tafsir");
+
+    // SQLite takes an empty file for an empty database: it opens, and the lookup then fails.
+    QTest::newRow("empty file") << QByteArray() << 0 << true << QuranDatabase::tafsirFailed;
+    QTest::newRow("foreign file") << QByteArray("this is not a database, just some text\n").repeated(200) << 1 << false
+                                  << QuranDatabase::tafsirNotInitialized;
+}
+
+void TextStoreTest::existingCopyIsLeftUntouched()
+{
+    QFETCH(QByteArray, existing);
+    QFETCH(int, lines);
+    QFETCH(bool, open);
+    QFETCH(QString, tafsir);
+
+    Fixture f;
+    QVERIFY(writeFile(f.copyPath(), existing));
+    const QStringList console = f.start();
+    QCOMPARE(console.size(), lines);
+    if (lines)
+        QVERIFY(console.first().startsWith("Database init error: "));
+    QCOMPARE(QuranDatabase::isDatabaseOpen(), open);
+    QCOMPARE(readFile(f.copyPath()), existing);
+    QCOMPARE(QuranDatabase::getAyahsForSurah(2).size(), 286);  // reading still works
+    QCOMPARE(tafsirOf(2, 255), tafsir);
+}
+
+void TextStoreTest::tafsir()
+{
+    QuranDatabase::reset();
+    QCOMPARE(tafsirOf(2, 255), QuranDatabase::tafsirNotInitialized);
+
+    Fixture f;
+    QCOMPARE(f.start(), QStringList());
+    const QString expected = sqliteText(builtAssetPath(kDatabase), 2, 255);
+    if (expected.isEmpty())
+        QSKIP("the packaged tafsir database has no rows (the data file was absent at build time)");
+    QCOMPARE(tafsirOf(2, 255), expected);
+    QCOMPARE(tafsirOf(114, 6), sqliteText(builtAssetPath(kDatabase), 114, 6));
+    QCOMPARE(tafsirOf(2, 287), QuranDatabase::tafsirMissing);
+    QCOMPARE(tafsirOf(0, 1), QuranDatabase::tafsirMissing);
+    QCOMPARE(tafsirOf(-5, -5), QuranDatabase::tafsirMissing);
+
+    // A caller that is gone by the time the lookup runs is not called back.
+    bool called = false;
+    {
+        QObject context;
+        QuranDatabase::getTafsir(1, 1, &context, [&](const QString &) { called = true; });
+    }
+    QTest::qWait(50);
+    QVERIFY(!called);
+}
+
+void TextStoreTest::ayahLookups_data()
+{
+    QTest::addColumn<QByteArray>("arabic");
+    QTest::addColumn<QByteArray>("russian");
+    QTest::addColumn<int>("surah");
+    QTest::addColumn<QStringList>("expected");  // "n|arabic|russian" per record
+
+    const QByteArray seven = R"({"1":["a1","a2","a3","a4","a5","a6","a7"]})";
+    const QByteArray sevenRu = R"({"1":["r1","r2","r3","r4","r5","r6","r7"]})";
+    const QString none = QuranDatabase::missingTranslation;
+    QTest::newRow("seven in order") << seven << sevenRu << 1
+                                    << QStringList{"1|a1|r1", "2|a2|r2", "3|a3|r3", "4|a4|r4", "5|a5|r5", "6|a6|r6", "7|a7|r7"};
+    QTest::newRow("surah 0") << seven << sevenRu << 0 << QStringList{};
+    QTest::newRow("surah 115") << seven << sevenRu << 115 << QStringList{};
+    QTest::newRow("negative surah") << seven << sevenRu << -1 << QStringList{};
+    QTest::newRow("shorter translation") << json(R"({"1":["a1","a2","a3"]})") << json(R"({"1":["r1"]})") << 1
+                                         << QStringList{"1|a1|r1", "2|a2|" + none, "3|a3|" + none};
+    QTest::newRow("longer translation") << json(R"({"1":["a1"]})") << json(R"({"1":["r1","r2","r3"]})") << 1
+                                        << QStringList{"1|a1|r1"};
+    QTest::newRow("translation lacks the surah") << json(R"({"1":["a1","a2"]})") << json(R"({"2":["x"]})") << 1
+                                                 << QStringList{"1|a1|" + none, "2|a2|" + none};
+    QTest::newRow("null translation is absent") << json(R"({"1":["a1"]})") << json(R"({"1":null})") << 1
+                                                << QStringList{"1|a1|" + none};
+    QTest::newRow("null arabic is absent") << json(R"({"1":null})") << sevenRu << 1 << QStringList{};
+    QTest::newRow("empty arabic array") << json(R"({"1":[]})") << sevenRu << 1 << QStringList{};
+    QTest::newRow("key with leading zero is not the surah") << json(R"({"01":["a1"]})") << sevenRu << 1 << QStringList{};
+}
+
+void TextStoreTest::ayahLookups()
+{
+    QFETCH(QByteArray, arabic);
+    QFETCH(QByteArray, russian);
+    QFETCH(int, surah);
+    QFETCH(QStringList, expected);
+
+    Fixture f;
+    f.put(kArabic, arabic);
+    f.put(kRussian, russian);
+    QCOMPARE(f.start(), QStringList());
+
+    QString error = "unset";
+    QStringList actual;
+    for (const AyahRecord &r : QuranDatabase::getAyahsForSurah(surah, &error))
+        actual << QString::number(r.ayah_num) + "|" + r.arabic + "|" + r.russian;
+    QCOMPARE(actual, expected);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TextStoreTest::malformedSurahLeavesOthersIntact()
+{
+    Fixture f;
+    f.put(kArabic, json(R"({"1":["a1","a2"],"2":"not an array","3":["a1",5,"a3"],"4":["a1"]})"));
+    f.put(kRussian, json(R"({"1":["r1","r2"],"4":{"x":1},"5":["r1"]})"));
+    QCOMPARE(f.start(), QStringList());
+
+    struct Case {
+        int surah;
+        int count;
+        bool error;
+    };
+    for (const Case &c : {Case{1, 2, false}, Case{2, 0, true}, Case{3, 0, true}, Case{4, 0, true}, Case{5, 0, false}}) {
+        QString error;
+        QCOMPARE(QuranDatabase::getAyahsForSurah(c.surah, &error).size(), c.count);
+        QVERIFY2(error.isEmpty() != c.error, qPrintable(QString::number(c.surah) + ": " + error));
+        QCOMPARE(QuranDatabase::getAyahsForSurah(c.surah).size(), c.count);  // no error out-parameter: no crash
+    }
+}
+
+QTEST_MAIN(TextStoreTest)
+#include "tst_text_store.moc"

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts Lumora.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/tools/setup.sh"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: starting Lumora on a virtual X display (xvfb-run)." >&2
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build/lumora"
+fi
+exec "$root/build/lumora"
