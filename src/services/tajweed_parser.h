@@ -6,6 +6,8 @@
 #include <QRgb>
 #include <QString>
 
+#include <mutex>
+
 // One run of equally coloured text; [start, end) in UTF-16 code units of the ayah.
 struct TajweedSpan {
     int start = 0;
@@ -23,6 +25,28 @@ struct StyledRun {
     bool operator==(const StyledRun &) const = default;
 };
 
+// A rule expression with ECMAScript semantics over UTF-16 code units (no Unicode mode, `$` only
+// at the very end). Compiled the first time it is used, then shared by every caller and thread.
+class TajweedRegex {
+public:
+    constexpr explicit TajweedRegex(const char16_t *pattern) : m_pattern(pattern) {}
+    TajweedRegex(const TajweedRegex &) = delete;
+    TajweedRegex &operator=(const TajweedRegex &) = delete;
+
+    QString pattern() const { return QString::fromUtf16(m_pattern); }
+    // End (exclusive) of the match that starts exactly at `at` in text[0, n), or -1 if none.
+    // The whole text is the subject, so `$` sees its real end.
+    qsizetype matchAt(const char16_t *text, qsizetype n, qsizetype at) const;
+
+private:
+    void compile() const;
+
+    const char16_t *m_pattern;
+    mutable std::once_flag m_once;
+    mutable void *m_code = nullptr;  // pcre2_code_16, compiled anchored
+    mutable bool m_jit = false;
+};
+
 // Finds six tajweed rules in an ayah's Arabic text and colours them.
 class TajweedParser {
 public:
@@ -32,7 +56,21 @@ public:
     // The same runs as offsets; what the ayah text item paints from.
     static QList<TajweedSpan> spans(const QString &text, bool showTajweed);
 
+    // The rules' expressions, in the order the rules are applied.
+    static const TajweedRegex regexGhunna;
+    static const TajweedRegex regexQalqala;
+    static const TajweedRegex regexIqlab;
+    static const TajweedRegex regexIdgham;
+    static const TajweedRegex regexIdghamWithoutGhunna;
+    static const TajweedRegex regexIkhfa;
+
 private:
+    friend class TstTajweedParser;
+
     static int _getStartOffset(int start, const QString &text);
     static int _getEndOffset(int end, const QString &text);
+
+    // All matches of rule `rule` (0 = ghunna … 5 = ikhfa) as flat start, end pairs, found the
+    // way parse finds them.
+    static QList<int> _ruleMatches(int rule, const QString &text);
 };
