@@ -44,14 +44,19 @@ bool Startup::loadRoot(QQmlApplicationEngine &engine)
     return !engine.rootObjects().isEmpty();
 }
 
-bool Startup::run(QQmlApplicationEngine &engine)
+void Startup::initializeToolkit(const AssetBundle &assets)
 {
-    // 1. Platform binding: the application object exists; the look and the fonts come first.
-    const AssetBundle assets = AssetBundle::packaged();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     AppFonts::registerAll(assets.root());
     QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+bool Startup::run(QQmlApplicationEngine &engine)
+{
+    // 1. Platform binding: the application object exists; the look and the fonts come first.
+    const AssetBundle assets = AssetBundle::packaged();
+    initializeToolkit(assets);
 
     // 2. Portrait only. A desktop window has no orientation lock; LumoraApp opens in portrait
     // proportions and declares its content portrait. Nothing to wait for.

@@ -23,6 +23,9 @@ public:
     // Step 2: the orientations the window accepts, in the order they are requested.
     static QList<Qt::ScreenOrientation> preferredOrientations();
 
+    // Step 1 beyond the application object: the look, the fonts and the locale.
+    static void initializeToolkit(const AssetBundle &assets);
+
     // Step 3, the only guarded one: any failure of the text store becomes one console line
     // "Database init error: <text>". Returns false when that happened.
     static bool initializeTextStore(const AssetBundle &assets, const DocumentsFolder &documents,

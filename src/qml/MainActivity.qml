@@ -87,7 +87,6 @@ Page {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 8
         z: 10
     }
 
@@ -122,6 +121,10 @@ Page {
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
                     padding: 0
+                    topPadding: 0
+                    bottomPadding: 0
+                    leftPadding: 0
+                    rightPadding: 0
                     onClicked: screen.state.selectTab(index)
 
                     contentItem: Item {

@@ -8,8 +8,8 @@ Rectangle {
     property SnackBarHost host
 
     height: label.implicitHeight + 28
-    radius: 4
-    color: "#FF323232"
+    // The toolkit's dark-theme snack bar: a light strip with dark text.
+    color: "#FFD0D0D0"
     opacity: host && host.active ? 1 : 0
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -22,7 +22,7 @@ Rectangle {
         anchors.rightMargin: 16
         verticalAlignment: Text.AlignVCenter
         text: root.host ? root.host.text : ""
-        color: "#FFFFFFFF"
+        color: "#DD000000"
         font.pixelSize: 14
         wrapMode: Text.Wrap
     }

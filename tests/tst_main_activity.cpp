@@ -1,0 +1,252 @@
+#include "app/startup.h"
+#include "home/glow_item.h"
+#include "home/main_activity_state.h"
+#include "home/snack_bar_host.h"
+#include "platform/asset_bundle.h"
+#include "platform/documents_folder.h"
+#include "support/test_support.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+// The home frame driven through the real QML, offscreen.
+class MainActivityTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    QQmlApplicationEngine *m_engine = nullptr;
+    QQuickWindow *m_window = nullptr;
+    MainActivityState *m_state = nullptr;
+    SnackBarHost *m_notices = nullptr;
+
+    // Repeater-made items have no QObject parent, so walk the visual tree too.
+    static QQuickItem *findIn(QQuickItem *root, const QString &name)
+    {
+        if (root->objectName() == name)
+            return root;
+        for (QQuickItem *child : root->childItems()) {
+            if (QQuickItem *found = findIn(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    template<typename T = QQuickItem>
+    T *find(const QString &name) const
+    {
+        T *item = qobject_cast<T *>(findIn(m_window->contentItem(), name));
+        if (!item)
+            qWarning() << "no item named" << name;
+        return item;
+    }
+
+    void click(const QString &name)
+    {
+        QQuickItem *item = find(name);
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    }
+
+    QString title() const { return find("title")->property("text").toString(); }
+    int shownBody() const { return find("tabBodies")->property("currentIndex").toInt(); }
+
+    void saveScreenshot(const QString &name)
+    {
+        const QString dir = QStringLiteral(LUMORA_BUILD_DIR) + "/screenshots";
+        QDir().mkpath(dir);
+        m_window->grabWindow().save(dir + "/" + name + ".png");
+    }
+
+    // Brightness around an item: the glow lights up the black bar around the selected icon.
+    int haloBrightness(const QImage &image, const QString &name) const
+    {
+        const auto *icon = find<GlowItem>(name);
+        const qreal m = icon->margin();
+        const QRectF content(icon->mapToScene(QPointF(m, m)), QSizeF(icon->contentWidth(), icon->contentHeight()));
+        int total = 0;
+        // Sample a ring just outside the icon's own square.
+        for (int dx = -6; dx <= int(content.width()) + 6; ++dx) {
+            for (int y : {int(content.top()) - 5, int(content.bottom()) + 5}) {
+                const QPoint p(int(content.left()) + dx, y);
+                if (image.rect().contains(p))
+                    total += qGray(image.pixel(p));
+            }
+        }
+        return total;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const AssetBundle assets(builtAssetsRoot());
+        Startup::initializeToolkit(assets);
+        QVERIFY(Startup::initializeTextStore(assets, DocumentsFolder(m_documents.filePath("Documents"))));
+    }
+
+    void init()
+    {
+        m_engine = new QQmlApplicationEngine;
+        QVERIFY(Startup::loadRoot(*m_engine));
+        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        QVERIFY(m_window);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QQuickItem *screen = find("mainActivity");
+        QVERIFY(screen);
+        m_state = screen->property("state").value<MainActivityState *>();
+        m_notices = screen->property("notices").value<SnackBarHost *>();
+        QVERIFY(m_state && m_notices);
+    }
+
+    void cleanup()
+    {
+        delete m_engine;
+        m_engine = nullptr;
+    }
+
+    void window()
+    {
+        QCOMPARE(m_window->title(), QStringLiteral("Lumora"));
+        QVERIFY(m_window->height() > m_window->width());  // portrait
+        QCOMPARE(m_window->color(), QColor(Qt::black));
+    }
+
+    void startsOnHome()
+    {
+        QCOMPARE(m_state->currentTab(), 0);
+        QCOMPARE(m_state->selectedListType(), 0);
+        QCOMPARE(title(), QStringLiteral("Люмора"));
+        QCOMPARE(shownBody(), 0);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(find<GlowItem>("navIcon" + QString::number(i))->isGlowing(), i == 0);
+
+        saveScreenshot("home_tab_0");
+    }
+
+    void tabs_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("expectedTitle");
+        QTest::newRow("Planner") << 1 << "Planner";
+        QTest::newRow("Library") << 2 << "Library";
+        QTest::newRow("Profile") << 3 << "Profile";
+        QTest::newRow("More") << 4 << "More";
+        QTest::newRow("back to Home") << 0 << "Люмора";
+    }
+
+    void tabs()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, expectedTitle);
+        const int other = index == 0 ? 2 : 0;
+        click("navItem" + QString::number(other));
+        click("navItem" + QString::number(index));
+
+        QCOMPARE(title(), expectedTitle);
+        QCOMPARE(shownBody(), index);
+        if (index > 0) {
+            QQuickItem *body = find("placeholderTab" + QString::number(index));
+            QVERIFY(body->isVisible());
+            auto *label = body->childItems().first();
+            QCOMPARE(label->property("text").toString(), QStringLiteral("В разработке (к осени)"));
+            QCOMPARE(label->property("color").value<QColor>(), QColor(Qt::white));
+            QCOMPARE(label->property("font").value<QFont>().pixelSize(), 16);
+            const QPointF offCentre = label->mapToItem(body, label->boundingRect().center()) - body->boundingRect().center();
+            QVERIFY(offCentre.manhattanLength() <= 1.0);  // centred, up to pixel snapping
+        }
+        for (int i = 0; i < 5; ++i) {
+            const auto *icon = find<GlowItem>("navIcon" + QString::number(i));
+            const auto *label = find<GlowItem>("navLabel" + QString::number(i));
+            QCOMPARE(icon->isGlowing(), i == index);
+            QCOMPARE(label->isGlowing(), i == index);
+            const QColor expected = i == index ? QColor(Qt::white) : QColor::fromRgba(0xFF8A8F9C);
+            QCOMPARE(icon->color(), expected);
+            QCOMPARE(label->color(), expected);
+            QCOMPARE(label->font().pixelSize(), 11);
+        }
+        // The glow is really drawn: the black bar around the selected icon lights up, not elsewhere.
+        const QImage image = m_window->grabWindow();
+        const int glowing = haloBrightness(image, "navIcon" + QString::number(index));
+        const int plain = haloBrightness(image, "navIcon" + QString::number(other));
+        QVERIFY2(glowing > 4 * plain + 200, qPrintable(QString("%1 vs %2").arg(glowing).arg(plain)));
+        saveScreenshot("home_tab_" + QString::number(index));
+
+        // Tapping the selected item again changes nothing.
+        click("navItem" + QString::number(index));
+        QCOMPARE(title(), expectedTitle);
+        QCOMPARE(shownBody(), index);
+    }
+
+    void titleOutsideTheTabsIsLumora()
+    {
+        m_state->selectTab(7);
+        QCOMPARE(m_state->getTabTitle(), QStringLiteral("Lumora"));
+    }
+
+    void tabBodiesStayAlive()
+    {
+        QQuickItem *bodies = find("tabBodies");
+        auto tabBodies = [&] {
+            QList<QQuickItem *> list;
+            for (QQuickItem *child : bodies->childItems()) {
+                if (child->objectName().endsWith("Tab") || child->objectName().startsWith("placeholderTab"))
+                    list << child;
+            }
+            return list;
+        };
+        const QList<QQuickItem *> before = tabBodies();
+        QCOMPARE(before.size(), 5);
+        before.first()->setProperty("marker", 42);
+        for (int i : {3, 1, 4, 0})
+            click("navItem" + QString::number(i));
+        QCOMPARE(tabBodies(), before);
+        QCOMPARE(before.first()->property("marker").toInt(), 42);
+    }
+
+    void menuDoesNothing()
+    {
+        click("navItem" + QString::number(2));
+        const QImage before = m_window->grabWindow();
+        click("menuButton");
+        QTest::qWait(600);  // let the press ripple fade
+        QCOMPARE(m_state->currentTab(), 2);
+        QCOMPARE(title(), QStringLiteral("Library"));
+        QVERIFY(!m_notices->isActive());
+        QCOMPARE(find("pages")->property("depth").toInt(), 1);
+        QCOMPARE(m_window->grabWindow(), before);
+    }
+
+    void searchNotices()
+    {
+        const QString text = QStringLiteral("Поиск работает оффлайн");
+        click("navItem3");
+        click("searchButton");
+        QVERIFY(m_notices->isActive());
+        QCOMPARE(m_notices->text(), text);
+        QCOMPARE(m_notices->duration(), 4000);
+        QCOMPARE(find("snackBarText")->property("text").toString(), text);
+        QTRY_VERIFY(find("snackBar")->isVisible());
+        QCOMPARE(m_state->currentTab(), 3);  // nothing else happens
+        saveScreenshot("home_search_notice");
+
+        click("searchButton");  // a second press queues a second notice
+        QCOMPARE(m_notices->pending(), 1);
+        QTest::qWait(3300);
+        QVERIFY(m_notices->isActive());
+        QCOMPARE(m_notices->pending(), 1);  // the first is still up
+        QTRY_COMPARE_WITH_TIMEOUT(m_notices->pending(), 0, 3000);
+        QVERIFY(m_notices->isActive());  // the second follows
+        QCOMPARE(m_notices->text(), text);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notices->isActive(), 6000);
+        QTRY_VERIFY(!find("snackBar")->isVisible());
+    }
+};
+
+QTEST_MAIN(MainActivityTest)
+#include "tst_main_activity.moc"
