@@ -1,0 +1,55 @@
+// The application's own start-up, ending at the first frame of the home screen. Prints
+// "first-frame <ms since main> rss-kb <resident set>" and exits.
+#include "app/startup.h"
+#include "platform/asset_bundle.h"
+#include "platform/documents_folder.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+static long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer sinceMain;
+    sinceMain.start();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Lumora"));
+    const double appMs = sinceMain.nsecsElapsed() / 1e6;
+    QQmlApplicationEngine engine;
+    // The steps of Startup::run, timed one by one.
+    const AssetBundle assets = AssetBundle::packaged();
+    Startup::initializeToolkit(assets);
+    const double toolkitMs = sinceMain.nsecsElapsed() / 1e6;
+    Startup::initializeTextStore(assets, DocumentsFolder::standard());
+    const double storeMs = sinceMain.nsecsElapsed() / 1e6;
+    if (!Startup::loadRoot(engine))
+        return 1;
+    const double rootMs = sinceMain.nsecsElapsed() / 1e6;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n", sinceMain.nsecsElapsed() / 1e6,
+                    residentKb(), appMs, toolkitMs, storeMs, rootMs);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    }, Qt::SingleShotConnection);
+    return QGuiApplication::exec();
+}
