@@ -6,7 +6,7 @@
 //   render_names <source tree> [<output tree>]
 //
 // Inputs come from the source tree; the images go to the same paths under the output tree
-// (the source tree by default).
+// (the source tree by default). Two runs on one machine give identical files.
 // Needs no display: runs on the offscreen platform. The outputs are committed; rerun after changing
 // the catalogue's Arabic names, the fonts or the sizes below.
 #include "services/quran_info.h"
@@ -25,8 +25,9 @@
 #include <QPainter>
 #include <QRect>
 
+#include <algorithm>
 #include <cstdio>
-#include <optional>
+#include <cstdlib>
 
 namespace {
 
