@@ -23,15 +23,28 @@ def convert(source_name: str, field: str) -> dict:
     return result
 
 
-def write(name: str, data: dict) -> None:
-    text = json.dumps(data, ensure_ascii=False, separators=(",", ":"))
-    (out / name).write_text(text + "\n", encoding="utf-8")
+def render(data: dict) -> str:
+    return json.dumps(data, ensure_ascii=False, separators=(",", ":")) + "\n"
 
 
 def main() -> None:
-    out.mkdir(parents=True, exist_ok=True)
-    write("quran_kfgqpc.json", convert("quran.json", "text"))
-    write("ru_tarsen.json", convert("quran_ru.json", "translation"))
+    """With --check, compares fresh output with the committed files instead of writing them."""
+    check = "--check" in sys.argv[1:]
+    assets = {
+        "quran_kfgqpc.json": render(convert("quran.json", "text")),
+        "ru_tarsen.json": render(convert("quran_ru.json", "translation")),
+    }
+    stale = []
+    for name, text in assets.items():
+        target = out / name
+        if check:
+            if not target.exists() or target.read_text(encoding="utf-8") != text:
+                stale.append(name)
+        else:
+            out.mkdir(parents=True, exist_ok=True)
+            target.write_text(text, encoding="utf-8")
+    if stale:
+        sys.exit("out of date with quran-json: " + ", ".join(stale))
 
 
 if __name__ == "__main__":
