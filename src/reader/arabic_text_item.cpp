@@ -83,7 +83,9 @@ AyahTextLayout::AyahTextLayout(const QString &text, const QString &family)
                         int(text.size()));
     hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
     hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
-    hb_buffer_set_language(buffer, hb_language_from_string("ar", -1));
+    // The fonts' default language system, not the process locale's: the same glyphs as
+    // Qt draws for this text under the C locale, on every machine.
+    hb_buffer_set_language(buffer, hb_language_from_string("und", -1));
     hb_shape(hbFontFor(m_font), buffer, nullptr, 0);
 
     unsigned count = 0;
