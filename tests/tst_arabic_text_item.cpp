@@ -231,16 +231,21 @@ private Q_SLOTS:
     void colouringKeepsTheAlphaMask_data()
     {
         QTest::addColumn<QString>("family");
+        QTest::addColumn<qreal>("size");
         for (const QString &family : AppFonts::arabicFamilies())
-            QTest::newRow(qPrintable(family)) << family;
+            QTest::addRow("%s %g px", qPrintable(family), kSize) << family << kSize;
+        // Past 64 device pixels the raster engine fills glyph outlines instead of cached masks
+        // (a 33 px text on a 2x screen): the same must hold there.
+        QTest::addRow("Hafs 70 px, outlines") << QStringLiteral("Hafs") << 70.0;
     }
     void colouringKeepsTheAlphaMask()
     {
         QFETCH(QString, family);
+        QFETCH(qreal, size);
         int colouredAyahs = 0;
         for (const Sample &s : std::as_const(m_sample)) {
             AyahTextLayout layout(s.text, family);
-            layout.layout(kSize, kWidth);
+            layout.layout(size, kWidth * size / kSize);
             const QList<TajweedSpan> on = TajweedParser::spans(s.text, true);
             const QImage plain = render(layout, TajweedParser::spans(s.text, false));
             const QImage tajweed = render(layout, on);
@@ -375,7 +380,7 @@ Rectangle {
 
         // Every rule colour shows inside the ink of its own glyphs.
         const QPointF origin = item->mapToScene(QPointF());
-        const qreal dpr = shot.devicePixelRatio();
+        const qreal dpr = qreal(shot.width()) / view.width();  // the grab may not carry its ratio
         int colouredSpans = 0;
         for (const TajweedSpan &span : item->spans()) {
             if (!span.coloured)
