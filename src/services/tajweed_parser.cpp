@@ -3,6 +3,13 @@
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
+#include <QtAlgorithms>
+#include <QtEndian>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -51,8 +58,10 @@ pcre2_match_data_16 *threadMatchData()
 
 }  // namespace
 
-void TajweedRegex::compile() const
+const void *TajweedRegex::compiled() const
 {
+    if (const void *code = m_code.load(std::memory_order_acquire))
+        return code;
     std::call_once(m_once, [this] {
         int error = 0;
         PCRE2_SIZE offset = 0;
@@ -66,14 +75,14 @@ void TajweedRegex::compile() const
         Q_ASSERT_X(code, "TajweedRegex", "pattern does not compile");
         if (code)
             m_jit = pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) == 0;
-        m_code = code;
+        m_code.store(code, std::memory_order_release);
     });
+    return m_code.load(std::memory_order_acquire);
 }
 
 qsizetype TajweedRegex::matchAt(const char16_t *text, qsizetype n, qsizetype at) const
 {
-    compile();
-    auto *code = static_cast<const pcre2_code_16 *>(m_code);
+    auto *code = static_cast<const pcre2_code_16 *>(compiled());
     if (!code || at < 0 || at > n)
         return -1;
     pcre2_match_data_16 *md = threadMatchData();
@@ -179,11 +188,6 @@ inline quint16 traits(char16_t c)
     return 0;
 }
 
-inline bool has(const char16_t *t, qsizetype n, qsizetype i, quint16 bits)
-{
-    return i < n && (traits(t[i]) & bits);
-}
-
 inline bool isAt(const char16_t *t, qsizetype n, qsizetype i, char16_t c)
 {
     return i < n && t[i] == c;
@@ -226,63 +230,111 @@ qsizetype endOffset(qsizetype end, const char16_t *t, qsizetype n)
     return end + 1;
 }
 
-// Whether the expression of `rule` can match at i (t[i] already fits its first item).
-bool worthTrying(int rule, const char16_t *t, qsizetype n, qsizetype i)
+inline quint16 traitsAt(const char16_t *t, qsizetype n, qsizetype i)
 {
-    switch (rule) {
-    case Ghunna:
-        return isAt(t, n, i + 1, kShadda);
-    case Qalqala:
-        return has(t, n, i + 1, Sukun) || (n - i >= 2 && n - i <= 4);
-    case Iqlab:
-        return true;
-    default:
-        break;
-    }
-    qsizetype k = i + 1;
-    if (t[i] == kMeem) {  // the meem alternatives
-        if (rule == Idgham)
-            return (isAt(t, n, k, u' ') || isAt(t, n, ++k, u' ')) && isAt(t, n, k + 1, kMeem);
-        if (rule == Ikhfa) {
-            k += has(t, n, k, Sukun);
-            k += isAt(t, n, k, u' ');
-            return isAt(t, n, k, kBeh);
-        }
-        return false;
-    }
-    k += has(t, n, k, ClassS);
-    k += has(t, n, k, ClassW);
-    if (rule == Ikhfa) {
-        k += isAt(t, n, k, u' ');
-        return has(t, n, k, IkhfaLetter);
-    }
-    return isAt(t, n, k, u' ') && has(t, n, k + 1, rule == Idgham ? IdghamLetter : RehLam);
+    return i < n ? traits(t[i]) : 0;
 }
-
-constexpr std::array<quint16, RuleCount> kStartBits = {StartGhunna, StartQalqala, StartIqlab,
-                                                       ClassN | IsMeem, ClassN, ClassN | IsMeem};
 
 // Finds every rule's matches in one pass and hands them to `found(rule, start, end)`, for each
 // rule left to right and without overlap, exactly as a global search with its expression would.
+// A position is tried with an expression only when the units after it can continue a match.
+#if defined(__SSE2__)
+// Positions i..i+7 where one of the checks in scan() can pass, as one bit per position: the
+// unit is a noon, meem or '|' before a shadda; a qalqala letter before a sukun; a noon or meem
+// before a space, a letter, a sukun or a pause sign; or any other unit that may start a match
+// (rare in real text: '|', the digits, the open and inverted marks, the small meems) or that is
+// outside the Arabic block. A superset of what scan() acts on, so skipping the rest is safe.
+inline unsigned promising8(const char16_t *t, qsizetype i)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + 1));
+    auto eq = [](__m128i x, char16_t c) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))); };
+    auto in = [](__m128i x, char16_t lo, char16_t hi) {  // lo <= x <= hi, unsigned
+        const __m128i off = _mm_sub_epi16(x, _mm_set1_epi16(short(lo)));
+        return _mm_cmpeq_epi16(_mm_subs_epu16(off, _mm_set1_epi16(short(hi - lo))), _mm_setzero_si128());
+    };
+    const __m128i noonOrMeem = in(a, 0x0645, 0x0646);
+    const __m128i bSukun = _mm_or_si128(eq(b, 0x0652), eq(b, 0x06E1));
+    const __m128i ghunna = _mm_and_si128(_mm_or_si128(noonOrMeem, eq(a, u'|')), eq(b, kShadda));
+    const __m128i qalqalaLetter =
+        _mm_or_si128(_mm_or_si128(eq(a, 0x0642), eq(a, 0x0637)),
+                     _mm_or_si128(_mm_or_si128(eq(a, 0x0628), eq(a, 0x062C)), eq(a, 0x062F)));
+    const __m128i qalqala = _mm_and_si128(qalqalaLetter, bSukun);
+    const __m128i goesOn = _mm_or_si128(_mm_or_si128(eq(b, u' '), in(b, 0x0621, 0x064A)),
+                                        _mm_or_si128(_mm_or_si128(bSukun, in(b, 0x06D6, 0x06DB)), eq(b, 0x06A9)));
+    const __m128i nOrMeem = _mm_and_si128(noonOrMeem, goesOn);
+    const __m128i rare = _mm_or_si128(
+        _mm_or_si128(_mm_andnot_si128(eq(a, u' '), _mm_cmplt_epi16(a, _mm_set1_epi16(0x0600))),
+                     _mm_cmpgt_epi16(a, _mm_set1_epi16(0x06FF))),  // signed: units from 0x8000 count as low
+        _mm_or_si128(in(a, 0x0656, 0x065E), _mm_or_si128(eq(a, 0x06E2), eq(a, 0x06ED))));
+    const __m128i any = _mm_or_si128(_mm_or_si128(ghunna, qalqala), _mm_or_si128(nOrMeem, rare));
+    return unsigned(_mm_movemask_epi8(any)) & 0x5555u;  // two bits per unit: keep one
+}
+#endif
+
+// Finds every rule's matches in one pass and hands them to `found(rule, start, end)`, for each
+// rule left to right and without overlap, exactly as a global search with its expression would.
+// A position is tried with an expression only when the units after it can continue a match.
 template<typename Found>
 void scan(const char16_t *t, qsizetype n, Found &&found)
 {
     const auto &expr = expressions();
     std::array<qsizetype, RuleCount> from{};  // where each rule's search goes on
-    for (qsizetype i = 0; i < n; ++i) {
-        const quint16 bits = traits(t[i]) & AnyStart;
-        if (!bits)
-            continue;
-        for (int rule = 0; rule < RuleCount; ++rule) {
-            if (!(bits & kStartBits[rule]) || i < from[rule] || !worthTrying(rule, t, n, i))
-                continue;
-            const qsizetype end = expr[rule]->matchAt(t, n, i);
-            if (end < 0)
-                continue;
-            found(rule, i, end);
-            from[rule] = end;
+    auto tryAt = [&](int rule, qsizetype i) {
+        if (i < from[rule])
+            return;
+        const qsizetype end = expr[rule]->matchAt(t, n, i);
+        if (end < 0)
+            return;
+        found(rule, i, end);
+        from[rule] = end;
+    };
+    auto at = [&](qsizetype i) {
+        const quint16 start = traits(t[i]) & AnyStart;
+        if (!start)
+            return;
+        const quint16 next = traitsAt(t, n, i + 1);
+        if ((start & StartGhunna) && isAt(t, n, i + 1, kShadda))
+            tryAt(Ghunna, i);
+        if ((start & StartQalqala) && ((next & Sukun) || (n - i >= 2 && n - i <= 4)))
+            tryAt(Qalqala, i);
+        if (start & StartIqlab)
+            tryAt(Iqlab, i);
+        if (start & ClassN) {  // N S? W? then " " and a letter, or an ikhfa letter
+            qsizetype k = i + 1;
+            k += bool(traitsAt(t, n, k) & ClassS);
+            k += bool(traitsAt(t, n, k) & ClassW);
+            if (isAt(t, n, k, u' ')) {
+                const quint16 letter = traitsAt(t, n, k + 1);
+                if (letter & IdghamLetter)
+                    tryAt(Idgham, i);
+                if (letter & RehLam)
+                    tryAt(IdghamWithoutGhunna, i);
+                if (letter & IkhfaLetter)
+                    tryAt(Ikhfa, i);
+            } else if (traitsAt(t, n, k) & IkhfaLetter) {
+                tryAt(Ikhfa, i);
+            }
         }
-    }
+        if (start & IsMeem) {
+            qsizetype k = i + 1 + bool(next & (Sukun | ClassW));  // idgham: meem, sign?, " ", meem
+            if (isAt(t, n, k, u' ') && isAt(t, n, k + 1, kMeem))
+                tryAt(Idgham, i);
+            k = i + 1 + bool(next & Sukun);  // ikhfa: meem, sukun?, " "?, beh
+            k += isAt(t, n, k, u' ');
+            if (isAt(t, n, k, kBeh))
+                tryAt(Ikhfa, i);
+        }
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // The last four positions are left to the plain loop: there qalqala needs no sukun.
+    for (; i + 12 <= n; i += 8)
+        for (unsigned mask = promising8(t, i); mask; mask &= mask - 1)
+            at(i + qCountTrailingZeroBits(mask) / 2);
+#endif
+    for (; i < n; ++i)
+        at(i);
 }
 
 // Colour map: 0 for none, else rule + 1. A later rule paints over an earlier one, so a
@@ -296,10 +348,13 @@ void paint(quint8 *map, qsizetype n, qsizetype a, qsizetype b, int rule)
         map[i] = std::max(map[i], c);
 }
 
-void colourMap(const char16_t *t, qsizetype n, quint8 *map)
+// Fills the colour map of t[0, n) and returns how many ranges were painted.
+qsizetype colourMap(const char16_t *t, qsizetype n, quint8 *map)
 {
     std::memset(map, 0, size_t(n));
+    qsizetype ranges = 0;
     scan(t, n, [&](int rule, qsizetype s, qsizetype e) {
+        ++ranges;
         switch (rule) {
         case Ghunna:
             paint(map, n, s, endOffset(e, t, n), rule);
@@ -326,6 +381,26 @@ void colourMap(const char16_t *t, qsizetype n, quint8 *map)
             break;
         }
     });
+    return ranges;
+}
+
+// The first position from m on whose colour differs from c (or n); eight at a time, as runs
+// are mostly long stretches of uncoloured text.
+qsizetype runEnd(const quint8 *map, qsizetype m, qsizetype n, quint8 c)
+{
+    qsizetype i = m;
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    const quint64 all = 0x0101010101010101ull * c;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, map + i, 8);
+        if (const quint64 diff = word ^ all)
+            return i + qCountTrailingZeroBits(diff) / 8;
+    }
+#endif
+    while (i < n && map[i] == c)
+        ++i;
+    return i;
 }
 
 // The colour map of one call: on the stack for any real ayah (the longest has 1,189 code units).
@@ -336,30 +411,28 @@ public:
     {
         if (m_n > qsizetype(sizeof m_local))
             m_heap.reset(new quint8[size_t(m_n)]);
-        colourMap(reinterpret_cast<const char16_t *>(text.constData()), m_n, data());
+        m_ranges = colourMap(reinterpret_cast<const char16_t *>(text.constData()), m_n, data());
     }
     quint8 *data() { return m_heap ? m_heap.get() : m_local; }
+    // n painted ranges cut the text into at most 2n + 1 runs
+    qsizetype maxRuns() const { return std::min(2 * m_ranges + 1, m_n); }
 
-    // Calls emit(start, end, colour + 1 or 0) for each run; returns the number of runs.
+    // Calls emit(start, end, rule + 1 or 0) for each run, in order.
     template<typename Emit>
-    qsizetype forEachRun(Emit &&emit)
+    void forEachRun(Emit &&emit)
     {
         const quint8 *map = data();
-        qsizetype count = 0;
         for (qsizetype m = 0; m < m_n;) {
             const quint8 c = map[m];
-            qsizetype i = m + 1;
-            while (i < m_n && map[i] == c)
-                ++i;
+            const qsizetype i = runEnd(map, m + 1, m_n, c);
             emit(m, i, c);
-            ++count;
             m = i;
         }
-        return count;
     }
 
 private:
     qsizetype m_n;
+    qsizetype m_ranges = 0;
     quint8 m_local[2048];
     std::unique_ptr<quint8[]> m_heap;
 };
@@ -374,10 +447,12 @@ QList<TajweedSpan> TajweedParser::spans(const QString &text, bool showTajweed)
     if (text.isEmpty())
         return out;
     ColourMap map(text);
-    out.reserve(map.forEachRun([](qsizetype, qsizetype, quint8) {}));
+    out.resize(map.maxRuns());
+    TajweedSpan *span = out.data();
     map.forEachRun([&](qsizetype s, qsizetype e, quint8 c) {
-        out.append(TajweedSpan{int(s), int(e), c != 0, c ? kColours[c - 1] : 0});
+        *span++ = TajweedSpan{int(s), int(e), c != 0, c ? kColours[c - 1] : 0};
     });
+    out.resize(span - out.constData());
     return out;
 }
 
@@ -386,23 +461,45 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
     if (!showTajweed)
         return {StyledRun{text, baseStyle}};
     QList<StyledRun> out;
-    if (text.isEmpty())
+    const qsizetype n = text.size();
+    if (n == 0)
         return out;
     ColourMap map(text);
-    out.reserve(map.forEachRun([](qsizetype, qsizetype, quint8) {}));
+    qsizetype count = 0;
+    map.forEachRun([&](qsizetype, qsizetype, quint8) { ++count; });
+    out.reserve(count);
+
     std::array<TextStyle, RuleCount> coloured;
     std::array<bool, RuleCount> made{};
-    map.forEachRun([&](qsizetype s, qsizetype e, quint8 c) {
-        if (!c) {
-            out.append(StyledRun{text.mid(s, e - s), baseStyle});
-            return;
-        }
+    auto styleOf = [&](quint8 c) -> const TextStyle & {
+        if (!c)
+            return baseStyle;
         if (!made[c - 1]) {
             coloured[c - 1] = baseStyle;
             coloured[c - 1].color = QColor::fromRgba(kColours[c - 1]);
             made[c - 1] = true;
         }
-        out.append(StyledRun{text.mid(s, e - s), coloured[c - 1]});
+        return coloured[c - 1];
+    };
+    if (count == 1) {
+        out.append(StyledRun{text, styleOf(map.data()[0])});
+        return out;
+    }
+
+    // All run texts of the call in one block instead of one allocation per run: a Qt string may
+    // begin inside its block, and each run holds one reference to it. Every run is followed by
+    // its own '\0', the terminator Qt keeps after a string's data.
+    auto [header, block] = QTypedArrayData<char16_t>::allocate(n + count);
+    Q_CHECK_PTR(header);
+    header->ref_.storeRelaxed(int(count));
+    const char16_t *source = reinterpret_cast<const char16_t *>(text.constData());
+    char16_t *p = block;
+    map.forEachRun([&](qsizetype s, qsizetype e, quint8 c) {
+        const qsizetype length = e - s;
+        std::memcpy(p, source + s, size_t(length) * sizeof(char16_t));
+        p[length] = u'\0';
+        out.append(StyledRun{QString(QString::DataPointer(header, p, length)), styleOf(c)});
+        p += length + 1;
     });
     return out;
 }

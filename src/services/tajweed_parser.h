@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 
 // One run of equally coloured text; [start, end) in UTF-16 code units of the ayah.
@@ -39,12 +40,12 @@ public:
     qsizetype matchAt(const char16_t *text, qsizetype n, qsizetype at) const;
 
 private:
-    void compile() const;
+    const void *compiled() const;  // the pcre2_code_16, compiled anchored; null if that failed
 
     const char16_t *m_pattern;
     mutable std::once_flag m_once;
-    mutable void *m_code = nullptr;  // pcre2_code_16, compiled anchored
-    mutable bool m_jit = false;
+    mutable std::atomic<const void *> m_code{nullptr};
+    mutable bool m_jit = false;  // written before m_code is published
 };
 
 // Finds six tajweed rules in an ayah's Arabic text and colours them.
