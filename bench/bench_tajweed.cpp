@@ -1,5 +1,6 @@
 // Tajweed colouring of the whole Quran (6,236 ayahs, switch on): TajweedParser::parse against
-// node running the same algorithm with its own RegExp, both timed in-process in the same run.
+// node running the same algorithm with its own RegExp (bench_tajweed.mjs). Both sides time
+// themselves in-process; they take turns in rounds so that both see the same machine load.
 // Prints the medians and the ratio (target: C++ at most 0.25 of node).
 #include "services/tajweed_parser.h"
 
@@ -13,32 +14,23 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr int kWarmUp = 5;
-constexpr int kReps = 15;
+constexpr int kRounds = 6;
+constexpr int kPerRound = 4;  // 24 timed passes per side
 
-struct Figure {
-    double medianMs;
-    double minMs;
-};
-
-Figure time(const std::function<qsizetype()> &pass, qsizetype *sink)
+double median(std::vector<double> v)
 {
-    for (int i = 0; i < kWarmUp; ++i)
-        *sink += pass();
-    std::vector<double> ms;
-    for (int i = 0; i < kReps; ++i) {
-        QElapsedTimer t;
-        t.start();
-        *sink += pass();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms.front()};
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double minimum(const std::vector<double> &v)
+{
+    return *std::min_element(v.begin(), v.end());
 }
 
 }  // namespace
@@ -61,49 +53,78 @@ int main()
         }
     std::printf("text: %lld ayahs, %lld UTF-16 code units\n", qlonglong(ayahs.size()), qlonglong(units));
 
-    const TextStyle base;
-    qsizetype sink = 0;
-    qsizetype runs = 0;
-    const Figure parse = time([&] {
-        runs = 0;
-        for (const QString &a : ayahs)
-            runs += TajweedParser::parse(a, base, true).size();
-        return runs;
-    }, &sink);
-    const Figure spans = time([&] {
-        qsizetype n = 0;
-        for (const QString &a : ayahs)
-            n += TajweedParser::spans(a, true).size();
-        return n;
-    }, &sink);
-    std::printf("C++ parse: median %.3f ms, min %.3f ms (%lld runs)\n", parse.medianMs, parse.minMs, qlonglong(runs));
-    std::printf("C++ spans: median %.3f ms, min %.3f ms\n", spans.medianMs, spans.minMs);
-
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     if (node.isEmpty()) {
         std::fprintf(stderr, "node is not on PATH: no reference figure\n");
         return 1;
     }
-    QProcess p;
-    p.start(node, {QStringLiteral(LUMORA_SOURCE_DIR "/bench/bench_tajweed.mjs"), file, QString::number(kReps)});
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "node failed: %s\n", p.readAllStandardError().constData());
+    QProcess js;
+    js.start(node, {QStringLiteral(LUMORA_SOURCE_DIR "/bench/bench_tajweed.mjs"), file});
+    auto readLine = [&js]() -> QByteArray {
+        while (!js.canReadLine())
+            if (!js.waitForReadyRead(120000))
+                return {};
+        return js.readLine().trimmed();
+    };
+    const QByteArray ready = readLine();
+    if (!ready.startsWith("ready ")) {
+        std::fprintf(stderr, "node failed: %s\n", js.readAllStandardError().constData());
         return 1;
     }
-    // "node_parse_ms MEDIAN MIN RUNS"
-    const QList<QByteArray> words = p.readAllStandardOutput().trimmed().split(' ');
-    bool ok = words.size() == 4 && words[0] == "node_parse_ms";
-    const double nodeMedian = ok ? words[1].toDouble(&ok) : 0;
-    const qsizetype nodeRuns = ok ? words[3].toLongLong(&ok) : 0;
-    if (!ok || nodeMedian <= 0) {
-        std::fprintf(stderr, "unexpected output from node\n");
-        return 1;
+    const qlonglong nodeRuns = ready.mid(6).toLongLong();
+
+    const TextStyle base;
+    qsizetype runs = 0;
+    qsizetype sink = 0;
+    auto parsePass = [&] {
+        runs = 0;
+        for (const QString &a : ayahs)
+            runs += TajweedParser::parse(a, base, true).size();
+    };
+    auto spansPass = [&] {
+        for (const QString &a : ayahs)
+            sink += TajweedParser::spans(a, true).size();
+    };
+    auto timed = [](auto &&pass, std::vector<double> &into) {
+        QElapsedTimer t;
+        t.start();
+        pass();
+        into.push_back(double(t.nsecsElapsed()) / 1e6);
+    };
+    for (int i = 0; i < kWarmUp; ++i) {
+        parsePass();
+        spansPass();
     }
-    std::printf("node parse: median %.3f ms, min %.3f ms (%lld runs)\n", nodeMedian, words[2].toDouble(),
-                qlonglong(nodeRuns));
-    std::printf("ratio C++/node (medians): parse %.3f, spans %.3f (target <= 0.25)\n", parse.medianMs / nodeMedian,
-                spans.medianMs / nodeMedian);
+
+    std::vector<double> cppParse, cppSpans, nodeParse;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kPerRound; ++i)
+            timed(parsePass, cppParse);
+        for (int i = 0; i < kPerRound; ++i)
+            timed(spansPass, cppSpans);
+        js.write(QByteArray::number(kPerRound) + '\n');
+        const QList<QByteArray> times = readLine().split(' ');
+        for (const QByteArray &t : times) {
+            bool ok = false;
+            nodeParse.push_back(t.toDouble(&ok));
+            if (!ok) {
+                std::fprintf(stderr, "unexpected output from node\n");
+                return 1;
+            }
+        }
+    }
+    js.closeWriteChannel();
+    js.waitForFinished(10000);
+
+    std::printf("C++ parse:  median %.3f ms, min %.3f ms (%lld runs, %zu passes)\n", median(cppParse),
+                minimum(cppParse), qlonglong(runs), cppParse.size());
+    std::printf("C++ spans:  median %.3f ms, min %.3f ms\n", median(cppSpans), minimum(cppSpans));
+    std::printf("node parse: median %.3f ms, min %.3f ms (%lld runs, %zu passes)\n", median(nodeParse),
+                minimum(nodeParse), nodeRuns, nodeParse.size());
+    std::printf("ratio C++/node: parse %.3f (medians), %.3f (minima); spans %.3f (medians); target <= 0.25\n",
+                median(cppParse) / median(nodeParse), minimum(cppParse) / minimum(nodeParse),
+                median(cppSpans) / median(nodeParse));
     if (nodeRuns != runs)
-        std::printf("WARNING: run counts differ (C++ %lld, node %lld)\n", qlonglong(runs), qlonglong(nodeRuns));
+        std::printf("WARNING: run counts differ (C++ %lld, node %lld)\n", qlonglong(runs), nodeRuns);
     return sink == 0;  // keeps the passes from being optimised away
 }

@@ -190,6 +190,7 @@ private Q_SLOTS:
     void offsets_data();
     void offsets();
     void parseAndSpansAgree();
+    void runTextsAreOrdinaryStrings();
     void agreesWithEcmaScript();
     void dumpMatchesReferenceOnPackagedText();
     void dumpStrings_data();
@@ -365,6 +366,38 @@ void TstTajweedParser::parseAndSpansAgree()
         }
     }
     QVERIFY(coloured > 10000);  // the text is fully vocalised: most ayahs have some rule
+}
+
+// The texts of one call's runs share one block; each must still behave as a string of its own.
+void TstTajweedParser::runTextsAreOrdinaryStrings()
+{
+    const QString text = units({0x0625, 0x0650, 0x0646, 0x0651, 0x064E, u' ', 0x0627, 0x0644});
+    QList<StyledRun> runs = TajweedParser::parse(text, TextStyle(), true);
+    QCOMPARE(runs.size(), 3);
+    QStringList expected;
+    for (const StyledRun &r : runs) {
+        expected << QString(r.text.constData(), r.text.size());  // deep copies
+        QCOMPARE(r.text.utf16()[r.text.size()], u'\0');
+    }
+    QCOMPARE(expected.join(QString()), text);
+
+    runs[1].text.append(QStringLiteral("xyz"));  // still shared: must detach
+    runs[0].text.prepend(QLatin1Char('<'));
+    QCOMPARE(runs[1].text, expected[1] + QStringLiteral("xyz"));
+    QCOMPARE(runs[0].text, QLatin1Char('<') + expected[0]);
+    QCOMPARE(runs[2].text, expected[2]);
+
+    // Once it is the last one holding the block, a run may grow in place over the others.
+    const QString filler(64, QLatin1Char('y'));
+    QString first = runs[0].text;
+    QString middle = TajweedParser::parse(text, TextStyle(), true)[1].text;
+    middle.append(filler);
+    middle.insert(0, filler);
+    QCOMPARE(middle, filler + expected[1] + filler);
+    QCOMPARE(first, QLatin1Char('<') + expected[0]);
+    runs.clear();
+    first.append(filler);
+    QCOMPARE(first, QLatin1Char('<') + expected[0] + filler);
 }
 
 void TstTajweedParser::agreesWithEcmaScript()

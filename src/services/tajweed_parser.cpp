@@ -9,11 +9,16 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define TAJWEED_AVX2 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 // Class N: noon and the nunation signs the text uses (the four ASCII digits included).
 #define TJ_N u"[\u0646\u0034\u0038\u0033\u0036\u08F0\u08F1\u08F2\u0657\u0656\u065E]"
@@ -44,16 +49,21 @@ const TajweedRegex TajweedParser::regexIkhfa{
 
 namespace {
 
-// One match-data block per thread, so parse allocates nothing per call.
-struct MatchData {
-    pcre2_match_data_16 *md = pcre2_match_data_create_16(1, nullptr);
-    ~MatchData() { pcre2_match_data_free_16(md); }
+// One match-data block per thread, so parse allocates nothing per call. The pointer is plain
+// (no guard on each access); its owner frees it when the thread ends.
+struct MatchDataOwner {
+    pcre2_match_data_16 *md = nullptr;
+    ~MatchDataOwner() { pcre2_match_data_free_16(md); }
 };
 
 pcre2_match_data_16 *threadMatchData()
 {
-    thread_local MatchData data;
-    return data.md;
+    thread_local pcre2_match_data_16 *md = nullptr;
+    if (Q_LIKELY(md))
+        return md;
+    thread_local MatchDataOwner owner;
+    md = owner.md = pcre2_match_data_create_16(1, nullptr);
+    return md;
 }
 
 }  // namespace
@@ -235,6 +245,50 @@ inline quint16 traitsAt(const char16_t *t, qsizetype n, qsizetype i)
     return i < n ? traits(t[i]) : 0;
 }
 
+#if defined(TAJWEED_AVX2)
+// promising8 for sixteen positions, where the processor has AVX2 (checked at run time).
+#define TJ_AVX2 __attribute__((target("avx2")))
+TJ_AVX2 inline __m256i eq16(__m256i x, char16_t c)
+{
+    return _mm256_cmpeq_epi16(x, _mm256_set1_epi16(short(c)));
+}
+
+TJ_AVX2 inline __m256i in16(__m256i x, char16_t lo, char16_t hi)
+{
+    const __m256i off = _mm256_sub_epi16(x, _mm256_set1_epi16(short(lo)));
+    return _mm256_cmpeq_epi16(_mm256_subs_epu16(off, _mm256_set1_epi16(short(hi - lo))), _mm256_setzero_si256());
+}
+
+TJ_AVX2 unsigned promising16(const char16_t *t, qsizetype i)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i + 1));
+    const __m256i noonOrMeem = in16(a, 0x0645, 0x0646);
+    const __m256i bSukun = _mm256_or_si256(eq16(b, 0x0652), eq16(b, 0x06E1));
+    const __m256i ghunna = _mm256_and_si256(_mm256_or_si256(noonOrMeem, eq16(a, u'|')), eq16(b, kShadda));
+    const __m256i qalqalaLetter =
+        _mm256_or_si256(_mm256_or_si256(eq16(a, 0x0642), eq16(a, 0x0637)),
+                        _mm256_or_si256(_mm256_or_si256(eq16(a, 0x0628), eq16(a, 0x062C)), eq16(a, 0x062F)));
+    const __m256i qalqala = _mm256_and_si256(qalqalaLetter, bSukun);
+    const __m256i goesOn =
+        _mm256_or_si256(_mm256_or_si256(eq16(b, u' '), in16(b, 0x0621, 0x064A)),
+                        _mm256_or_si256(_mm256_or_si256(bSukun, in16(b, 0x06D6, 0x06DB)), eq16(b, 0x06A9)));
+    const __m256i nOrMeem = _mm256_and_si256(noonOrMeem, goesOn);
+    const __m256i rare = _mm256_or_si256(
+        _mm256_andnot_si256(eq16(a, u' '), _mm256_xor_si256(in16(a, 0x0600, 0x06FF), _mm256_set1_epi16(-1))),
+        _mm256_or_si256(in16(a, 0x0656, 0x065E), _mm256_or_si256(eq16(a, 0x06E2), eq16(a, 0x06ED))));
+    const __m256i any = _mm256_or_si256(_mm256_or_si256(ghunna, qalqala), _mm256_or_si256(nOrMeem, rare));
+    return unsigned(_mm256_movemask_epi8(any)) & 0x55555555u;  // two bits per unit: keep one
+}
+#undef TJ_AVX2
+
+bool hasAvx2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
 // Finds every rule's matches in one pass and hands them to `found(rule, start, end)`, for each
 // rule left to right and without overlap, exactly as a global search with its expression would.
 // A position is tried with an expression only when the units after it can continue a match.
@@ -327,8 +381,14 @@ void scan(const char16_t *t, qsizetype n, Found &&found)
         }
     };
     qsizetype i = 0;
-#if defined(__SSE2__)
     // The last four positions are left to the plain loop: there qalqala needs no sukun.
+#if defined(TAJWEED_AVX2)
+    if (n >= 20 && hasAvx2())
+        for (; i + 20 <= n; i += 16)
+            for (unsigned mask = promising16(t, i); mask; mask &= mask - 1)
+                at(i + qCountTrailingZeroBits(mask) / 2);
+#endif
+#if defined(__SSE2__)
     for (; i + 12 <= n; i += 8)
         for (unsigned mask = promising8(t, i); mask; mask &= mask - 1)
             at(i + qCountTrailingZeroBits(mask) / 2);
@@ -417,15 +477,15 @@ public:
     // n painted ranges cut the text into at most 2n + 1 runs
     qsizetype maxRuns() const { return std::min(2 * m_ranges + 1, m_n); }
 
-    // Calls emit(start, end, rule + 1 or 0) for each run, in order.
-    template<typename Emit>
-    void forEachRun(Emit &&emit)
+    // Calls visit(start, end, rule + 1 or 0) for each run, in order.
+    template<typename Visit>
+    void forEachRun(Visit &&visit)
     {
         const quint8 *map = data();
         for (qsizetype m = 0; m < m_n;) {
             const quint8 c = map[m];
             const qsizetype i = runEnd(map, m + 1, m_n, c);
-            emit(m, i, c);
+            visit(m, i, c);
             m = i;
         }
     }
@@ -465,42 +525,41 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
     if (n == 0)
         return out;
     ColourMap map(text);
-    qsizetype count = 0;
-    map.forEachRun([&](qsizetype, qsizetype, quint8) { ++count; });
-    out.reserve(count);
+    const quint8 *colours = map.data();
 
-    std::array<TextStyle, RuleCount> coloured;
-    std::array<bool, RuleCount> made{};
+    std::array<std::optional<TextStyle>, RuleCount> coloured;
     auto styleOf = [&](quint8 c) -> const TextStyle & {
         if (!c)
             return baseStyle;
-        if (!made[c - 1]) {
-            coloured[c - 1] = baseStyle;
-            coloured[c - 1].color = QColor::fromRgba(kColours[c - 1]);
-            made[c - 1] = true;
+        std::optional<TextStyle> &style = coloured[c - 1];
+        if (!style) {
+            style = baseStyle;
+            style->color = QColor::fromRgba(kColours[c - 1]);
         }
-        return coloured[c - 1];
+        return *style;
     };
-    if (count == 1) {
-        out.append(StyledRun{text, styleOf(map.data()[0])});
+    if (runEnd(colours, 1, n, colours[0]) == n) {  // one run: the text itself
+        out.emplaceBack(text, styleOf(colours[0]));
         return out;
     }
 
     // All run texts of the call in one block instead of one allocation per run: a Qt string may
     // begin inside its block, and each run holds one reference to it. Every run is followed by
     // its own '\0', the terminator Qt keeps after a string's data.
-    auto [header, block] = QTypedArrayData<char16_t>::allocate(n + count);
+    const qsizetype maxRuns = map.maxRuns();
+    out.reserve(maxRuns);
+    auto [header, block] = QTypedArrayData<char16_t>::allocate(n + maxRuns);
     Q_CHECK_PTR(header);
-    header->ref_.storeRelaxed(int(count));
     const char16_t *source = reinterpret_cast<const char16_t *>(text.constData());
     char16_t *p = block;
     map.forEachRun([&](qsizetype s, qsizetype e, quint8 c) {
         const qsizetype length = e - s;
         std::memcpy(p, source + s, size_t(length) * sizeof(char16_t));
         p[length] = u'\0';
-        out.append(StyledRun{QString(QString::DataPointer(header, p, length)), styleOf(c)});
+        out.emplaceBack(QString(QString::DataPointer(header, p, length)), styleOf(c));
         p += length + 1;
     });
+    header->ref_.storeRelaxed(int(out.size()));  // before anyone else can see the block
     return out;
 }
 
