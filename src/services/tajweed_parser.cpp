@@ -539,7 +539,7 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
         return *style;
     };
     if (runEnd(colours, 1, n, colours[0]) == n) {  // one run: the text itself
-        out.emplaceBack(text, styleOf(colours[0]));
+        out.append(StyledRun{text, styleOf(colours[0])});
         return out;
     }
 
@@ -548,15 +548,16 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
     // its own '\0', the terminator Qt keeps after a string's data.
     const qsizetype maxRuns = map.maxRuns();
     out.reserve(maxRuns);
-    auto [header, block] = QTypedArrayData<char16_t>::allocate(n + maxRuns);
+    const auto allocated = QTypedArrayData<char16_t>::allocate(n + maxRuns);
+    QTypedArrayData<char16_t> *header = allocated.first;
     Q_CHECK_PTR(header);
     const char16_t *source = reinterpret_cast<const char16_t *>(text.constData());
-    char16_t *p = block;
+    char16_t *p = allocated.second;
     map.forEachRun([&](qsizetype s, qsizetype e, quint8 c) {
         const qsizetype length = e - s;
         std::memcpy(p, source + s, size_t(length) * sizeof(char16_t));
         p[length] = u'\0';
-        out.emplaceBack(QString(QString::DataPointer(header, p, length)), styleOf(c));
+        out.append(StyledRun{QString(QString::DataPointer(header, p, length)), styleOf(c)});
         p += length + 1;
     });
     header->ref_.storeRelaxed(int(out.size()));  // before anyone else can see the block

@@ -67,6 +67,7 @@ public:
 
 private:
     friend class TstTajweedParser;
+    friend struct TajweedFuzzProbe;
 
     static int _getStartOffset(int start, const QString &text);
     static int _getEndOffset(int end, const QString &text);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Fuzzes TajweedParser::parse with libFuzzer (clang, address and undefined-behaviour sanitizers)
+# for a bounded time, then prints how many inputs it ran. Not part of the test suite.
+#   tools/run_fuzz.sh [SECONDS]        default 60; work files in $FUZZ_DIR (default build-fuzz/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+out=${FUZZ_DIR:-$root/build-fuzz}
+mkdir -p "$out/corpus" "$out/seeds"
+
+cxx=$(command -v clang++ || command -v clang++-14 || true)
+[ -n "$cxx" ] || { echo "run_fuzz: clang++ not found (Debian: clang, libclang-rt-14-dev)" >&2; exit 1; }
+
+"$cxx" -std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer \
+  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -I"$root/src" $(pkg-config --cflags Qt6Core Qt6Gui libpcre2-16) \
+  "$root/fuzz/tajweed_fuzz.cpp" "$root/src/services/tajweed_parser.cpp" \
+  $(pkg-config --libs Qt6Core Qt6Gui libpcre2-16) -o "$out/tajweed_fuzz"
+
+# Seeds: real ayahs as raw UTF-16 (first byte odd).
+python3 - "$root/assets/data/quran_kfgqpc.json" "$out/seeds" <<'PY'
+import json, sys, pathlib
+text = json.load(open(sys.argv[1], encoding="utf-8"))
+seeds = pathlib.Path(sys.argv[2])
+for surah, ayah in [(1, 0), (2, 5), (2, 255), (18, 1), (36, 0), (67, 3), (112, 0), (114, 5)]:
+    if ayah < len(text[str(surah)]):
+        (seeds / f"{surah}_{ayah + 1}").write_bytes(b"\x01" + text[str(surah)][ayah].encode("utf-16-le"))
+PY
+
+log="$out/fuzz.log"
+set +e
+"$out/tajweed_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=2048 -print_final_stats=1 \
+  -artifact_prefix="$out/" "$out/corpus" "$out/seeds" >"$log" 2>&1
+status=$?
+set -e
+runs=$(grep -oE 'Done [0-9]+ runs' "$log" | grep -oE '[0-9]+' || true)
+if [ "$status" -ne 0 ] || [ -z "$runs" ]; then
+  tail -40 "$log" >&2
+  echo "run_fuzz: the fuzzer failed (exit $status); log: $log, failing input: $out/crash-*" >&2
+  exit 1
+fi
+echo "tajweed_fuzz: $runs inputs in ${seconds} s, no failure (corpus: $(ls "$out/corpus" | wc -l) files)"
