@@ -4,7 +4,6 @@
 #include <pcre2.h>
 
 #include <QtAlgorithms>
-#include <QtEndian>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -245,6 +244,40 @@ inline quint16 traitsAt(const char16_t *t, qsizetype n, qsizetype i)
     return i < n ? traits(t[i]) : 0;
 }
 
+#if defined(__SSE2__)
+// Positions i..i+7 where one of the checks in scan() can pass, as one bit per position: the
+// unit is a noon, meem or '|' before a shadda; a qalqala letter before a sukun; a noon or meem
+// before a space, a letter, a sukun or a pause sign; or any other unit that may start a match
+// (rare in real text: '|', the digits, the open and inverted marks, the small meems) or that is
+// outside the Arabic block. A superset of what scan() acts on, so skipping the rest is safe.
+inline unsigned promising8(const char16_t *t, qsizetype i)
+{
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + 1));
+    auto eq = [](__m128i x, char16_t c) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))); };
+    auto in = [](__m128i x, char16_t lo, char16_t hi) {  // lo <= x <= hi, unsigned
+        const __m128i off = _mm_sub_epi16(x, _mm_set1_epi16(short(lo)));
+        return _mm_cmpeq_epi16(_mm_subs_epu16(off, _mm_set1_epi16(short(hi - lo))), _mm_setzero_si128());
+    };
+    const __m128i noonOrMeem = in(a, 0x0645, 0x0646);
+    const __m128i bSukun = _mm_or_si128(eq(b, 0x0652), eq(b, 0x06E1));
+    const __m128i ghunna = _mm_and_si128(_mm_or_si128(noonOrMeem, eq(a, u'|')), eq(b, kShadda));
+    const __m128i qalqalaLetter =
+        _mm_or_si128(_mm_or_si128(eq(a, 0x0642), eq(a, 0x0637)),
+                     _mm_or_si128(_mm_or_si128(eq(a, 0x0628), eq(a, 0x062C)), eq(a, 0x062F)));
+    const __m128i qalqala = _mm_and_si128(qalqalaLetter, bSukun);
+    const __m128i goesOn = _mm_or_si128(_mm_or_si128(eq(b, u' '), in(b, 0x0621, 0x064A)),
+                                        _mm_or_si128(_mm_or_si128(bSukun, in(b, 0x06D6, 0x06DB)), eq(b, 0x06A9)));
+    const __m128i nOrMeem = _mm_and_si128(noonOrMeem, goesOn);
+    const __m128i rare = _mm_or_si128(
+        _mm_or_si128(_mm_andnot_si128(eq(a, u' '), _mm_cmplt_epi16(a, _mm_set1_epi16(0x0600))),
+                     _mm_cmpgt_epi16(a, _mm_set1_epi16(0x06FF))),  // signed: units from 0x8000 count as low
+        _mm_or_si128(in(a, 0x0656, 0x065E), _mm_or_si128(eq(a, 0x06E2), eq(a, 0x06ED))));
+    const __m128i any = _mm_or_si128(_mm_or_si128(ghunna, qalqala), _mm_or_si128(nOrMeem, rare));
+    return unsigned(_mm_movemask_epi8(any)) & 0x5555u;  // two bits per unit: keep one
+}
+#endif
+
 #if defined(TAJWEED_AVX2)
 // promising8 for sixteen positions, where the processor has AVX2 (checked at run time).
 #define TJ_AVX2 __attribute__((target("avx2")))
@@ -286,43 +319,6 @@ bool hasAvx2()
 {
     static const bool has = __builtin_cpu_supports("avx2");
     return has;
-}
-#endif
-
-// Finds every rule's matches in one pass and hands them to `found(rule, start, end)`, for each
-// rule left to right and without overlap, exactly as a global search with its expression would.
-// A position is tried with an expression only when the units after it can continue a match.
-#if defined(__SSE2__)
-// Positions i..i+7 where one of the checks in scan() can pass, as one bit per position: the
-// unit is a noon, meem or '|' before a shadda; a qalqala letter before a sukun; a noon or meem
-// before a space, a letter, a sukun or a pause sign; or any other unit that may start a match
-// (rare in real text: '|', the digits, the open and inverted marks, the small meems) or that is
-// outside the Arabic block. A superset of what scan() acts on, so skipping the rest is safe.
-inline unsigned promising8(const char16_t *t, qsizetype i)
-{
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + 1));
-    auto eq = [](__m128i x, char16_t c) { return _mm_cmpeq_epi16(x, _mm_set1_epi16(short(c))); };
-    auto in = [](__m128i x, char16_t lo, char16_t hi) {  // lo <= x <= hi, unsigned
-        const __m128i off = _mm_sub_epi16(x, _mm_set1_epi16(short(lo)));
-        return _mm_cmpeq_epi16(_mm_subs_epu16(off, _mm_set1_epi16(short(hi - lo))), _mm_setzero_si128());
-    };
-    const __m128i noonOrMeem = in(a, 0x0645, 0x0646);
-    const __m128i bSukun = _mm_or_si128(eq(b, 0x0652), eq(b, 0x06E1));
-    const __m128i ghunna = _mm_and_si128(_mm_or_si128(noonOrMeem, eq(a, u'|')), eq(b, kShadda));
-    const __m128i qalqalaLetter =
-        _mm_or_si128(_mm_or_si128(eq(a, 0x0642), eq(a, 0x0637)),
-                     _mm_or_si128(_mm_or_si128(eq(a, 0x0628), eq(a, 0x062C)), eq(a, 0x062F)));
-    const __m128i qalqala = _mm_and_si128(qalqalaLetter, bSukun);
-    const __m128i goesOn = _mm_or_si128(_mm_or_si128(eq(b, u' '), in(b, 0x0621, 0x064A)),
-                                        _mm_or_si128(_mm_or_si128(bSukun, in(b, 0x06D6, 0x06DB)), eq(b, 0x06A9)));
-    const __m128i nOrMeem = _mm_and_si128(noonOrMeem, goesOn);
-    const __m128i rare = _mm_or_si128(
-        _mm_or_si128(_mm_andnot_si128(eq(a, u' '), _mm_cmplt_epi16(a, _mm_set1_epi16(0x0600))),
-                     _mm_cmpgt_epi16(a, _mm_set1_epi16(0x06FF))),  // signed: units from 0x8000 count as low
-        _mm_or_si128(in(a, 0x0656, 0x065E), _mm_or_si128(eq(a, 0x06E2), eq(a, 0x06ED))));
-    const __m128i any = _mm_or_si128(_mm_or_si128(ghunna, qalqala), _mm_or_si128(nOrMeem, rare));
-    return unsigned(_mm_movemask_epi8(any)) & 0x5555u;  // two bits per unit: keep one
 }
 #endif
 
