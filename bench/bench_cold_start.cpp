@@ -17,10 +17,39 @@ static double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+struct Figures {
+    std::vector<double> wall, inside, rss;
+};
+
+// Starts the binary `runs` times (after two unmeasured starts) and collects what it reports.
+static bool measure(const QString &binary, const QProcessEnvironment &env, int runs, Figures &out)
+{
+    for (int i = -2; i < runs; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start(binary, {});
+        if (!p.waitForReadyRead(30000)) {
+            std::fprintf(stderr, "%s did not report: %s\n", qPrintable(binary), p.readAllStandardError().constData());
+            return false;
+        }
+        const double ms = t.nsecsElapsed() / 1e6;
+        const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
+        p.waitForFinished(10000);
+        if (i < 0 || fields.size() < 4)
+            continue;
+        out.wall.push_back(ms);
+        out.inside.push_back(fields[1].toDouble());
+        out.rss.push_back(fields[3].toDouble() / 1024.0);
+    }
+    return true;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString binary = QCoreApplication::applicationDirPath() + QStringLiteral("/lumora_first_frame");
+    const QString dir = QCoreApplication::applicationDirPath();
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home.path());  // a documents folder of its own
@@ -34,31 +63,16 @@ int main(int argc, char **argv)
     }
 
     constexpr int runs = 15;
-    std::vector<double> wall, inside, rss;
-    for (int i = -2; i < runs; ++i) {  // two warm-up starts: the first copies the database
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::SeparateChannels);
-        QElapsedTimer t;
-        t.start();
-        p.start(binary, {});
-        if (!p.waitForReadyRead(30000)) {
-            std::fprintf(stderr, "start-up binary did not report a frame: %s\n", p.readAllStandardError().constData());
-            return 1;
-        }
-        const double ms = t.nsecsElapsed() / 1e6;
-        const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
-        p.waitForFinished(10000);
-        if (i < 0 || fields.size() < 4)
-            continue;
-        wall.push_back(ms);
-        inside.push_back(fields[1].toDouble());
-        rss.push_back(fields[3].toDouble() / 1024.0);
-    }
+    Figures start, libs;
+    // Taking turns would not help here: each figure is a median over its own starts.
+    if (!measure(dir + QStringLiteral("/lumora_first_frame"), env, runs, start)
+        || !measure(dir + QStringLiteral("/lumora_libs_only"), env, runs, libs))
+        return 1;
     std::printf("Cold start to first frame (%s platform), %d runs:\n", display ? "display" : "offscreen", runs);
-    std::printf("  from process start: median %.1f ms, min %.1f ms (target <= 120 ms)\n", median(wall),
-                *std::min_element(wall.begin(), wall.end()));
-    std::printf("  from main():        median %.1f ms\n", median(inside));
-    std::printf("  resident memory at first frame: median %.1f MB (target <= 120 MB)\n", median(rss));
+    std::printf("  from process start: median %.1f ms, min %.1f ms (target <= 120 ms)\n", median(start.wall),
+                *std::min_element(start.wall.begin(), start.wall.end()));
+    std::printf("  from main():        median %.1f ms\n", median(start.inside));
+    std::printf("  reference, loading the same libraries with an empty main: median %.1f ms\n", median(libs.wall));
+    std::printf("  resident memory at first frame: median %.1f MB (target <= 120 MB)\n", median(start.rss));
     return 0;
 }
