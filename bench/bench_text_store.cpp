@@ -1,15 +1,20 @@
-// Time of QuranDatabase::initialize with the tafsir database already in the documents folder.
+// Time of QuranDatabase::initialize with the tafsir database already in the documents folder:
+// warm (repeated in one process) and cold (once in each of several fresh child processes, where
+// every first touch of memory is paid for, as at the application's start).
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
+#include "services/json_text_asset.h"
 #include "services/quran_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 static double median(std::vector<double> v)
@@ -18,32 +23,76 @@ static double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+static double elapsedMs(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+
+static const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
+
+// The child: one initialisation in a fresh process, its time on stdout.
+static int runCold(const QString &documentsPath)
+{
+    QElapsedTimer t;
+    t.start();
+    QuranDatabase::initialize(assets, DocumentsFolder(documentsPath));
+    std::printf("%.3f\n", elapsedMs(t));
+    return QuranDatabase::getAyahsForSurah(2).size() == 286 ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
+    if (argc == 3 && std::strcmp(argv[1], "--cold") == 0)
+        return runCold(QString::fromLocal8Bit(argv[2]));
+
     QTemporaryDir home;
-    const DocumentsFolder documents(home.filePath(QStringLiteral("Documents")));
+    const QString documentsPath = home.filePath(QStringLiteral("Documents"));
+    const DocumentsFolder documents(documentsPath);
     QuranDatabase::initialize(assets, documents);  // first start: copies the database
 
     constexpr int runs = 31;
-    std::vector<double> init, json;
+    std::vector<double> init, map, scan, json;
     for (int i = 0; i < runs; ++i) {
         QuranDatabase::reset();
         QElapsedTimer t;
         t.start();
         QuranDatabase::initialize(assets, documents);
-        init.push_back(t.nsecsElapsed() / 1e6);
+        init.push_back(elapsedMs(t));
+
+        t.restart();
+        AssetBytes arabicBytes = assets.map(QuranDatabase::arabicAsset);
+        AssetBytes russianBytes = assets.map(QuranDatabase::translationAsset);
+        map.push_back(elapsedMs(t));
+        t.restart();
+        const bool scanned = JsonTextAsset::scan(std::move(arabicBytes)) && JsonTextAsset::scan(std::move(russianBytes));
+        scan.push_back(elapsedMs(t));
+        if (!scanned)
+            return 1;
 
         const QByteArray a = assets.load(QuranDatabase::arabicAsset);
         const QByteArray r = assets.load(QuranDatabase::translationAsset);
         t.restart();
         const auto da = QJsonDocument::fromJson(a);
         const auto dr = QJsonDocument::fromJson(r);
-        json.push_back(t.nsecsElapsed() / 1e6);
+        json.push_back(elapsedMs(t));
     }
-    std::printf("QuranDatabase.initialize (database already copied): median %.2f ms, min %.2f ms over %d runs (target <= 15 ms)\n",
-                median(init), *std::min_element(init.begin(), init.end()), runs);
-    std::printf("  of which decoding both JSON texts: median %.2f ms\n", median(json));
+
+    constexpr int children = 11;
+    std::vector<double> cold;
+    for (int i = 0; i < children; ++i) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold"), documentsPath});
+        if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "cold child failed: %s\n", child.readAllStandardError().constData());
+            return 1;
+        }
+        cold.push_back(child.readAllStandardOutput().trimmed().toDouble());
+    }
+
+    std::printf("QuranDatabase.initialize (database already copied), target <= 15 ms:\n");
+    std::printf("  warm, one process: median %.2f ms, min %.2f ms over %d runs\n", median(init),
+                *std::min_element(init.begin(), init.end()), runs);
+    std::printf("  cold, fresh process each: median %.2f ms, min %.2f ms over %d processes\n", median(cold),
+                *std::min_element(cold.begin(), cold.end()), children);
+    std::printf("  warm, mapping both texts: median %.2f ms; scanning them: median %.2f ms\n", median(map), median(scan));
+    std::printf("  for comparison, QJsonDocument::fromJson of both texts (warm): median %.2f ms\n", median(json));
     return 0;
 }

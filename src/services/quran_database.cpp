@@ -4,9 +4,6 @@
 #include "platform/documents_folder.h"
 
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSaveFile>
@@ -18,8 +15,8 @@
 
 Q_LOGGING_CATEGORY(lcTextStore, "lumora.textstore", QtWarningMsg)
 
-QJsonObject QuranDatabase::_arabicText;
-QJsonObject QuranDatabase::_russianTranslation;
+JsonTextAsset QuranDatabase::_arabicText;
+JsonTextAsset QuranDatabase::_russianTranslation;
 sqlite3 *QuranDatabase::_database = nullptr;
 
 namespace {
@@ -42,16 +39,15 @@ void writeWholeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-QJsonObject QuranDatabase::loadTextAsset(const AssetBundle &assets, const QString &key)
+JsonTextAsset QuranDatabase::loadTextAsset(const AssetBundle &assets, const QString &key)
 {
-    const QByteArray bytes = assets.load(key);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        fail("FormatException: " + key + ": " + error.errorString() + " at offset " + QString::number(error.offset));
-    if (!document.isObject())
+    JsonTextAsset::Error error;
+    std::optional<JsonTextAsset> asset = JsonTextAsset::scan(assets.map(key), &error);
+    if (asset)
+        return std::move(*asset);
+    if (error.code == JsonTextAsset::Error::NotAnObject)
         fail("FormatException: " + key + ": the top level is not a JSON object");
-    return document.object();
+    fail("FormatException: " + key + ": " + error.what + " at offset " + QString::number(error.offset));
 }
 
 void QuranDatabase::initialize()
@@ -101,39 +97,38 @@ QList<AyahRecord> QuranDatabase::getAyahsForSurah(int surah, QString *error)
     if (error)
         error->clear();
     const QString key = QString::number(surah);
-    const QJsonValue arabic = _arabicText.value(key);
-    const QJsonValue russian = _russianTranslation.value(key);
+    const JsonTextAsset::Member *arabic = _arabicText.find(key);
+    const JsonTextAsset::Member *russian = _russianTranslation.find(key);
 
     auto malformed = [&](const QString &what) {
         if (error)
             *error = what;
         return QList<AyahRecord>{};
     };
-    const bool hasArabic = !arabic.isUndefined() && !arabic.isNull();
-    const bool hasRussian = !russian.isUndefined() && !russian.isNull();
-    if (hasArabic && !arabic.isArray())
+    // A JSON null counts as absent.
+    const bool hasArabic = arabic && arabic->kind != JsonTextAsset::Kind::Null;
+    const bool hasRussian = russian && russian->kind != JsonTextAsset::Kind::Null;
+    if (hasArabic && arabic->kind != JsonTextAsset::Kind::Array)
         return malformed("surah " + key + " of the Arabic text is not an array");
-    if (hasRussian && !russian.isArray())
+    if (hasRussian && russian->kind != JsonTextAsset::Kind::Array)
         return malformed("surah " + key + " of the translation is not an array");
     if (!hasArabic)
         return {};
 
-    const QJsonArray a = arabic.toArray();
-    const QJsonArray t = russian.toArray();
+    const auto a = _arabicText.elements(*arabic);
+    const auto t = hasRussian ? _russianTranslation.elements(*russian) : std::span<const JsonTextAsset::Element>();
     QList<AyahRecord> records;
-    records.reserve(a.size());
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QJsonValue text = a.at(i);
-        if (!text.isString())
+    records.reserve(qsizetype(a.size()));
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!a[i].isString)
             return malformed("ayah " + QString::number(i + 1) + " of surah " + key + " of the Arabic text is not a text");
         QString translation = missingTranslation;
         if (i < t.size()) {
-            const QJsonValue value = t.at(i);
-            if (!value.isString())
+            if (!t[i].isString)
                 return malformed("ayah " + QString::number(i + 1) + " of surah " + key + " of the translation is not a text");
-            translation = value.toString();
+            translation = _russianTranslation.text(t[i]);
         }
-        records.append({int(i + 1), text.toString(), translation});
+        records.append({int(i + 1), _arabicText.text(a[i]), translation});
     }
     return records;
 }

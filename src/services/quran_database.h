@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "services/json_text_asset.h"
+
 #include <QList>
 #include <QString>
 
@@ -53,10 +54,11 @@ public:
     static void reset();
 
 private:
-    static QJsonObject loadTextAsset(const AssetBundle &assets, const QString &key);
+    static JsonTextAsset loadTextAsset(const AssetBundle &assets, const QString &key);
     static QString lookupTafsir(int surah, int ayah);
 
-    static QJsonObject _arabicText;
-    static QJsonObject _russianTranslation;
+    // The assets' own bytes with an index of them; texts are decoded when asked for.
+    static JsonTextAsset _arabicText;
+    static JsonTextAsset _russianTranslation;
     static sqlite3 *_database;
 };

@@ -17,7 +17,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <optional>
 
 // Class N: noon and the nunation signs the text uses (the four ASCII digits included).
 #define TJ_N u"[\u0646\u0034\u0038\u0033\u0036\u08F0\u08F1\u08F2\u0657\u0656\u065E]"
@@ -244,13 +243,19 @@ inline quint16 traitsAt(const char16_t *t, qsizetype n, qsizetype i)
     return i < n ? traits(t[i]) : 0;
 }
 
+// Positions of a block where one of the checks in scan() can pass, one bit per position:
+// `ghunna` where a noon, meem or '|' stands before a shadda and `qalqala` where a qalqala letter
+// stands before a sukun (both exactly the positions those rules must try, away from the end of
+// the text); `other` where a noon or meem stands before a space, a letter, a sukun or a pause
+// sign, or where any other unit that may start a match stands (rare in real text: '|', the
+// digits, the open and inverted marks, the small meems) or any unit outside the Arabic block.
+// A superset of what scan() acts on, so skipping the rest is safe.
+struct Promising {
+    unsigned ghunna, qalqala, other;
+};
+
 #if defined(__SSE2__)
-// Positions i..i+7 where one of the checks in scan() can pass, as one bit per position: the
-// unit is a noon, meem or '|' before a shadda; a qalqala letter before a sukun; a noon or meem
-// before a space, a letter, a sukun or a pause sign; or any other unit that may start a match
-// (rare in real text: '|', the digits, the open and inverted marks, the small meems) or that is
-// outside the Arabic block. A superset of what scan() acts on, so skipping the rest is safe.
-inline unsigned promising8(const char16_t *t, qsizetype i)
+inline Promising promising8(const char16_t *t, qsizetype i)
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + 1));
@@ -273,8 +278,8 @@ inline unsigned promising8(const char16_t *t, qsizetype i)
         _mm_or_si128(_mm_andnot_si128(eq(a, u' '), _mm_cmplt_epi16(a, _mm_set1_epi16(0x0600))),
                      _mm_cmpgt_epi16(a, _mm_set1_epi16(0x06FF))),  // signed: units from 0x8000 count as low
         _mm_or_si128(in(a, 0x0656, 0x065E), _mm_or_si128(eq(a, 0x06E2), eq(a, 0x06ED))));
-    const __m128i any = _mm_or_si128(_mm_or_si128(ghunna, qalqala), _mm_or_si128(nOrMeem, rare));
-    return unsigned(_mm_movemask_epi8(any)) & 0x5555u;  // two bits per unit: keep one
+    auto bits = [](__m128i m) { return unsigned(_mm_movemask_epi8(m)) & 0x5555u; };  // one of two bits per unit
+    return {bits(ghunna), bits(qalqala), bits(_mm_or_si128(nOrMeem, rare))};
 }
 #endif
 
@@ -292,7 +297,12 @@ TJ_AVX2 inline __m256i in16(__m256i x, char16_t lo, char16_t hi)
     return _mm256_cmpeq_epi16(_mm256_subs_epu16(off, _mm256_set1_epi16(short(hi - lo))), _mm256_setzero_si256());
 }
 
-TJ_AVX2 unsigned promising16(const char16_t *t, qsizetype i)
+TJ_AVX2 inline unsigned bits16(__m256i m)
+{
+    return unsigned(_mm256_movemask_epi8(m)) & 0x55555555u;  // one of two bits per unit
+}
+
+TJ_AVX2 Promising promising16(const char16_t *t, qsizetype i)
 {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i + 1));
@@ -310,8 +320,7 @@ TJ_AVX2 unsigned promising16(const char16_t *t, qsizetype i)
     const __m256i rare = _mm256_or_si256(
         _mm256_andnot_si256(eq16(a, u' '), _mm256_xor_si256(in16(a, 0x0600, 0x06FF), _mm256_set1_epi16(-1))),
         _mm256_or_si256(in16(a, 0x0656, 0x065E), _mm256_or_si256(eq16(a, 0x06E2), eq16(a, 0x06ED))));
-    const __m256i any = _mm256_or_si256(_mm256_or_si256(ghunna, qalqala), _mm256_or_si256(nOrMeem, rare));
-    return unsigned(_mm256_movemask_epi8(any)) & 0x55555555u;  // two bits per unit: keep one
+    return {bits16(ghunna), bits16(qalqala), bits16(_mm256_or_si256(nOrMeem, rare))};
 }
 #undef TJ_AVX2
 
@@ -339,14 +348,16 @@ void scan(const char16_t *t, qsizetype n, Found &&found)
         found(rule, i, end);
         from[rule] = end;
     };
-    auto at = [&](qsizetype i) {
+    // All checks at position i; ghunna and qalqala only when `all` (the block loops try those
+    // rules from their own exact masks).
+    auto at = [&](qsizetype i, bool all) {
         const quint16 start = traits(t[i]) & AnyStart;
         if (!start)
             return;
         const quint16 next = traitsAt(t, n, i + 1);
-        if ((start & StartGhunna) && isAt(t, n, i + 1, kShadda))
+        if (all && (start & StartGhunna) && isAt(t, n, i + 1, kShadda))
             tryAt(Ghunna, i);
-        if ((start & StartQalqala) && ((next & Sukun) || (n - i >= 2 && n - i <= 4)))
+        if (all && (start & StartQalqala) && ((next & Sukun) || (n - i >= 2 && n - i <= 4)))
             tryAt(Qalqala, i);
         if (start & StartIqlab)
             tryAt(Iqlab, i);
@@ -376,21 +387,28 @@ void scan(const char16_t *t, qsizetype n, Found &&found)
                 tryAt(Ikhfa, i);
         }
     };
+    // Each rule's positions within a block come in order, and blocks in order.
+    auto block = [&](qsizetype i, const Promising &p) {
+        for (unsigned m = p.ghunna; m; m &= m - 1)
+            tryAt(Ghunna, i + qCountTrailingZeroBits(m) / 2);
+        for (unsigned m = p.qalqala; m; m &= m - 1)
+            tryAt(Qalqala, i + qCountTrailingZeroBits(m) / 2);
+        for (unsigned m = p.other; m; m &= m - 1)
+            at(i + qCountTrailingZeroBits(m) / 2, false);
+    };
     qsizetype i = 0;
     // The last four positions are left to the plain loop: there qalqala needs no sukun.
 #if defined(TAJWEED_AVX2)
     if (n >= 20 && hasAvx2())
         for (; i + 20 <= n; i += 16)
-            for (unsigned mask = promising16(t, i); mask; mask &= mask - 1)
-                at(i + qCountTrailingZeroBits(mask) / 2);
+            block(i, promising16(t, i));
 #endif
 #if defined(__SSE2__)
     for (; i + 12 <= n; i += 8)
-        for (unsigned mask = promising8(t, i); mask; mask &= mask - 1)
-            at(i + qCountTrailingZeroBits(mask) / 2);
+        block(i, promising8(t, i));
 #endif
     for (; i < n; ++i)
-        at(i);
+        at(i, true);
 }
 
 // Colour map: 0 for none, else rule + 1. A later rule paints over an earlier one, so a
@@ -523,17 +541,41 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
     ColourMap map(text);
     const quint8 *colours = map.data();
 
-    std::array<std::optional<TextStyle>, RuleCount> coloured;
+    // The coloured styles this text needs, made on first use (most texts need one or two).
+    static const std::array<QColor, RuleCount> ruleColours = [] {
+        std::array<QColor, RuleCount> c;
+        for (int r = 0; r < RuleCount; ++r)
+            c[r] = QColor::fromRgba(kColours[r]);
+        return c;
+    }();
+    union Slot {
+        Slot() {}
+        ~Slot() {}
+        TextStyle style;
+    };
+    std::array<Slot, RuleCount> coloured;
+    unsigned made = 0;
     auto styleOf = [&](quint8 c) -> const TextStyle & {
         if (!c)
             return baseStyle;
-        std::optional<TextStyle> &style = coloured[c - 1];
-        if (!style) {
-            style = baseStyle;
-            style->color = QColor::fromRgba(kColours[c - 1]);
+        TextStyle &style = coloured[c - 1].style;
+        if (!(made & (1u << c))) {
+            new (&style) TextStyle(baseStyle);
+            style.color = ruleColours[c - 1];
+            made |= 1u << c;
         }
-        return *style;
+        return style;
     };
+    struct Cleanup {
+        std::array<Slot, RuleCount> &slots;
+        const unsigned &made;
+        ~Cleanup()
+        {
+            for (int r = 0; r < RuleCount; ++r)
+                if (made & (1u << (r + 1)))
+                    slots[r].style.~TextStyle();
+        }
+    } cleanup{coloured, made};
     if (runEnd(colours, 1, n, colours[0]) == n) {  // one run: the text itself
         out.append(StyledRun{text, styleOf(colours[0])});
         return out;
