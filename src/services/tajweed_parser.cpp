@@ -567,13 +567,13 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
         return style;
     };
     struct Cleanup {
-        std::array<Slot, RuleCount> &slots;
+        std::array<Slot, RuleCount> &storage;
         const unsigned &made;
         ~Cleanup()
         {
             for (int r = 0; r < RuleCount; ++r)
                 if (made & (1u << (r + 1)))
-                    slots[r].style.~TextStyle();
+                    storage[r].style.~TextStyle();
         }
     } cleanup{coloured, made};
     if (runEnd(colours, 1, n, colours[0]) == n) {  // one run: the text itself
