@@ -92,7 +92,7 @@ int main(int argc, char **argv)
                 *std::min_element(init.begin(), init.end()), runs);
     std::printf("  cold, fresh process each: median %.2f ms, min %.2f ms over %d processes\n", median(cold),
                 *std::min_element(cold.begin(), cold.end()), children);
-    std::printf("  warm, mapping both texts: median %.2f ms; scanning them: median %.2f ms\n", median(map), median(scan));
+    std::printf("  warm, mapping both texts: median %.2f ms; scanning and dropping them: median %.2f ms\n", median(map), median(scan));
     std::printf("  for comparison, QJsonDocument::fromJson of both texts (warm): median %.2f ms\n", median(json));
     return 0;
 }

@@ -74,7 +74,6 @@ QStringList describe(const JsonTextAsset &asset, const QByteArray &document)
         switch (m.kind) {
         case JsonTextAsset::Kind::Null: line += "null"; break;
         case JsonTextAsset::Kind::Other: line += "other"; break;
-        case JsonTextAsset::Kind::Absent: line += "absent?"; break;
         case JsonTextAsset::Kind::Array: {
             QStringList items;
             for (const JsonTextAsset::Element &e : asset.elements(m)) {

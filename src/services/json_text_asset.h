@@ -16,7 +16,7 @@
 // a text is decoded only when asked for.
 class JsonTextAsset {
 public:
-    enum class Kind : std::uint8_t { Absent, Null, Array, Other };
+    enum class Kind : std::uint8_t { Null, Array, Other };
 
     // One element of a top-level array: for a text, the bytes between its quotes.
     struct Element {
@@ -28,7 +28,7 @@ public:
 
     struct Member {
         QString key;
-        Kind kind = Kind::Absent;
+        Kind kind = Kind::Other;
         std::uint32_t firstElement = 0;
         std::uint32_t elementCount = 0;
     };
