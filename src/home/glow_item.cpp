@@ -27,28 +27,28 @@ void blurAlpha(QImage &image, qreal blurRadius)
     const int box = std::max(1, int(std::lround(std::sqrt(12.0 * sigma * sigma / 3.0 + 1.0))));
     const int r = box / 2;
     const int w = image.width(), h = image.height();
+    uchar *bits = image.bits();  // detaches once, not per pixel
+    const qsizetype stride = image.bytesPerLine();
     std::vector<int> line(std::max(w, h));
-    auto pass = [&](bool horizontal) {
-        const int outer = horizontal ? h : w, inner = horizontal ? w : h;
+    // One pass along rows (step 1) or columns (step stride).
+    auto pass = [&](int outer, int inner, qsizetype outerStep, qsizetype innerStep) {
         for (int o = 0; o < outer; ++o) {
-            auto at = [&](int i) -> uchar & {
-                return horizontal ? image.scanLine(o)[i] : image.scanLine(i)[o];
-            };
+            uchar *p = bits + o * outerStep;
             for (int i = 0; i < inner; ++i)
-                line[i] = at(i);
+                line[i] = p[i * innerStep];
             int sum = 0;
-            for (int i = -r; i <= r; ++i)
-                sum += (i >= 0 && i < inner) ? line[i] : 0;
+            for (int i = 0; i <= r && i < inner; ++i)
+                sum += line[i];
             for (int i = 0; i < inner; ++i) {
-                at(i) = uchar(sum / (2 * r + 1));
+                p[i * innerStep] = uchar(sum / (2 * r + 1));
                 const int add = i + r + 1, drop = i - r;
                 sum += (add < inner ? line[add] : 0) - (drop >= 0 ? line[drop] : 0);
             }
         }
     };
     for (int k = 0; k < 3; ++k) {
-        pass(true);
-        pass(false);
+        pass(h, w, stride, 1);
+        pass(w, h, 1, stride);
     }
 }
 
@@ -58,6 +58,7 @@ GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &GlowItem::contentChanged, this, [this] {
+        m_cache = {};
         setImplicitSize(contentWidth() + 2 * kMargin, contentHeight() + 2 * kMargin);
         update();
     });
@@ -163,7 +164,10 @@ QImage GlowItem::render(qreal scale) const
 void GlowItem::paint(QPainter *painter)
 {
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage image = render(scale);
-    image.setDevicePixelRatio(scale);
-    painter->drawImage(QPointF(0, 0), image);
+    if (m_cache.isNull() || m_cacheScale != scale) {
+        m_cache = render(scale);
+        m_cache.setDevicePixelRatio(scale);
+        m_cacheScale = scale;
+    }
+    painter->drawImage(QPointF(0, 0), m_cache);
 }

@@ -69,4 +69,6 @@ private:
     QFont m_font;
     QColor m_color = Qt::white;
     bool m_glowing = false;
+    QImage m_cache;  // what paint() draws, until the content or the scale changes
+    qreal m_cacheScale = 0;
 };
