@@ -109,7 +109,8 @@ export function runs(text, showTajweed) {
   return out;
 }
 
-// What the reader gets: styled runs, the base style with only the colour replaced.
+// What the reader gets: styled runs, the base style with only the colour replaced. Cuts the
+// runs itself rather than mapping runs(): the node benchmark times this function.
 export function parse(text, baseStyle, showTajweed) {
   if (!showTajweed) return [{ text, style: baseStyle }];
   const map = colourMap(text);

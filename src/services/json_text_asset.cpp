@@ -276,13 +276,18 @@ private:
     // A member's name and the separator after it, up to the start of its value.
     bool memberName()
     {
+        const uchar *begin;
+        const uchar *end;
+        bool escaped;
+        return memberName(begin, end, escaped);
+    }
+
+    bool memberName(const uchar *&begin, const uchar *&end, bool &escaped)
+    {
         if (m_p == m_end)
             return fail(Error::Syntax, "unterminated object");
         if (*m_p != '"')
             return fail(Error::Syntax, "a member name was expected");
-        const uchar *begin;
-        const uchar *end;
-        bool escaped;
         if (!string(begin, end, escaped))
             return false;
         skipSpace();
@@ -422,20 +427,11 @@ private:
             return true;
         }
         for (;;) {
-            if (m_p == m_end)
-                return fail(Error::Syntax, "unterminated object");
-            if (*m_p != '"')
-                return fail(Error::Syntax, "a member name was expected");
             const uchar *keyBegin;
             const uchar *keyEnd;
             bool keyEscaped;
-            if (!string(keyBegin, keyEnd, keyEscaped))
+            if (!memberName(keyBegin, keyEnd, keyEscaped))
                 return false;
-            skipSpace();
-            if (m_p == m_end || *m_p != ':')
-                return fail(Error::Syntax, "missing name separator");
-            ++m_p;
-            skipSpace();
 
             RawMember member{offsetOf(keyBegin), std::uint32_t(keyEnd - keyBegin), keyEscaped, Kind::Other, 0, 0};
             if (m_p < m_end && *m_p == '[') {
