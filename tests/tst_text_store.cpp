@@ -13,6 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 namespace {
@@ -90,6 +93,7 @@ private Q_SLOTS:
     void failingStep_data();
     void failingStep();
     void firstStartCopiesDatabaseOnce();
+    void interruptedCopyLeavesNothing();
     void existingCopyIsLeftUntouched_data();
     void existingCopyIsLeftUntouched();
     void tafsir();
@@ -179,6 +183,33 @@ void TextStoreTest::firstStartCopiesDatabaseOnce()
     QCOMPARE(f.start(), QStringList());
     QCOMPARE(QFileInfo(f.copyPath()).lastModified().toUTC(), old);
     QVERIFY(QuranDatabase::isDatabaseOpen());
+}
+
+// A write that fails half-way (here: a file-size limit, as on a full disk) must not leave a
+// truncated quran.db, which every later start would open and never replace.
+void TextStoreTest::interruptedCopyLeavesNothing()
+{
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.documents()));
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const QStringList console = f.start();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(console.size(), 1);
+    QVERIFY2(console.first().startsWith("Database init error: Cannot write"), qPrintable(console.first()));
+    QCOMPARE(QuranDatabase::getAyahsForSurah(1).size(), 7);
+    QVERIFY(!QuranDatabase::isDatabaseOpen());
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // The next start copies it whole.
+    QCOMPARE(f.start(), QStringList());
+    QCOMPARE(readFile(f.copyPath()), readFile(builtAssetPath(kDatabase)));
 }
 
 void TextStoreTest::existingCopyIsLeftUntouched_data()

@@ -42,7 +42,7 @@ Page {
             Label {
                 objectName: "title"
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
+                Layout.leftMargin: 24  // title at 72, as beside a 56-wide leading button
                 text: screen.state.title
                 color: "#FFFFFFFF"
                 font.pixelSize: 18
