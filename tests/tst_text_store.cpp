@@ -195,7 +195,8 @@ void TextStoreTest::interruptedCopyLeavesNothing()
     rlimit previous{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
     rlimit limited = previous;
-    limited.rlim_cur = 64 * 1024;
+    // Half the database: the write stops in the middle, whatever the packaged file's size.
+    limited.rlim_cur = rlim_t(std::max<qint64>(1, QFileInfo(builtAssetPath(kDatabase)).size() / 2));
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     const QStringList console = f.start();
     setrlimit(RLIMIT_FSIZE, &previous);
