@@ -31,7 +31,9 @@ namespace {
 void writeWholeFile(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a short write then shows in write()'s count. Through the buffer, a write cut
+    // short at flush time goes unnoticed and commit() renames a truncated file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail("Cannot write " + path + ": " + file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
         fail("Cannot write " + path + ": " + file.errorString());
