@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 
