@@ -31,3 +31,4 @@ copy filled/skip_next skip_next
 copy filled/play_arrow play_arrow
 copy filled/repeat_one repeat_one
 copy filled/repeat repeat
+copy filled/arrow_back arrow_back

@@ -46,3 +46,8 @@ void MainActivityState::openSearch()
     if (m_snackBarHost)
         m_snackBarHost->show(QStringLiteral("Поиск работает оффлайн"), 4000);
 }
+
+void MainActivityState::openSurah(int surahNumber, int initialAyah)
+{
+    Q_EMIT surahOpened(surahNumber, initialAyah);
+}

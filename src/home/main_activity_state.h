@@ -32,10 +32,14 @@ public:
     // The menu button has no drawer or destination yet.
     Q_INVOKABLE void openMenu() {}
     Q_INVOKABLE void openSearch();
+    // Opens the reader on a surah, at an ayah of it when initialAyah is above 0. The numbers
+    // are passed on as they are; the screen holding this state pushes the reader.
+    Q_INVOKABLE void openSurah(int surahNumber, int initialAyah = 0);
 
 Q_SIGNALS:
     void stateChanged();
     void snackBarHostChanged();
+    void surahOpened(int surahNumber, int initialAyah);
 
 private:
     int _currentTab = 0;

@@ -14,6 +14,18 @@ Page {
     }
     readonly property SnackBarHost notices: SnackBarHost {}
 
+    // The reader goes on top of this screen, which stays as it is underneath.
+    Connections {
+        target: screen.state
+        function onSurahOpened(surahNumber, initialAyah) {
+            screen.StackView.view.push(readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
+        }
+    }
+    Component {
+        id: readerPage
+        SurahPage {}
+    }
+
     readonly property var tabs: [
         { label: "Home", icon: "qrc:/assets/icons/home_rounded.svg" },
         { label: "Planner", icon: "qrc:/assets/icons/edit_document.svg" },
@@ -66,7 +78,10 @@ Page {
         currentIndex: screen.state.currentTab
 
         // Home: the Quran index.
-        Item { objectName: "homeTab" }
+        QuranIndex {
+            objectName: "homeTab"
+            state: screen.state
+        }
         Repeater {
             model: 4
             Item {

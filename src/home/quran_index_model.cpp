@@ -1,0 +1,102 @@
+#include "home/quran_index_model.h"
+
+#include "services/quran_info.h"
+
+QuranIndexModel::QuranIndexModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void QuranIndexModel::setListType(int type)
+{
+    if (type == m_listType)
+        return;
+    beginResetModel();
+    m_listType = type;
+    endResetModel();
+    Q_EMIT listTypeChanged();
+}
+
+int QuranIndexModel::rowCountOf(int listType)
+{
+    switch (listType) {
+    case 0: return QuranInfo::surahCount;
+    case 1: return QuranInfo::pageCount;
+    case 2: return QuranInfo::juzCount;
+    case 3: return QuranInfo::hizbCount;
+    case 4: return QuranInfo::rukuCount;
+    default: return 0;
+    }
+}
+
+int QuranIndexModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+namespace {
+const QString startsOnPage = QStringLiteral("Начинается со страницы ");
+}
+
+QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const int k = index.row() + 1;
+    // The division's start: surah rows open the top; the others a position.
+    auto openPage = [](int page) { return QuranInfo::pageStart(page); };
+
+    switch (m_listType) {
+    case 0: {
+        const SurahRecord &surah = QuranInfo::surahCatalogue[k - 1];
+        switch (role) {
+        case NumberRole: return surah.num;
+        case TitleRole: return surah.name.toString();
+        case SubtitleRole: return surah.translated.toString();
+        case ImageRole: return QStringLiteral("qrc:/assets/images/surah/sname_%1.webp").arg(surah.num);
+        case TargetSurahRole: return surah.num;
+        case TargetAyahRole: return 0;
+        }
+        break;
+    }
+    case 1:
+    case 2:
+    case 3: {
+        const int page = m_listType == 1 ? k
+                         : m_listType == 2 ? QuranInfo::juzStartPage[k - 1]
+                                           : QuranInfo::hizbStartPage(k);
+        static const QString titles[] = {QString(), QStringLiteral("Страница "), QStringLiteral("Джуз "),
+                                         QStringLiteral("Хизб ")};
+        switch (role) {
+        case NumberRole: return k;
+        case TitleRole: return titles[m_listType] + QString::number(k);
+        case SubtitleRole: return m_listType == 1 ? QString() : startsOnPage + QString::number(page);
+        case ImageRole: return QString();
+        case TargetSurahRole: return openPage(page).surah;
+        case TargetAyahRole: return openPage(page).ayah;
+        }
+        break;
+    }
+    case 4: {
+        const AyahPosition start = QuranInfo::rukuStarts[k - 1];
+        switch (role) {
+        case NumberRole: return k;
+        case TitleRole: return QStringLiteral("Руку ") + QString::number(k);
+        case SubtitleRole:
+            return QStringLiteral("Сура %1 (%2), аят %3")
+                .arg(QuranInfo::surahCatalogue[start.surah - 1].name.toString())
+                .arg(start.surah)
+                .arg(start.ayah);
+        case ImageRole: return QString();
+        case TargetSurahRole: return start.surah;
+        case TargetAyahRole: return start.ayah;
+        }
+        break;
+    }
+    }
+    return {};
+}
+
+QHash<int, QByteArray> QuranIndexModel::roleNames() const
+{
+    return {{NumberRole, "number"},       {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},   {ImageRole, "image"},
+            {TargetSurahRole, "targetSurah"}, {TargetAyahRole, "targetAyah"}};
+}

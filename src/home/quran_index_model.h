@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QQmlEngine>
+
+// The rows of the index's five lists (surahs, pages, juz, hizbs, ruku), built from the
+// reference tables as they are asked for.
+class QuranIndexModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int listType READ listType WRITE setListType NOTIFY listTypeChanged)
+    Q_PROPERTY(int count READ count NOTIFY listTypeChanged)
+
+public:
+    enum Role {
+        NumberRole = Qt::UserRole + 1,
+        TitleRole,
+        SubtitleRole,
+        ImageRole,        // the surah-name image, surah rows only
+        TargetSurahRole,  // what a tap opens
+        TargetAyahRole,   // 0: the surah's top
+    };
+
+    explicit QuranIndexModel(QObject *parent = nullptr);
+
+    int listType() const { return m_listType; }
+    void setListType(int type);
+    int count() const { return rowCountOf(m_listType); }
+    static int rowCountOf(int listType);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void listTypeChanged();
+
+private:
+    int m_listType = 0;
+};

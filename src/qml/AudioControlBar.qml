@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Lumora
+
+// Recitation controls, in place of the navigation bar while recitation is shown.
+Rectangle {
+    id: bar
+    objectName: "audioControlBar"
+    required property Item surahView
+    readonly property SurahContentViewState state: surahView.state
+
+    implicitHeight: 80
+    color: LumoraTheme.card
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 0.5
+        color: LumoraTheme.divider
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        spacing: 0
+
+        IconButton {
+            objectName: "closeAudioButton"
+            source: "qrc:/assets/icons/close.svg"
+            onClicked: bar.state.closeAudio()
+        }
+        Column {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.alignment: Qt.AlignVCenter
+            Label {
+                objectName: "audioSurahName"
+                width: parent.width
+                text: bar.surahView.surahName
+                color: "#FFFFFFFF"
+                font.pixelSize: 13
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "audioAyahText"
+                text: bar.state.audioAyahText
+                color: LumoraTheme.secondaryText
+                font.pixelSize: 11
+            }
+        }
+        IconButton {
+            objectName: "skipBackButton"
+            source: "qrc:/assets/icons/skip_previous.svg"
+            onClicked: bar.state.skipBack()
+        }
+        Item { implicitWidth: 8 + 4 }
+        Item {
+            implicitWidth: 40
+            implicitHeight: 40
+            BusyIndicator {
+                objectName: "audioSpinner"
+                visible: bar.state.isDownloading
+                running: visible
+                anchors.centerIn: parent
+                width: 32
+                height: 32
+                padding: 0
+                Material.accent: "#FFFFFFFF"
+            }
+            RoundButton {
+                objectName: "playPauseButton"
+                visible: !bar.state.isDownloading
+                anchors.fill: parent
+                padding: 0
+                topInset: 0
+                bottomInset: 0
+                leftInset: 0
+                rightInset: 0
+                Material.background: LumoraTheme.accent
+                Material.elevation: 6
+                icon.source: bar.state.isPlaying ? "qrc:/assets/icons/pause.svg" : "qrc:/assets/icons/play_arrow.svg"
+                icon.color: "#FFFFFFFF"
+                icon.width: 24
+                icon.height: 24
+                onClicked: bar.state.togglePlayPause()
+            }
+        }
+        Item { implicitWidth: 8 + 4 }
+        IconButton {
+            objectName: "skipForwardButton"
+            source: "qrc:/assets/icons/skip_next.svg"
+            onClicked: bar.state.skipForward()
+        }
+        Item { implicitWidth: 12 + 8 }
+        IconButton {
+            objectName: "repeatButton"
+            source: bar.state.repeatAyah ? "qrc:/assets/icons/repeat_one.svg" : "qrc:/assets/icons/repeat.svg"
+            color: bar.state.repeatAyah ? LumoraTheme.accent : LumoraTheme.secondaryText
+            onClicked: bar.state.toggleRepeat()
+        }
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Lumora
+
+// One ayah: its number and buttons, the Arabic text and the translation. Tapping it makes it
+// the current ayah; the current one is highlighted.
+Rectangle {
+    id: item
+    objectName: "ayahItem" + ayahNum
+    required property int ayahNum
+    required property string arabic
+    required property string russian
+    required property Item surahView
+    readonly property SurahContentViewState state: surahView.state
+    readonly property bool current: state.currentAyah === ayahNum
+
+    implicitHeight: content.implicitHeight + 32
+    color: current ? "#33223E61" : "transparent"
+
+    Component.onCompleted: state.registerAyahItem(ayahNum, item)
+
+    TapHandler {
+        onTapped: item.state.tapAyah(item.ayahNum)
+    }
+
+    Rectangle {
+        objectName: "ayahBorder"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: item.current ? 1.5 : 0.5
+        color: item.current ? LumoraTheme.accent : LumoraTheme.divider
+    }
+
+    Column {
+        id: content
+        x: 20
+        y: 16
+        width: item.width - 40
+
+        Item {
+            objectName: "ayahHeader"
+            width: parent.width
+            height: Math.max(marker.implicitHeight, 20)
+            Label {
+                id: marker
+                objectName: "ayahMarker"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\uFD3F " + item.ayahNum + " \uFD3E"
+                color: item.current ? LumoraTheme.accent : "#FFFFFFFF"
+                font.pixelSize: 13
+                font.weight: Font.Bold
+            }
+            IconButton {
+                objectName: "playButton"
+                anchors.left: marker.right
+                anchors.leftMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                size: 20
+                source: item.current && item.state.isPlaying ? "qrc:/assets/icons/pause_circle_filled.svg"
+                                                             : "qrc:/assets/icons/play_circle_outline.svg"
+                color: item.current ? LumoraTheme.accent : LumoraTheme.secondaryText
+                onClicked: item.state.ayahPlayPressed(item.ayahNum)
+            }
+            IconButton {
+                objectName: "infoButton"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                size: 18
+                source: "qrc:/assets/icons/info_outline.svg"
+                color: LumoraTheme.secondaryText
+                onClicked: item.state.showTafsirDialog(item.ayahNum)
+            }
+        }
+
+        Item { width: 1; height: 12 }
+
+        ArabicTextItem {
+            objectName: "ayahArabic"
+            visible: item.surahView.showArabic
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            text: item.arabic
+            color: "#FFFFFFFF"
+            fontSize: item.surahView.arabicFontSize
+            fontFamily: item.surahView.arabicFont
+            showTajweed: item.surahView.showTajweed
+        }
+
+        Item {
+            objectName: "ayahGap"
+            visible: item.surahView.showArabic && item.surahView.showTranslation
+            width: 1
+            height: visible ? 14 : 0
+        }
+
+        Label {
+            objectName: "ayahTranslation"
+            visible: item.surahView.showTranslation
+            width: parent.width
+            height: visible ? implicitHeight : 0
+            text: item.russian
+            color: "#FFFFFFFF"
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            font.pixelSize: item.surahView.translationFontSize
+            font.weight: Font.Normal
+            lineHeightMode: Text.FixedHeight
+            lineHeight: item.surahView.translationFontSize * 1.55
+        }
+    }
+}

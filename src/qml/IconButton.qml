@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import QtQuick.Controls.Material
+
+// A tinted icon that is its own button: no padding, no minimum size, a round ripple.
+AbstractButton {
+    id: control
+    property alias source: image.source
+    property int size: 24
+    property color color: "#FFFFFFFF"
+
+    implicitWidth: size
+    implicitHeight: size
+    padding: 0
+    focusPolicy: Qt.NoFocus
+
+    contentItem: IconImage {
+        id: image
+        sourceSize: Qt.size(control.size, control.size)
+        color: control.color
+    }
+    background: Rectangle {
+        // The ripple of a small icon button: a soft circle while pressed.
+        anchors.centerIn: parent
+        width: control.size + 16
+        height: width
+        radius: width / 2
+        color: "#33FFFFFF"
+        opacity: control.pressed ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+}

@@ -1,0 +1,237 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.impl
+import Lumora
+
+// The Home tab: quick links, list selectors and the selected list, scrolling together as one.
+ListView {
+    id: quranIndex
+    objectName: "quranIndex"
+    required property MainActivityState state
+
+    readonly property var quickLinks: [
+        { label: "Йа Син", surah: 36 },
+        { label: "Аль-Мульк", surah: 67 },
+        { label: "Аят аль-Курси", surah: 2 },
+        { label: "Аль-Вакиа", surah: 56 }
+    ]
+    readonly property var selectors: ["Сура", "Страница", "Джуз", "Хизб", "Руку"]
+
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+    model: QuranIndexModel {
+        id: rows
+        listType: quranIndex.state.selectedListType
+    }
+
+    header: Column {
+        width: quranIndex.width
+        // Known before the children are placed, so the list opens at its very top.
+        height: 8 + 32 + 52 + 52 + 8 + 1
+        topPadding: 8
+
+        Label {
+            objectName: "quickLinksHeading"
+            x: 16
+            height: 32
+            verticalAlignment: Text.AlignVCenter
+            text: "БЫСТРЫЕ ССЫЛКИ"
+            color: LumoraTheme.secondaryText
+            font.pixelSize: 11
+            font.weight: Font.Bold
+            font.letterSpacing: 1.0
+        }
+
+        Flickable {
+            objectName: "quickLinkRow"
+            width: parent.width
+            height: 52
+            contentWidth: linkRow.width
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: linkRow
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 8
+                spacing: 8
+                Repeater {
+                    model: quranIndex.quickLinks
+                    ItemDelegate {
+                        id: link
+                        required property var modelData
+                        required property int index
+                        objectName: "quickLink" + index
+                        height: 36
+                        leftPadding: 16
+                        rightPadding: 16
+                        topPadding: 0
+                        bottomPadding: 0
+                        text: modelData.label.toUpperCase()
+                        contentItem: Label {
+                            text: link.text
+                            color: "#FFFFFFFF"
+                            font.pixelSize: 11
+                            font.weight: Font.Bold
+                            font.letterSpacing: 0.5
+                            verticalAlignment: Text.AlignVCenter
+                        }
+                        background: Rectangle {
+                            radius: 20
+                            color: LumoraTheme.card
+                            // The ink ripple, clipped to the pill.
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 20
+                                color: "#26FFFFFF"
+                                opacity: link.pressed ? 1 : 0
+                                Behavior on opacity { NumberAnimation { duration: 120 } }
+                            }
+                        }
+                        onClicked: quranIndex.state.openSurah(modelData.surah, 0)
+                    }
+                }
+            }
+        }
+
+        Flickable {
+            objectName: "selectorRow"
+            width: parent.width
+            height: 52
+            contentWidth: selectorRow.width
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Row {
+                id: selectorRow
+                leftPadding: 16
+                rightPadding: 16
+                topPadding: 8
+                spacing: 8
+                Repeater {
+                    model: quranIndex.selectors
+                    Rectangle {
+                        id: selector
+                        required property string modelData
+                        required property int index
+                        readonly property bool selected: index === quranIndex.state.selectedListType
+                        objectName: "selector" + index
+                        height: 36
+                        width: selectorLabel.implicitWidth + 32
+                        radius: 20
+                        color: selected ? LumoraTheme.card : "transparent"
+                        border.width: selected ? 0.5 : 0
+                        border.color: LumoraTheme.divider
+                        Label {
+                            id: selectorLabel
+                            anchors.centerIn: parent
+                            text: selector.modelData
+                            color: selector.selected ? "#FFFFFFFF" : LumoraTheme.secondaryText
+                            font.pixelSize: 13
+                            font.weight: selector.selected ? Font.Bold : Font.Normal
+                        }
+                        TapHandler {
+                            onTapped: quranIndex.state.selectedListType = selector.index
+                        }
+                    }
+                }
+            }
+        }
+
+        Item { width: 1; height: 8 }
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: LumoraTheme.divider
+        }
+    }
+
+    delegate: ItemDelegate {
+        id: row
+        required property int index
+        required property int number
+        required property string title
+        required property string subtitle
+        required property string image
+        required property int targetSurah
+        required property int targetAyah
+        objectName: "indexRow" + (index + 1)
+        width: ListView.view.width
+        height: subtitle.length > 0 ? 72 : 56
+        leftPadding: 16
+        rightPadding: 16
+        topPadding: 0
+        bottomPadding: 0
+        onClicked: quranIndex.state.openSurah(targetSurah, targetAyah)
+
+        contentItem: Item {
+            Label {
+                id: number
+                objectName: "rowNumber"
+                width: 32
+                height: 36
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                text: row.number
+                color: "#FFFFFFFF"
+                font.pixelSize: 16
+                font.weight: Font.Bold
+            }
+            Column {
+                anchors.left: number.right
+                anchors.leftMargin: 16
+                anchors.right: trailing.left
+                anchors.rightMargin: trailing.width > 0 ? 16 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Label {
+                    objectName: "rowTitle"
+                    width: parent.width
+                    text: row.title
+                    color: "#FFFFFFFF"
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                }
+                Label {
+                    objectName: "rowSubtitle"
+                    width: parent.width
+                    visible: row.subtitle.length > 0
+                    text: row.subtitle
+                    color: LumoraTheme.secondaryText
+                    font.pixelSize: 13
+                    font.weight: Font.Normal
+                    elide: Text.ElideRight
+                }
+            }
+            // The surah's name as a white silhouette; nothing at all when the image is missing.
+            IconImage {
+                id: trailing
+                objectName: "rowImage"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                source: row.image
+                visible: status === Image.Ready
+                height: visible ? 32 : 0
+                width: visible && sourceSize.height > 0 ? sourceSize.width * 32 / sourceSize.height : 0
+                fillMode: Image.PreserveAspectFit
+                color: "#CCFFFFFF"
+                smooth: true
+            }
+        }
+
+        // Divider between rows, none after the last.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: LumoraTheme.divider
+            visible: row.index < quranIndex.count - 1
+        }
+    }
+}

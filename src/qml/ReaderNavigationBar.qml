@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.impl
+import QtQuick.Layouts
+import Lumora
+
+// The reader's bottom navigation bar: fixed layout, item 0 always drawn selected.
+Rectangle {
+    id: bar
+    objectName: "readerNavigationBar"
+    required property Item surahView
+    readonly property SurahContentViewState state: surahView.state
+
+    implicitHeight: 56
+    color: LumoraTheme.card
+
+    // The toolkit's default elevation: a soft shadow above the bar.
+    Rectangle {
+        anchors.bottom: parent.top
+        width: parent.width
+        height: 4
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#00000000" }
+            GradientStop { position: 1; color: "#40000000" }
+        }
+    }
+
+    readonly property var items: [
+        { icon: "menu", label: "Содержание" },
+        { icon: state.isAutoScrolling ? "pause_circle_filled" : "keyboard_double_arrow_down",
+          label: state.isAutoScrolling ? "Пауза прокрутки" : "Автопрокрутка" },
+        { icon: state.isPlaying ? "pause" : "play_circle_outline",
+          label: state.isPlaying ? "Пауза" : "Начать Аудио" },
+        { icon: "assignment_outlined", label: "плановик" }
+    ]
+
+    function activate(index) {
+        switch (index) {
+        case 0: surahView.closeRequested(); break
+        case 1: state.toggleAutoscroll(); break
+        case 2: state.startAudioPressed(); break
+        default: break  // the planner has no page yet
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        Repeater {
+            model: bar.items
+            ItemDelegate {
+                id: navItem
+                required property var modelData
+                required property int index
+                readonly property color tint: index === 0 ? "#FFFFFFFF" : LumoraTheme.secondaryText
+                objectName: "readerNavItem" + index
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: 1
+                padding: 0
+                onClicked: bar.activate(index)
+                contentItem: Item {
+                    IconImage {
+                        objectName: "readerNavIcon" + navItem.index
+                        property string iconName: navItem.modelData.icon
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 8
+                        source: "qrc:/assets/icons/" + iconName + ".svg"
+                        sourceSize: Qt.size(24, 24)
+                        color: navItem.tint
+                    }
+                    Label {
+                        objectName: "readerNavLabel" + navItem.index
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 34
+                        text: navItem.modelData.label
+                        color: navItem.tint
+                        font.pixelSize: 11
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.impl
+import Lumora
+
+// One surah: app bar, page-and-ruku band, surah card, bismillah and the ayahs, with the
+// navigation bar or the audio control bar below.
+Page {
+    id: view
+    objectName: "surahContentView" + surahNumber
+
+    // Configuration, from the pager.
+    property int surahNumber
+    property string surahName
+    property int initialAyah
+    property bool showTajweed
+    property bool showArabic: true
+    property bool showTranslation: true
+    property real arabicFontSize: 33
+    property real translationFontSize: 18
+    property string arabicFont: "Hafs"
+    // Its onSettingsChanged takes the six preferences.
+    property SurahPageState pager
+    property SnackBarHost notices
+
+    readonly property SurahContentViewState state: SurahContentViewState {
+        surahNumber: view.surahNumber
+        surahName: view.surahName
+        initialAyah: view.initialAyah
+        snackBarHost: view.notices
+    }
+    readonly property ListView list: ayahList
+
+    signal closeRequested()
+
+    // Closes a sheet or dialog open over this view; false when there is none.
+    function closeOverlay() {
+        return false
+    }
+
+    // Up/Down, Page Up/Page Down, Home/End and Space; false for other keys.
+    function scrollByKey(key) {
+        if (!ayahList.visible)
+            return false
+        const page = ayahList.height - 56
+        let y = ayahList.contentY
+        switch (key) {
+        case Qt.Key_Up: y -= 48; break
+        case Qt.Key_Down: y += 48; break
+        case Qt.Key_PageUp: y -= page; break
+        case Qt.Key_PageDown: case Qt.Key_Space: y += page; break
+        case Qt.Key_Home: ayahList.positionViewAtBeginning(); return true
+        case Qt.Key_End: ayahList.positionViewAtEnd(); return true
+        default: return false
+        }
+        const top = ayahList.originY
+        const bottom = Math.max(top, ayahList.originY + ayahList.contentHeight - ayahList.height)
+        ayahList.cancelFlick()
+        ayahList.contentY = Math.max(top, Math.min(bottom, y))
+        return true
+    }
+
+    background: Rectangle { color: LumoraTheme.background }
+
+    ListView {
+        id: ayahList
+        objectName: "ayahList"
+        anchors.fill: parent
+        visible: view.state.ayahs.count > 0
+        model: view.state.ayahs
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        // Scrolls away with the content and comes back as soon as the user scrolls up.
+        headerPositioning: ListView.PullBackHeader
+        header: ToolBar {
+            objectName: "readerAppBar"
+            z: 2
+            width: ayahList.width
+            height: 56
+            Material.background: LumoraTheme.background
+            Material.elevation: 0
+            background: Rectangle { color: LumoraTheme.background }
+
+            ToolButton {
+                id: back
+                objectName: "backButton"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                icon.source: "qrc:/assets/icons/arrow_back.svg"
+                icon.color: "#FFFFFFFF"
+                onClicked: view.closeRequested()
+            }
+            Label {
+                objectName: "readerTitle"
+                anchors.left: parent.left
+                anchors.leftMargin: 72
+                anchors.right: actions.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: view.surahName
+                color: "#FFFFFFFF"
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                ToolButton {
+                    objectName: "openBookButton"
+                    icon.source: "qrc:/assets/icons/menu_book.svg"
+                    icon.color: "#FFFFFFFF"
+                    onClicked: view.closeRequested()
+                }
+                ToolButton {
+                    objectName: "tuneButton"
+                    icon.source: "qrc:/assets/icons/tune.svg"
+                    icon.color: "#FFFFFFFF"
+                    onClicked: view.openSettings()
+                }
+            }
+        }
+
+        delegate: Column {
+            id: entry
+            required property int index
+            required property int ayahNum
+            required property string arabic
+            required property string russian
+            width: ayahList.width
+
+            // Band, surah card and bismillah come before the first ayah and scroll with it.
+            Loader {
+                width: parent.width
+                active: entry.index === 0
+                visible: active
+                sourceComponent: intro
+            }
+            AyahItem {
+                width: parent.width
+                ayahNum: entry.ayahNum
+                arabic: entry.arabic
+                russian: entry.russian
+                surahView: view
+            }
+        }
+
+        Component.onCompleted: {
+            view.state.scrollController.flickable = ayahList
+            view.state.viewReady()
+        }
+    }
+
+    Component {
+        id: intro
+        Column {
+            // Page and ruku of the current ayah, or of ayah 1.
+            Rectangle {
+                objectName: "band"
+                width: parent.width
+                height: bandText.implicitHeight + 12
+                color: LumoraTheme.band
+                Label {
+                    id: bandText
+                    objectName: "bandText"
+                    anchors.centerIn: parent
+                    text: view.state.bandText
+                    color: "#E6FFFFFF"
+                    font.pixelSize: 13
+                }
+            }
+            // The surah card.
+            Item {
+                objectName: "surahCard"
+                width: parent.width
+                height: cardRow.height + 32
+                Row {
+                    id: cardRow
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 16
+                    Rectangle {
+                        width: 64
+                        height: 64
+                        radius: 12
+                        color: LumoraTheme.card
+                        IconImage {
+                            anchors.centerIn: parent
+                            source: "qrc:/assets/icons/mosque.svg"
+                            sourceSize: Qt.size(32, 32)
+                            color: "#FF4CAF50"
+                        }
+                    }
+                    Column {
+                        width: cardRow.width - 64 - 16
+                        Label {
+                            objectName: "cardName"
+                            width: parent.width
+                            text: view.surahName
+                            color: "#FFFFFFFF"
+                            font.pixelSize: 16
+                            font.weight: Font.Bold
+                            wrapMode: Text.Wrap
+                        }
+                        Item { width: 1; height: 4 }
+                        Label {
+                            objectName: "cardMeaning"
+                            width: parent.width
+                            text: view.state.meaning
+                            color: LumoraTheme.secondaryText
+                            font.pixelSize: 12
+                            wrapMode: Text.Wrap
+                        }
+                        Button {
+                            objectName: "surahInfoButton"
+                            flat: true
+                            text: "Surah info"
+                            leftPadding: 8
+                            rightPadding: 8
+                            Material.foreground: LumoraTheme.accent
+                            font.pixelSize: 14
+                            font.capitalization: Font.MixedCase
+                            // Nothing here yet.
+                            onClicked: {}
+                        }
+                    }
+                }
+            }
+            // The bismillah, except before surahs 1 and 9.
+            Item {
+                objectName: "bismillah"
+                visible: view.state.showsBismillah
+                width: parent.width
+                height: visible ? 106 + 48 : 0
+                IconImage {
+                    anchors.centerIn: parent
+                    height: 106
+                    width: Math.min(parent.width - 32, 478)
+                    fillMode: Image.PreserveAspectFit
+                    source: "qrc:/assets/images/bismillah.png"
+                    sourceSize.height: 106
+                    color: "#FFFFFFFF"
+                }
+            }
+        }
+    }
+
+    // A surah without texts: only a centred progress indicator.
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: !ayahList.visible
+        running: visible
+    }
+
+    footer: Loader {
+        objectName: "bottomArea"
+        sourceComponent: view.state.showAudioControls ? audioBar : navigationBar
+    }
+    Component {
+        id: navigationBar
+        ReaderNavigationBar { surahView: view }
+    }
+    Component {
+        id: audioBar
+        AudioControlBar { surahView: view }
+    }
+
+    // The settings sheet and the tafsir sheet open over the reader.
+    function openSettings() {
+        view.state.showSettingsBottomSheet()
+    }
+}

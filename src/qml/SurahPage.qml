@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Lumora
+
+// The reader: one page per surah, left to right, built as it comes into view. Owns the reading
+// preferences that every page shows.
+Page {
+    id: reader
+    objectName: "surahPage"
+    property alias surahNumber: prefs.surahNumber
+    property alias initialAyah: prefs.initialAyah
+    readonly property SurahPageState state: SurahPageState { id: prefs }
+    readonly property SnackBarHost notices: SnackBarHost {}
+    readonly property ListView pager: pages
+    // The page in view.
+    readonly property Item currentView: pages.currentItem
+
+    background: Rectangle { color: LumoraTheme.background }
+    focus: true
+
+    // Back to the screen that opened the reader.
+    function close() {
+        if (StackView.view)
+            StackView.view.pop()
+    }
+    function showPage(index) {
+        pages.currentIndex = Math.max(0, Math.min(113, index))
+    }
+
+    ListView {
+        id: pages
+        objectName: "surahPager"
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        snapMode: ListView.SnapOneItem
+        highlightRangeMode: ListView.StrictlyEnforceRange
+        preferredHighlightBegin: 0
+        preferredHighlightEnd: width
+        highlightMoveDuration: 300
+        highlightMoveVelocity: -1
+        boundsBehavior: Flickable.StopAtBounds
+        // Only the pages in view exist; one that leaves is destroyed with all it owns.
+        cacheBuffer: 0
+        reuseItems: false
+        model: 114
+        currentIndex: prefs.initialPage()
+        interactive: true
+
+        delegate: SurahContentView {
+            required property int index
+            width: pages.width
+            height: pages.height
+            surahNumber: index + 1
+            surahName: prefs.surahNameAt(index)
+            initialAyah: prefs.initialAyahFor(index)
+            showTajweed: prefs.showTajweed
+            showArabic: prefs.showArabic
+            showTranslation: prefs.showTranslation
+            arabicFontSize: prefs.arabicFontSize
+            translationFontSize: prefs.translationFontSize
+            arabicFont: prefs.arabicFont
+            pager: prefs
+            notices: reader.notices
+            onCloseRequested: reader.close()
+        }
+    }
+
+    SnackBarView {
+        objectName: "snackBar"
+        host: reader.notices
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        z: 10
+    }
+
+    // Keys of a desktop reader.
+    Keys.onPressed: (event) => {
+        const view = pages.currentItem
+        if (event.key === Qt.Key_Escape || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))
+                || event.key === Qt.Key_Back) {
+            if (!view || !view.closeOverlay())
+                reader.close()
+        } else if (event.key === Qt.Key_Left) {
+            reader.showPage(pages.currentIndex - 1)
+        } else if (event.key === Qt.Key_Right) {
+            reader.showPage(pages.currentIndex + 1)
+        } else if (view && view.scrollByKey(event.key)) {
+            // scrolled
+        } else {
+            return
+        }
+        event.accepted = true
+    }
+
+    // The mouse's back button.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: {
+            const view = pages.currentItem
+            if (!view || !view.closeOverlay())
+                reader.close()
+        }
+    }
+}

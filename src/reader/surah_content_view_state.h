@@ -1,0 +1,135 @@
+#pragma once
+
+#include "home/snack_bar_host.h"
+#include "reader/ayah_list_model.h"
+#include "reader/list_scroll_controller.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTimer>
+
+// State of one reader page: one surah's list, its current ayah, recitation and auto-scroll.
+// It holds the rules only; the view binds to its properties and calls its operations.
+class SurahContentViewState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // Configuration, set once by the page that builds the view.
+    Q_PROPERTY(int surahNumber READ surahNumber WRITE setSurahNumber NOTIFY configurationChanged)
+    Q_PROPERTY(QString surahName READ surahName WRITE setSurahName NOTIFY configurationChanged)
+    Q_PROPERTY(int initialAyah READ initialAyah WRITE setInitialAyah NOTIFY configurationChanged)  // 0: none
+    Q_PROPERTY(SnackBarHost *snackBarHost READ snackBarHost WRITE setSnackBarHost NOTIFY snackBarHostChanged)
+
+    Q_PROPERTY(AyahListModel *ayahs READ ayahs CONSTANT)
+    Q_PROPERTY(ListScrollController *scrollController READ scrollController CONSTANT)
+
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY stateChanged)
+    Q_PROPERTY(bool isAutoScrolling READ isAutoScrolling NOTIFY stateChanged)
+    Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY stateChanged)
+    Q_PROPERTY(qreal scrollSpeed READ scrollSpeed CONSTANT)
+    Q_PROPERTY(int currentAyah READ currentAyah NOTIFY stateChanged)  // 0: none
+    Q_PROPERTY(bool showAudioControls READ showAudioControls NOTIFY stateChanged)
+    Q_PROPERTY(bool repeatAyah READ repeatAyah NOTIFY stateChanged)
+
+    // Computed for the view.
+    Q_PROPERTY(QString bandText READ bandText NOTIFY stateChanged)
+    Q_PROPERTY(QString audioAyahText READ audioAyahText NOTIFY stateChanged)
+    Q_PROPERTY(QString meaning READ meaning NOTIFY configurationChanged)
+    Q_PROPERTY(int ayahCount READ ayahCount NOTIFY configurationChanged)
+    Q_PROPERTY(bool showsBismillah READ showsBismillah NOTIFY configurationChanged)
+
+public:
+    static constexpr int autoScrollPeriodMs = 16;
+    static constexpr int initialScrollDelayMs = 200;
+    static constexpr int scrollDurationMs = 300;
+
+    explicit SurahContentViewState(QObject *parent = nullptr);
+    ~SurahContentViewState() override;
+
+    int surahNumber() const { return m_surahNumber; }
+    void setSurahNumber(int surah);
+    QString surahName() const { return m_surahName; }
+    void setSurahName(const QString &name);
+    int initialAyah() const { return m_initialAyah; }
+    void setInitialAyah(int ayah);
+    SnackBarHost *snackBarHost() const { return m_snackBarHost; }
+    void setSnackBarHost(SnackBarHost *host);
+
+    AyahListModel *ayahs() { return &m_ayahs; }
+    ListScrollController *scrollController() { return _scrollController; }
+
+    bool isPlaying() const { return _isPlaying; }
+    bool isAutoScrolling() const { return _isAutoScrolling; }
+    bool isDownloading() const { return _isDownloading; }
+    qreal scrollSpeed() const { return _scrollSpeed; }
+    int currentAyah() const { return _currentAyah; }
+    bool showAudioControls() const { return _showAudioControls; }
+    bool repeatAyah() const { return _repeatAyah; }
+
+    QString bandText() const;
+    QString audioAyahText() const;
+    QString meaning() const;
+    int ayahCount() const;  // by the catalogue
+    bool showsBismillah() const { return m_surahNumber != 1 && m_surahNumber != 9; }
+
+    // Controls of the view.
+    Q_INVOKABLE void tapAyah(int ayah);
+    Q_INVOKABLE void ayahPlayPressed(int ayah);
+    Q_INVOKABLE void startAudioPressed();
+    Q_INVOKABLE void closeAudio();
+    Q_INVOKABLE void skipBack();
+    Q_INVOKABLE void skipForward();
+    Q_INVOKABLE void toggleRepeat();
+
+    // Recitation.
+    Q_INVOKABLE void playAyah(int ayah);
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void playNextAyah();
+
+    // Auto-scroll.
+    Q_INVOKABLE void toggleAutoscroll();
+    bool hasRunningAutoScrollTimer() const { return _autoScrollTimer && _autoScrollTimer->isActive(); }
+
+    // Sheets over the reader.
+    Q_INVOKABLE void showSettingsBottomSheet();
+    Q_INVOKABLE void showTafsirDialog(int ayah);
+
+    // An ayah item tells its key about the element it is built as; the entry outlives the element.
+    Q_INVOKABLE void registerAyahItem(int ayah, QQuickItem *item);
+    // The item built for the ayah now, or null.
+    QQuickItem *builtItem(int ayah) const;
+    // Called once the view is complete: schedules the scroll to the initial ayah.
+    Q_INVOKABLE void viewReady();
+    // Brings a built ayah item to the top, animated; nothing when it is not built.
+    void ensureAyahVisible(int ayah);
+
+Q_SIGNALS:
+    void configurationChanged();
+    void snackBarHostChanged();
+    void stateChanged();
+
+private:
+    void scrollToInitialAyah();
+    void autoScrollTick();
+    void showNotice(const QString &text);
+
+    int m_surahNumber = 0;
+    QString m_surahName;
+    int m_initialAyah = 0;
+    QPointer<SnackBarHost> m_snackBarHost;
+    AyahListModel m_ayahs;
+
+    ListScrollController *_scrollController = nullptr;
+    bool _isPlaying = false;
+    bool _isAutoScrolling = false;
+    bool _isDownloading = false;
+    QTimer *_autoScrollTimer = nullptr;
+    qreal _scrollSpeed = 0.6;
+    int _currentAyah = 0;
+    bool _showAudioControls = false;
+    bool _repeatAyah = false;
+    QHash<int, QPointer<QQuickItem>> _ayahKeys;
+    bool m_viewReady = false;
+};
