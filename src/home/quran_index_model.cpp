@@ -2,6 +2,9 @@
 
 #include "services/quran_info.h"
 
+#include <QImageReader>
+#include <QUrl>
+
 QuranIndexModel::QuranIndexModel(QObject *parent) : QAbstractListModel(parent) {}
 
 void QuranIndexModel::setListType(int type)
@@ -12,6 +15,16 @@ void QuranIndexModel::setListType(int type)
     m_listType = type;
     endResetModel();
     Q_EMIT listTypeChanged();
+}
+
+void QuranIndexModel::setImagePrefix(const QString &prefix)
+{
+    if (prefix == m_imagePrefix)
+        return;
+    m_imagePrefix = prefix;
+    if (m_listType == 0 && count() > 0)
+        Q_EMIT dataChanged(index(0), index(count() - 1), {ImageRole, ImageWidthRole});
+    Q_EMIT imagePrefixChanged();
 }
 
 int QuranIndexModel::rowCountOf(int listType)
@@ -33,6 +46,15 @@ int QuranIndexModel::rowCount(const QModelIndex &parent) const
 
 namespace {
 const QString startsOnPage = QStringLiteral("Начинается со страницы ");
+
+// Reads only the image's header.
+qreal widthAt32(const QString &url)
+{
+    const QUrl u(url);
+    const QString path = u.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + u.path() : u.toLocalFile();
+    const QSize size = QImageReader(path).size();
+    return size.isValid() && size.height() > 0 ? size.width() * 32.0 / size.height() : 0.0;
+}
 }
 
 QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
@@ -50,7 +72,8 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
         case NumberRole: return surah.num;
         case TitleRole: return surah.name.toString();
         case SubtitleRole: return surah.translated.toString();
-        case ImageRole: return QStringLiteral("qrc:/assets/images/surah/sname_%1.webp").arg(surah.num);
+        case ImageRole: return m_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp");
+        case ImageWidthRole: return widthAt32(m_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp"));
         case TargetSurahRole: return surah.num;
         case TargetAyahRole: return 0;
         }
@@ -69,6 +92,7 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
         case TitleRole: return titles[m_listType] + QString::number(k);
         case SubtitleRole: return m_listType == 1 ? QString() : startsOnPage + QString::number(page);
         case ImageRole: return QString();
+        case ImageWidthRole: return 0.0;
         case TargetSurahRole: return openPage(page).surah;
         case TargetAyahRole: return openPage(page).ayah;
         }
@@ -85,6 +109,7 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
                 .arg(start.surah)
                 .arg(start.ayah);
         case ImageRole: return QString();
+        case ImageWidthRole: return 0.0;
         case TargetSurahRole: return start.surah;
         case TargetAyahRole: return start.ayah;
         }
@@ -97,6 +122,6 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> QuranIndexModel::roleNames() const
 {
     return {{NumberRole, "number"},       {TitleRole, "title"},
-            {SubtitleRole, "subtitle"},   {ImageRole, "image"},
+            {SubtitleRole, "subtitle"},   {ImageRole, "image"}, {ImageWidthRole, "imageWidth"},
             {TargetSurahRole, "targetSurah"}, {TargetAyahRole, "targetAyah"}};
 }

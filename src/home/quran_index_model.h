@@ -10,6 +10,8 @@ class QuranIndexModel : public QAbstractListModel {
     QML_ELEMENT
     Q_PROPERTY(int listType READ listType WRITE setListType NOTIFY listTypeChanged)
     Q_PROPERTY(int count READ count NOTIFY listTypeChanged)
+    // Where the surah-name images are; the number and ".webp" follow.
+    Q_PROPERTY(QString imagePrefix READ imagePrefix WRITE setImagePrefix NOTIFY imagePrefixChanged)
 
 public:
     enum Role {
@@ -17,6 +19,7 @@ public:
         TitleRole,
         SubtitleRole,
         ImageRole,        // the surah-name image, surah rows only
+        ImageWidthRole,   // its width when drawn 32 high; 0 when it cannot be read
         TargetSurahRole,  // what a tap opens
         TargetAyahRole,   // 0: the surah's top
     };
@@ -26,6 +29,8 @@ public:
     int listType() const { return m_listType; }
     void setListType(int type);
     int count() const { return rowCountOf(m_listType); }
+    QString imagePrefix() const { return m_imagePrefix; }
+    void setImagePrefix(const QString &prefix);
     static int rowCountOf(int listType);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -34,7 +39,9 @@ public:
 
 Q_SIGNALS:
     void listTypeChanged();
+    void imagePrefixChanged();
 
 private:
     int m_listType = 0;
+    QString m_imagePrefix = QStringLiteral("qrc:/assets/images/surah/sname_");
 };

@@ -73,6 +73,7 @@ Rectangle {
                 Material.accent: "#FFFFFFFF"
             }
             RoundButton {
+                focusPolicy: Qt.NoFocus
                 objectName: "playPauseButton"
                 visible: !bar.state.isDownloading
                 anchors.fill: parent

@@ -156,6 +156,7 @@ ListView {
         required property string title
         required property string subtitle
         required property string image
+        required property real imageWidth
         required property int targetSurah
         required property int targetAyah
         objectName: "indexRow" + (index + 1)
@@ -214,10 +215,11 @@ ListView {
                 objectName: "rowImage"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                source: row.image
-                visible: status === Image.Ready
+                source: row.imageWidth > 0 ? row.image : ""
+                sourceSize: Qt.size(Math.ceil(row.imageWidth) * 2, 64)
+                visible: row.imageWidth > 0 && status !== Image.Error
                 height: visible ? 32 : 0
-                width: visible && sourceSize.height > 0 ? sourceSize.width * 32 / sourceSize.height : 0
+                width: visible ? row.imageWidth : 0
                 fillMode: Image.PreserveAspectFit
                 color: "#CCFFFFFF"
                 smooth: true

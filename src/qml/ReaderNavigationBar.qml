@@ -50,6 +50,7 @@ Rectangle {
         Repeater {
             model: bar.items
             ItemDelegate {
+                focusPolicy: Qt.NoFocus
                 id: navItem
                 required property var modelData
                 required property int index

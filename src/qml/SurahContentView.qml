@@ -91,6 +91,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.source: "qrc:/assets/icons/arrow_back.svg"
                 icon.color: "#FFFFFFFF"
+                focusPolicy: Qt.NoFocus
                 onClicked: view.closeRequested()
             }
             Label {
@@ -113,12 +114,14 @@ Page {
                     objectName: "openBookButton"
                     icon.source: "qrc:/assets/icons/menu_book.svg"
                     icon.color: "#FFFFFFFF"
+                    focusPolicy: Qt.NoFocus
                     onClicked: view.closeRequested()
                 }
                 ToolButton {
                     objectName: "tuneButton"
                     icon.source: "qrc:/assets/icons/tune.svg"
                     icon.color: "#FFFFFFFF"
+                    focusPolicy: Qt.NoFocus
                     onClicked: view.openSettings()
                 }
             }

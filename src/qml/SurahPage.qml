@@ -18,6 +18,8 @@ Page {
 
     background: Rectangle { color: LumoraTheme.background }
     focus: true
+    // Keys reach the reader as soon as it is shown.
+    StackView.onActivated: forceActiveFocus()
 
     // Back to the screen that opened the reader.
     function close() {

@@ -95,8 +95,8 @@ void ListScrollController::positionAtRow(int row)
     if (!hasClients())
         return;
     stopAnimation();
-    // ListView.Beginning
-    QMetaObject::invokeMethod(m_flickable, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 1));
+    constexpr int beginning = 0;  // ListView.Beginning
+    QMetaObject::invokeMethod(m_flickable, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, beginning));
 }
 
 bool ListScrollController::isAnimating() const

@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -97,8 +98,14 @@ public:
 
     void wheel(QPointF at, int angleDeltaY) const
     {
+        QTest::mouseMove(m_window, at.toPoint());
         QWheelEvent event(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton, {},
                           Qt::NoScrollPhase, false);
+        // Flickable measures wheel speed from event times.
+        static QElapsedTimer clock;
+        if (!clock.isValid())
+            clock.start();
+        event.setTimestamp(quint64(clock.elapsed()) + 100000);
         QGuiApplication::sendEvent(m_window, &event);
     }
 

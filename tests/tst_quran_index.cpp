@@ -1,0 +1,303 @@
+// The Home tab's index driven through the real QML, offscreen: lists, selectors, row taps that
+// open the reader, and the home screen coming back unchanged when the reader closes.
+#include "home/main_activity_state.h"
+#include "home/quran_index_model.h"
+#include "support/quick_app.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+class QuranIndexTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    QuickApp app;
+    MainActivityState *m_state = nullptr;
+
+    QQuickItem *index() const { return app.find("homeTab"); }
+    QuranIndexModel *model() const { return index()->property("model").value<QuranIndexModel *>(); }
+    QQuickItem *stack() const { return app.find("pages"); }
+    int depth() const { return stack()->property("depth").toInt(); }
+    QQuickItem *reader() const { return stack()->property("currentItem").value<QQuickItem *>(); }
+
+    // The built row k (1-based), scrolled into view first.
+    QQuickItem *row(int k)
+    {
+        constexpr int contain = 4;  // ListView.Contain
+        QMetaObject::invokeMethod(index(), "positionViewAtIndex", Q_ARG(int, k - 1), Q_ARG(int, contain));
+        return app.find("indexRow" + QString::number(k), index());
+    }
+    static QString text(QQuickItem *row, const char *name)
+    {
+        QQuickItem *label = QuickApp::findIn(row, QString::fromLatin1(name));
+        return label && label->isVisible() ? label->property("text").toString() : QString();
+    }
+    void select(int listType)
+    {
+        QVERIFY(app.click("selector" + QString::number(listType)));
+        QTRY_COMPARE(m_state->selectedListType(), listType);
+    }
+    // Waits for the pushed reader; pops it again.
+    void expectReader(int surah, int initialAyah)
+    {
+        QTRY_COMPARE(depth(), 2);
+        QQuickItem *page = reader();
+        QCOMPARE(page->objectName(), QStringLiteral("surahPage"));
+        QCOMPARE(page->property("surahNumber").toInt(), surah);
+        QCOMPARE(page->property("initialAyah").toInt(), initialAyah);
+        QTRY_COMPARE(app.find("surahPager", page)->property("currentIndex").toInt(), surah - 1);
+        QMetaObject::invokeMethod(page, "close");
+        QTRY_COMPARE(depth(), 1);
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents")));
+    }
+
+    void init()
+    {
+        QVERIFY(app.load());
+        m_state = app.find("mainActivity")->property("state").value<MainActivityState *>();
+        QVERIFY(m_state && index());
+    }
+    void cleanup() { app.unload(); }
+
+    void startsOnTheSurahList()
+    {
+        QCOMPARE(m_state->selectedListType(), 0);
+        QCOMPARE(app.find("quickLinksHeading")->property("text").toString(), QStringLiteral("БЫСТРЫЕ ССЫЛКИ"));
+        for (int i = 0; i < 5; ++i) {
+            QQuickItem *selector = app.find("selector" + QString::number(i));
+            QCOMPARE(selector->property("selected").toBool(), i == 0);
+            QCOMPARE(selector->property("color").value<QColor>(),
+                     i == 0 ? QColor::fromRgba(0xFF0F1012) : QColor(Qt::transparent));
+        }
+        const QStringList links = {"ЙА СИН", "АЛЬ-МУЛЬК", "АЯТ АЛЬ-КУРСИ", "АЛЬ-ВАКИА"};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(app.find("quickLink" + QString::number(i))->property("text").toString(), links[i]);
+        // The list opens at its very top, heading included.
+        QCOMPARE(index()->property("contentY").toReal(), index()->property("originY").toReal());
+        app.saveScreenshot("index_surahs");
+    }
+
+    void lists_data()
+    {
+        QTest::addColumn<int>("listType");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("first");  // number, title, subtitle
+        QTest::addColumn<int>("lastNumber");
+        QTest::addColumn<QStringList>("last");
+        QTest::newRow("surahs") << 0 << 114 << QStringList{"1", "Аль-Фатиха", "Открывающая Книгу"} << 114
+                                << QStringList{"114", "Ан-Нас", "Люди"};
+        QTest::newRow("pages") << 1 << 604 << QStringList{"1", "Страница 1", ""} << 604
+                               << QStringList{"604", "Страница 604", ""};
+        QTest::newRow("juz") << 2 << 30 << QStringList{"1", "Джуз 1", "Начинается со страницы 1"} << 30
+                             << QStringList{"30", "Джуз 30", "Начинается со страницы 582"};
+        QTest::newRow("hizb") << 3 << 60 << QStringList{"1", "Хизб 1", "Начинается со страницы 1"} << 60
+                              << QStringList{"60", "Хизб 60", "Начинается со страницы 596"};
+        QTest::newRow("ruku") << 4 << 558 << QStringList{"1", "Руку 1", "Сура Аль-Фатиха (1), аят 1"} << 558
+                              << QStringList{"558", "Руку 558", "Сура Ан-Нас (114), аят 1"};
+    }
+
+    void lists()
+    {
+        QFETCH(int, listType);
+        QFETCH(int, rows);
+        QFETCH(QStringList, first);
+        QFETCH(int, lastNumber);
+        QFETCH(QStringList, last);
+
+        select(listType);
+        for (int i = 0; i < 5; ++i) {
+            QQuickItem *selector = app.find("selector" + QString::number(i));
+            QCOMPARE(selector->property("selected").toBool(), i == listType);
+            QCOMPARE(selector->property("border").value<QObject *>()->property("width").toReal(), i == listType ? 0.5 : 0.0);
+        }
+        QCOMPARE(index()->property("count").toInt(), rows);
+        for (auto [k, expected] : {std::pair{1, first}, std::pair{lastNumber, last}}) {
+            QQuickItem *r = row(k);
+            QVERIFY(r);
+            QCOMPARE(text(r, "rowNumber"), expected[0]);
+            QCOMPARE(text(r, "rowTitle"), expected[1]);
+            QCOMPARE(text(r, "rowSubtitle"), expected[2]);
+            QQuickItem *image = QuickApp::findIn(r, "rowImage");
+            if (listType == 0) {
+                QTRY_VERIFY(image->isVisible());
+                QCOMPARE(image->height(), 32.0);
+                QVERIFY(image->width() > 0);
+            } else {
+                QVERIFY(!image->isVisible());
+            }
+        }
+        // Rows are built lazily: never all 604 at once.
+        QList<QQuickItem *> built;
+        for (int k = 1; k <= rows; ++k) {
+            if (QQuickItem *r = app.find("indexRow" + QString::number(k), index()))
+                built << r;
+        }
+        QVERIFY2(built.size() < 40, qPrintable(QString::number(built.size())));
+        QMetaObject::invokeMethod(index(), "positionViewAtBeginning");
+        app.saveScreenshot("index_list_" + QString::number(listType));
+    }
+
+    void juzAndHizbStartPages_data()
+    {
+        QTest::addColumn<int>("listType");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("page");
+        QTest::newRow("juz 1") << 2 << 1 << 1;
+        QTest::newRow("juz 2") << 2 << 2 << 22;
+        QTest::newRow("juz 3") << 2 << 3 << 42;
+        QTest::newRow("juz 30") << 2 << 30 << 582;
+        QTest::newRow("hizb 1") << 3 << 1 << 1;
+        QTest::newRow("hizb 2") << 3 << 2 << 11;
+        QTest::newRow("hizb 60") << 3 << 60 << 596;
+    }
+
+    void juzAndHizbStartPages()
+    {
+        QFETCH(int, listType);
+        QFETCH(int, row);
+        QFETCH(int, page);
+        QuranIndexModel m;
+        m.setListType(listType);
+        QCOMPARE(m.data(m.index(row - 1), QuranIndexModel::SubtitleRole).toString(),
+                 "Начинается со страницы " + QString::number(page));
+    }
+
+    void missingImageLeavesAnEmptySlot()
+    {
+        // Only surah 2's image is there.
+        QTemporaryDir images;
+        QFile::copy(":/assets/images/surah/sname_2.webp", images.filePath("sname_2.webp"));
+        model()->setImagePrefix(QUrl::fromLocalFile(images.filePath("sname_")).toString());
+        QQuickItem *missing = row(1);
+        QQuickItem *present = row(2);
+        QTRY_VERIFY(QuickApp::findIn(present, "rowImage")->isVisible());
+        QQuickItem *slot = QuickApp::findIn(missing, "rowImage");
+        QVERIFY(!slot->isVisible());
+        QCOMPARE(slot->width(), 0.0);
+        QCOMPARE(slot->height(), 0.0);
+        QCOMPARE(text(missing, "rowTitle"), QStringLiteral("Аль-Фатиха"));
+        QVERIFY(app.click(missing));
+        expectReader(1, 0);
+    }
+
+    void rowsOpenTheReader_data()
+    {
+        QTest::addColumn<int>("listType");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("surah");
+        QTest::addColumn<int>("initialAyah");
+        QTest::newRow("surah 2") << 0 << 2 << 2 << 0;
+        QTest::newRow("surah 114") << 0 << 114 << 114 << 0;
+        QTest::newRow("page 1") << 1 << 1 << 1 << 1;
+        QTest::newRow("page 50") << 1 << 50 << 3 << 1;
+        QTest::newRow("page 604") << 1 << 604 << 112 << 1;
+        QTest::newRow("juz 2 (page 22)") << 2 << 2 << 2 << 142;
+        QTest::newRow("juz 30 (page 582)") << 2 << 30 << 78 << 1;
+        QTest::newRow("hizb 2 (page 11)") << 3 << 2 << 2 << 70;
+        QTest::newRow("ruku 1") << 4 << 1 << 1 << 1;
+        QTest::newRow("ruku 558") << 4 << 558 << 114 << 1;
+    }
+
+    void rowsOpenTheReader()
+    {
+        QFETCH(int, listType);
+        QFETCH(int, row);
+        QFETCH(int, surah);
+        QFETCH(int, initialAyah);
+        select(listType);
+        QSignalSpy opened(m_state, &MainActivityState::surahOpened);
+        QQuickItem *r = this->row(row);
+        QVERIFY(r);
+        QTRY_VERIFY(r->isVisible());
+        QTest::qWait(50);
+        QVERIFY(app.click(r));
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().at(0).toInt(), surah);
+        QCOMPARE(opened.first().at(1).toInt(), initialAyah);
+        expectReader(surah, initialAyah);
+    }
+
+    void quickLinksOpenAtTheTop_data()
+    {
+        QTest::addColumn<int>("link");
+        QTest::addColumn<int>("surah");
+        QTest::newRow("Йа Син") << 0 << 36;
+        QTest::newRow("Аль-Мульк") << 1 << 67;
+        QTest::newRow("Аят аль-Курси") << 2 << 2;
+        QTest::newRow("Аль-Вакиа") << 3 << 56;
+    }
+
+    void quickLinksOpenAtTheTop()
+    {
+        QFETCH(int, link);
+        QFETCH(int, surah);
+        QVERIFY(app.click("quickLink" + QString::number(link)));
+        expectReader(surah, 0);
+    }
+
+    void narrowWindowScrollsLinksSideways()
+    {
+        app.window()->resize(360, 800);
+        QMetaObject::invokeMethod(index(), "positionViewAtBeginning");
+        QQuickItem *links = app.find("quickLinkRow");
+        QQuickItem *selectors = app.find("selectorRow");
+        QTRY_COMPARE(links->width(), 360.0);
+        QVERIFY(links->property("contentWidth").toReal() > links->width());
+        const qreal rowY = row(1)->mapToScene(QPointF()).x();
+        const QPointF from = links->mapToScene(QPointF(300, 26));
+        app.drag(from, from - QPointF(200, 0));
+        QTRY_VERIFY(links->property("contentX").toReal() > 20);
+        QCOMPARE(row(1)->mapToScene(QPointF()).x(), rowY);  // the rows stay put
+        QCOMPARE(selectors->property("contentX").toReal(), 0.0);
+        app.saveScreenshot("index_narrow");
+    }
+
+    // The reader's three ways out bring back the same tab, list and scroll position.
+    void closingTheReaderKeepsTheIndex_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("back arrow") << "backButton";
+        QTest::newRow("open book") << "openBookButton";
+        QTest::newRow("Содержание") << "readerNavItem0";
+        QTest::newRow("Escape") << "";
+    }
+
+    void closingTheReaderKeepsTheIndex()
+    {
+        QFETCH(QString, control);
+        select(3);
+        app.wheel(index()->mapToScene(QPointF(200, 400)), -360);
+        QTRY_VERIFY(index()->property("contentY").toReal() > index()->property("originY").toReal() + 100);
+        QTRY_VERIFY(!index()->property("moving").toBool());
+        QQuickItem *tapped = row(20);
+        QTRY_VERIFY(!index()->property("moving").toBool());
+        const qreal y = index()->property("contentY").toReal();
+        QVERIFY(app.click(tapped));
+        QTRY_COMPARE(depth(), 2);
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        QQuickItem *view = app.find("surahContentView" + QString::number(reader()->property("surahNumber").toInt()));
+        QVERIFY(view);
+        if (control.isEmpty())
+            app.key(Qt::Key_Escape);
+        else
+            QVERIFY(app.click(app.find(control, view)));
+        QTRY_COMPARE(depth(), 1);
+        QTRY_VERIFY(!stack()->property("busy").toBool());
+        QVERIFY(index()->isVisible());
+        QCOMPARE(m_state->currentTab(), 0);
+        QCOMPARE(m_state->selectedListType(), 3);
+        QCOMPARE(index()->property("contentY").toReal(), y);
+    }
+};
+
+QTEST_MAIN(QuranIndexTest)
+#include "tst_quran_index.moc"
