@@ -44,6 +44,9 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         // Only the pages in view exist; one that leaves is destroyed with all it owns.
         cacheBuffer: 0
+        // A page that merely touches the view's edge is out of it too.
+        displayMarginBeginning: -1
+        displayMarginEnd: -1
         reuseItems: false
         model: 114
         currentIndex: prefs.initialPage()
