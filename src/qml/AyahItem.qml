@@ -80,7 +80,6 @@ Rectangle {
             objectName: "ayahArabic"
             visible: item.surahView.showArabic
             width: parent.width
-            height: visible ? implicitHeight : 0
             text: item.arabic
             color: "#FFFFFFFF"
             fontSize: item.surahView.arabicFontSize
@@ -99,7 +98,6 @@ Rectangle {
             objectName: "ayahTranslation"
             visible: item.surahView.showTranslation
             width: parent.width
-            height: visible ? implicitHeight : 0
             text: item.russian
             color: "#FFFFFFFF"
             wrapMode: Text.Wrap

@@ -60,6 +60,10 @@ Rectangle {
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 padding: 0
+                verticalPadding: 0
+                horizontalPadding: 0
+                topInset: 0
+                bottomInset: 0
                 onClicked: bar.activate(index)
                 contentItem: Item {
                     IconImage {
