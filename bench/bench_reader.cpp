@@ -26,6 +26,9 @@
 #include <cstdio>
 #include <mutex>
 
+// Figures appear as they are measured, also when stdout is a file.
+static const bool unbuffered = (std::setvbuf(stdout, nullptr, _IONBF, 0), true);
+
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 namespace {
