@@ -318,6 +318,24 @@ private Q_SLOTS:
         QTRY_VERIFY(contentY(2) > topY(2) + 50);
     }
 
+    // The app bar scrolls away with the text and comes back as soon as the text is moved back.
+    void appBarPullsBack()
+    {
+        open(2);
+        QQuickItem *bar = app.find("readerAppBar", view(2));
+        QQuickItem *l = list(2);
+        auto barTop = [&] { return bar->mapToItem(l, QPointF()).y(); };
+        QCOMPARE(barTop(), 0.0);
+        app.wheel(l->mapToScene(QPointF(200, 400)), -600);
+        QTRY_VERIFY(!l->property("moving").toBool() && contentY(2) > topY(2) + 300);
+        QVERIFY(barTop() <= -56);
+        const QPointF from = l->mapToScene(QPointF(200, 300));
+        app.drag(from, from + QPointF(0, 90), 6);
+        QTRY_VERIFY(!l->property("moving").toBool());
+        QVERIFY(contentY(2) > topY(2) + 100);  // still far from the top
+        QCOMPARE(barTop(), 0.0);
+    }
+
     void escapeAndBackButtonClose_data()
     {
         QTest::addColumn<int>("how");
