@@ -3,7 +3,7 @@
 // every first touch of memory is paid for, as at the application's start).
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
-#include "services/json_text_asset.h"
+#include "services/text_asset.h"
 #include "services/quran_database.h"
 
 #include <QCoreApplication>
@@ -28,20 +28,23 @@ static double elapsedMs(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6;
 static const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
 
 // The child: one initialisation in a fresh process, its time on stdout.
-static int runCold(const QString &documentsPath)
+static int runCold(const QString &documentsPath, bool legacy)
 {
+    QuranDatabase::legacyScanner = legacy;
     QElapsedTimer t;
     t.start();
     QuranDatabase::initialize(assets, DocumentsFolder(documentsPath));
     std::printf("%.3f\n", elapsedMs(t));
-    return QuranDatabase::getAyahsForSurah(2).size() == 286 ? 0 : 1;
+    return legacy || QuranDatabase::getAyahsForSurah(2).size() == 286 ? 0 : 1;
 }
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--cold") == 0)
-        return runCold(QString::fromLocal8Bit(argv[2]));
+        return runCold(QString::fromLocal8Bit(argv[2]), false);
+    if (argc == 3 && std::strcmp(argv[1], "--cold-legacy") == 0)
+        return runCold(QString::fromLocal8Bit(argv[2]), true);
 
     QTemporaryDir home;
     const QString documentsPath = home.filePath(QStringLiteral("Documents"));
@@ -58,11 +61,11 @@ int main(int argc, char **argv)
         init.push_back(elapsedMs(t));
 
         t.restart();
-        AssetBytes arabicBytes = assets.map(QuranDatabase::arabicAsset);
-        AssetBytes russianBytes = assets.map(QuranDatabase::translationAsset);
+        AssetBytes arabicBytes = assets.map(QuranDatabase::arabicAsset, TextAsset::padding());
+        AssetBytes russianBytes = assets.map(QuranDatabase::translationAsset, TextAsset::padding());
         map.push_back(elapsedMs(t));
         t.restart();
-        const bool scanned = JsonTextAsset::scan(std::move(arabicBytes)) && JsonTextAsset::scan(std::move(russianBytes));
+        const bool scanned = TextAsset::parse(std::move(arabicBytes)) && TextAsset::parse(std::move(russianBytes));
         scan.push_back(elapsedMs(t));
         if (!scanned)
             return 1;
@@ -75,16 +78,19 @@ int main(int argc, char **argv)
         json.push_back(elapsedMs(t));
     }
 
-    constexpr int children = 11;
-    std::vector<double> cold;
-    for (int i = 0; i < children; ++i) {
+    constexpr int children = 21;
+    std::vector<double> cold, coldLegacy;
+    // Taking turns, so that both see the same machine.
+    for (int i = 0; i < 2 * children; ++i) {
+        const bool legacy = i % 2 == 1;
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold"), documentsPath});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {legacy ? QStringLiteral("--cold-legacy") : QStringLiteral("--cold"), documentsPath});
         if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             std::fprintf(stderr, "cold child failed: %s\n", child.readAllStandardError().constData());
             return 1;
         }
-        cold.push_back(child.readAllStandardOutput().trimmed().toDouble());
+        (legacy ? coldLegacy : cold).push_back(child.readAllStandardOutput().trimmed().toDouble());
     }
 
     std::printf("QuranDatabase.initialize (database already copied), target <= 15 ms:\n");
@@ -92,7 +98,9 @@ int main(int argc, char **argv)
                 *std::min_element(init.begin(), init.end()), runs);
     std::printf("  cold, fresh process each: median %.2f ms, min %.2f ms over %d processes\n", median(cold),
                 *std::min_element(cold.begin(), cold.end()), children);
-    std::printf("  warm, mapping both texts: median %.2f ms; scanning and dropping them: median %.2f ms\n", median(map), median(scan));
+    std::printf("  cold with the hand-written scanner, same run, taking turns: median %.2f ms, min %.2f ms\n",
+                median(coldLegacy), *std::min_element(coldLegacy.begin(), coldLegacy.end()));
+    std::printf("  warm, mapping both texts: median %.2f ms; parsing and dropping them: median %.2f ms\n", median(map), median(scan));
     std::printf("  for comparison, QJsonDocument::fromJson of both texts (warm): median %.2f ms\n", median(json));
     return 0;
 }

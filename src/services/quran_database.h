@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/json_text_asset.h"
+#include "services/text_asset.h"
 
 #include <QList>
 #include <QString>
@@ -49,16 +50,21 @@ public:
     static void getTafsir(int surah, int ayah, const QObject *context,
                           std::function<void(const QString &)> done);
 
+    // Benchmark only, while both parsers exist: initialize() with the hand-written scanner.
+    static inline bool legacyScanner = false;
+    static JsonTextAsset _legacyArabic;
+    static JsonTextAsset _legacyRussian;
+
     static bool isDatabaseOpen() { return _database != nullptr; }
     // Back to the initial, empty state (closes the database).
     static void reset();
 
 private:
-    static JsonTextAsset loadTextAsset(const AssetBundle &assets, const QString &key);
+    static TextAsset loadTextAsset(const AssetBundle &assets, const QString &key);
     static QString lookupTafsir(int surah, int ayah);
 
     // The assets' own bytes with an index of them; texts are decoded when asked for.
-    static JsonTextAsset _arabicText;
-    static JsonTextAsset _russianTranslation;
+    static TextAsset _arabicText;
+    static TextAsset _russianTranslation;
     static sqlite3 *_database;
 };
