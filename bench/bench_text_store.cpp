@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -93,6 +95,20 @@ int main(int argc, char **argv)
         (legacy ? coldLegacy : cold).push_back(child.readAllStandardOutput().trimmed().toDouble());
     }
 
+    // What a full PRAGMA quick_check of the copy would add to every start (it is not run).
+    std::vector<double> quickCheck;
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(documents.filePath(QuranDatabase::databaseFileName).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer t;
+            t.start();
+            sqlite3_exec(db, "PRAGMA quick_check", nullptr, nullptr, nullptr);
+            quickCheck.push_back(elapsedMs(t));
+        }
+        sqlite3_close(db);
+    }
+
     std::printf("QuranDatabase.initialize (database already copied), target <= 15 ms:\n");
     std::printf("  warm, one process: median %.2f ms, min %.2f ms over %d runs\n", median(init),
                 *std::min_element(init.begin(), init.end()), runs);
@@ -101,6 +117,8 @@ int main(int argc, char **argv)
     std::printf("  cold with the hand-written scanner, same run, taking turns: median %.2f ms, min %.2f ms\n",
                 median(coldLegacy), *std::min_element(coldLegacy.begin(), coldLegacy.end()));
     std::printf("  warm, mapping both texts: median %.2f ms; parsing and dropping them: median %.2f ms\n", median(map), median(scan));
+    std::printf("  PRAGMA quick_check of the copy (not run at start): first %.2f ms, median %.2f ms of 7\n", quickCheck.front(),
+                median(quickCheck));
     std::printf("  for comparison, QJsonDocument::fromJson of both texts (warm): median %.2f ms\n", median(json));
     return 0;
 }

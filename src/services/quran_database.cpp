@@ -90,13 +90,9 @@ QString damageOf(sqlite3 *db)
     QString error;
     if (!firstText(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'tafsir'", &error))
         return error.isEmpty() ? QStringLiteral("it has no tafsir table") : error;
-    // Reads every page once, without the index cross-checks of integrity_check: this is what
-    // finds a copy cut short or damaged inside.
-    const std::optional<QString> check = firstText(db, "PRAGMA quick_check", &error);
-    if (!check)
-        return error.isEmpty() ? QStringLiteral("quick_check gave no result") : error;
-    if (*check != QLatin1String("ok"))
-        return QStringLiteral("quick_check: ") + *check;
+    // A copy cut short fails already when it is opened: SQLite compares the size in the header
+    // with the file's. PRAGMA quick_check would also find damage inside, but it reads every page
+    // (some 25 ms for the packaged 21 MB, a sixth of the whole start), so it is not run here.
     return {};
 }
 

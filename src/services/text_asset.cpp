@@ -15,14 +15,20 @@ od::parser &sharedParser()
     return parser;
 }
 
+// Containers may nest this deep, the top-level object included (as in Qt's own JSON reader).
+constexpr int maxDepth = 1024;
+
 // Reads a value whole, so that every fault in it is found now and not when a surah is shown.
-simdjson::error_code validate(od::value value)
+// `depth` counts the containers around it.
+simdjson::error_code validate(od::value value, int depth)
 {
     od::json_type type;
     if (auto error = value.type().get(type))
         return error;
     switch (type) {
     case od::json_type::array: {
+        if (depth + 1 > maxDepth)
+            return simdjson::DEPTH_ERROR;
         od::array array;
         if (auto error = value.get_array().get(array))
             return error;
@@ -30,12 +36,14 @@ simdjson::error_code validate(od::value value)
             od::value item;
             if (auto error = element.get(item))
                 return error;
-            if (auto error = validate(item))
+            if (auto error = validate(item, depth + 1))
                 return error;
         }
         return simdjson::SUCCESS;
     }
     case od::json_type::object: {
+        if (depth + 1 > maxDepth)
+            return simdjson::DEPTH_ERROR;
         od::object object;
         if (auto error = value.get_object().get(object))
             return error;
@@ -43,7 +51,7 @@ simdjson::error_code validate(od::value value)
             std::string_view key;
             if (auto error = field.unescaped_key().get(key))
                 return error;
-            if (auto error = validate(field.value()))
+            if (auto error = validate(field.value(), depth + 1))
                 return error;
         }
         return simdjson::SUCCESS;
@@ -86,7 +94,7 @@ simdjson::error_code validateRoot(od::document &document, od::json_type type)
             od::value item;
             if (auto error = element.get(item))
                 return error;
-            if (auto error = validate(item))
+            if (auto error = validate(item, 1))
                 return error;
         }
         return simdjson::SUCCESS;
@@ -198,7 +206,7 @@ std::optional<TextAsset> TextAsset::parse(AssetBytes bytes, Failure *failure)
         } else if (valueType == od::json_type::null) {
             member.kind = Kind::Null;
         }
-        if (auto error = validate(value))
+        if (auto error = validate(value, 1))
             return fail(error, where());
         if (member.kind == Kind::Array)
             member.end = std::uint32_t(where());  // the comma or brace after the array
