@@ -30,23 +30,20 @@ static double elapsedMs(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6;
 static const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
 
 // The child: one initialisation in a fresh process, its time on stdout.
-static int runCold(const QString &documentsPath, bool legacy)
+static int runCold(const QString &documentsPath)
 {
-    QuranDatabase::legacyScanner = legacy;
     QElapsedTimer t;
     t.start();
     QuranDatabase::initialize(assets, DocumentsFolder(documentsPath));
     std::printf("%.3f\n", elapsedMs(t));
-    return legacy || QuranDatabase::getAyahsForSurah(2).size() == 286 ? 0 : 1;
+    return QuranDatabase::getAyahsForSurah(2).size() == 286 ? 0 : 1;
 }
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], "--cold") == 0)
-        return runCold(QString::fromLocal8Bit(argv[2]), false);
-    if (argc == 3 && std::strcmp(argv[1], "--cold-legacy") == 0)
-        return runCold(QString::fromLocal8Bit(argv[2]), true);
+        return runCold(QString::fromLocal8Bit(argv[2]));
 
     QTemporaryDir home;
     const QString documentsPath = home.filePath(QStringLiteral("Documents"));
@@ -81,18 +78,15 @@ int main(int argc, char **argv)
     }
 
     constexpr int children = 21;
-    std::vector<double> cold, coldLegacy;
-    // Taking turns, so that both see the same machine.
-    for (int i = 0; i < 2 * children; ++i) {
-        const bool legacy = i % 2 == 1;
+    std::vector<double> cold;
+    for (int i = 0; i < children; ++i) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {legacy ? QStringLiteral("--cold-legacy") : QStringLiteral("--cold"), documentsPath});
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cold"), documentsPath});
         if (!child.waitForFinished(60000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             std::fprintf(stderr, "cold child failed: %s\n", child.readAllStandardError().constData());
             return 1;
         }
-        (legacy ? coldLegacy : cold).push_back(child.readAllStandardOutput().trimmed().toDouble());
+        cold.push_back(child.readAllStandardOutput().trimmed().toDouble());
     }
 
     // What a full PRAGMA quick_check of the copy would add to every start (it is not run).
@@ -114,8 +108,6 @@ int main(int argc, char **argv)
                 *std::min_element(init.begin(), init.end()), runs);
     std::printf("  cold, fresh process each: median %.2f ms, min %.2f ms over %d processes\n", median(cold),
                 *std::min_element(cold.begin(), cold.end()), children);
-    std::printf("  cold with the hand-written scanner, same run, taking turns: median %.2f ms, min %.2f ms\n",
-                median(coldLegacy), *std::min_element(coldLegacy.begin(), coldLegacy.end()));
     std::printf("  warm, mapping both texts: median %.2f ms; parsing and dropping them: median %.2f ms\n", median(map), median(scan));
     std::printf("  PRAGMA quick_check of the copy (not run at start): first %.2f ms, median %.2f ms of 7\n", quickCheck.front(),
                 median(quickCheck));

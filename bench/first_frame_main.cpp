@@ -36,6 +36,7 @@ int main(int argc, char *argv[])
     const double appMs = sinceMain.nsecsElapsed() / 1e6;
     QQmlApplicationEngine engine;
     // The steps of Startup::run, timed one by one.
+    Startup::chooseSceneGraphBackend();
     const AssetBundle assets = AssetBundle::packaged();
     Startup::initializeToolkit(assets);
     const double toolkitMs = sinceMain.nsecsElapsed() / 1e6;

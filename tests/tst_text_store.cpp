@@ -15,6 +15,9 @@
 
 #include <sqlite3.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QProcess>
 
@@ -149,6 +152,7 @@ private Q_SLOTS:
     void ayahLookups_data();
     void ayahLookups();
     void malformedSurahLeavesOthersIntact();
+    void packagedTextsAsQtReadsThem();
 };
 
 // Each failing step prints exactly one line, leaves what the earlier steps loaded, and the app starts.
@@ -497,6 +501,28 @@ void TextStoreTest::malformedSurahLeavesOthersIntact()
         QVERIFY2(error.isEmpty() != c.error, qPrintable(QString::number(c.surah) + ": " + error));
         QCOMPARE(QuranDatabase::getAyahsForSurah(c.surah).size(), c.count);  // no error out-parameter: no crash
     }
+}
+
+// Every ayah of the packaged texts reads as Qt's own JSON reader reads it.
+void TextStoreTest::packagedTextsAsQtReadsThem()
+{
+    Fixture f;
+    QCOMPARE(f.start(), QStringList());
+    const QJsonObject arabic = QJsonDocument::fromJson(readFile(builtAssetPath(kArabic))).object();
+    const QJsonObject russian = QJsonDocument::fromJson(readFile(builtAssetPath(kRussian))).object();
+    int ayahs = 0;
+    for (int surah = 1; surah <= 114; ++surah) {
+        const QJsonArray a = arabic.value(QString::number(surah)).toArray();
+        const QJsonArray r = russian.value(QString::number(surah)).toArray();
+        const QList<AyahRecord> records = QuranDatabase::getAyahsForSurah(surah);
+        QCOMPARE(records.size(), a.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QCOMPARE(records[i].arabic, a.at(i).toString());
+            QCOMPARE(records[i].russian, r.at(i).toString());
+        }
+        ayahs += int(records.size());
+    }
+    QCOMPARE(ayahs, 6236);
 }
 
 // Any document that is not JSON stops initialisation at that asset, whatever the fault and

@@ -17,8 +17,6 @@ Q_LOGGING_CATEGORY(lcTextStore, "lumora.textstore", QtWarningMsg)
 
 TextAsset QuranDatabase::_arabicText;
 TextAsset QuranDatabase::_russianTranslation;
-JsonTextAsset QuranDatabase::_legacyArabic;
-JsonTextAsset QuranDatabase::_legacyRussian;
 sqlite3 *QuranDatabase::_database = nullptr;
 
 namespace {
@@ -109,17 +107,6 @@ std::optional<qint64> versionOf(sqlite3 *db)
 
 } // namespace
 
-static JsonTextAsset loadLegacy(const AssetBundle &assets, const QString &key)
-{
-    JsonTextAsset::Error error;
-    std::optional<JsonTextAsset> asset = JsonTextAsset::scan(assets.map(key), &error);
-    if (asset)
-        return std::move(*asset);
-    if (error.code == JsonTextAsset::Error::NotAnObject)
-        fail("FormatException: " + key + ": the top level is not a JSON object");
-    fail("FormatException: " + key + ": " + error.what + " at offset " + QString::number(error.offset));
-}
-
 TextAsset QuranDatabase::loadTextAsset(const AssetBundle &assets, const QString &key)
 {
     TextAsset::Failure failure;
@@ -140,13 +127,8 @@ void QuranDatabase::initialize()
 
 void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder &documents)
 {
-    if (legacyScanner) {
-        _legacyArabic = loadLegacy(assets, arabicAsset);
-        _legacyRussian = loadLegacy(assets, translationAsset);
-    } else {
-        _arabicText = loadTextAsset(assets, arabicAsset);
-        _russianTranslation = loadTextAsset(assets, translationAsset);
-    }
+    _arabicText = loadTextAsset(assets, arabicAsset);
+    _russianTranslation = loadTextAsset(assets, translationAsset);
 
     documents.ensure();
     const QString path = documents.filePath(databaseFileName);
@@ -195,8 +177,6 @@ void QuranDatabase::reset()
 {
     _arabicText = {};
     _russianTranslation = {};
-    _legacyArabic = {};
-    _legacyRussian = {};
     if (_database)
         sqlite3_close(_database);
     _database = nullptr;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "services/json_text_asset.h"
 #include "services/text_asset.h"
 
 #include <QList>
@@ -49,11 +48,6 @@ public:
     // `done` is not called if `context` is destroyed first.
     static void getTafsir(int surah, int ayah, const QObject *context,
                           std::function<void(const QString &)> done);
-
-    // Benchmark only, while both parsers exist: initialize() with the hand-written scanner.
-    static inline bool legacyScanner = false;
-    static JsonTextAsset _legacyArabic;
-    static JsonTextAsset _legacyRussian;
 
     static bool isDatabaseOpen() { return _database != nullptr; }
     // Back to the initial, empty state (closes the database).
