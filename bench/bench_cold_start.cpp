@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -107,8 +108,10 @@ int main(int argc, char **argv)
                 return 1;
             if (round < 0)
                 continue;  // warming the file cache
-            c.figures.wall.push_back(once.wall.front());
-            c.figures.rss.push_back(once.rss.front());
+            for (auto [to, from] : {std::pair{&c.figures.wall, &once.wall}, {&c.figures.rss, &once.rss},
+                                    {&c.figures.app, &once.app}, {&c.figures.toolkit, &once.toolkit},
+                                    {&c.figures.store, &once.store}, {&c.figures.root, &once.root}})
+                to->push_back(from->front());
         }
     }
     std::printf("Scene-graph paths, %d starts each, taking turns (median from process start / resident memory):\n", turns);
