@@ -15,8 +15,11 @@ od::parser &sharedParser()
     return parser;
 }
 
-// Containers may nest this deep, the top-level object included (as in Qt's own JSON reader).
-constexpr int maxDepth = 1024;
+// Containers may nest this deep, the top-level object included. It must stay below the parser's
+// own limit: simdjson checks that one only in its development builds (an assertion) and relies
+// on the caller otherwise.
+constexpr int maxDepth = 1000;
+static_assert(maxDepth < int(simdjson::DEFAULT_MAX_DEPTH));
 
 // Reads a value whole, so that every fault in it is found now and not when a surah is shown.
 // `depth` counts the containers around it.
