@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <vector>
 
@@ -18,13 +19,13 @@ static double median(std::vector<double> v)
 }
 
 struct Figures {
-    std::vector<double> wall, inside, rss;
+    std::vector<double> wall, inside, rss, app, toolkit, store, root;
 };
 
 // Starts the binary `runs` times (after two unmeasured starts) and collects what it reports.
-static bool measure(const QString &binary, const QProcessEnvironment &env, int runs, Figures &out)
+static bool measure(const QString &binary, const QProcessEnvironment &env, int runs, Figures &out, int unmeasured = 2)
 {
-    for (int i = -2; i < runs; ++i) {
+    for (int i = -unmeasured; i < runs; ++i) {
         QProcess p;
         p.setProcessEnvironment(env);
         QElapsedTimer t;
@@ -37,11 +38,15 @@ static bool measure(const QString &binary, const QProcessEnvironment &env, int r
         const double ms = t.nsecsElapsed() / 1e6;
         const QList<QByteArray> fields = p.readAllStandardOutput().trimmed().split(' ');
         p.waitForFinished(10000);
-        if (i < 0 || fields.size() < 4)
+        if (i < 0 || fields.size() < 12)
             continue;
         out.wall.push_back(ms);
         out.inside.push_back(fields[1].toDouble());
         out.rss.push_back(fields[3].toDouble() / 1024.0);
+        out.app.push_back(fields[5].toDouble());
+        out.toolkit.push_back(fields[7].toDouble() - fields[5].toDouble());
+        out.store.push_back(fields[9].toDouble() - fields[7].toDouble());
+        out.root.push_back(fields[11].toDouble() - fields[9].toDouble());
     }
     return true;
 }
@@ -64,7 +69,6 @@ int main(int argc, char **argv)
 
     constexpr int runs = 15;
     Figures start, libs;
-    // Taking turns would not help here: each figure is a median over its own starts.
     if (!measure(dir + QStringLiteral("/lumora_first_frame"), env, runs, start)
         || !measure(dir + QStringLiteral("/lumora_libs_only"), env, runs, libs))
         return 1;
@@ -74,5 +78,54 @@ int main(int argc, char **argv)
     std::printf("  from main():        median %.1f ms\n", median(start.inside));
     std::printf("  reference, loading the same libraries with an empty main: median %.1f ms\n", median(libs.wall));
     std::printf("  resident memory at first frame: median %.1f MB (target <= 120 MB)\n", median(start.rss));
+
+    // The two scene-graph paths, the app against a bare Qt Quick window, taking turns one start
+    // at a time. "default" is what Qt does when nothing is chosen: OpenGL, here through Mesa's
+    // CPU rasteriser where there is no GPU; the app picks the software path itself then.
+    struct Config {
+        const char *name;
+        QString binary;
+        const char *variable;
+        const char *value;
+        Figures figures;
+    };
+    std::vector<Config> configs = {
+        {"app, default (OpenGL)", dir + QStringLiteral("/lumora_first_frame"), "QSG_RHI_BACKEND", "opengl", {}},
+        {"app, software (its own choice)", dir + QStringLiteral("/lumora_first_frame"), nullptr, nullptr, {}},
+        {"bare window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), nullptr, nullptr, {}},
+        {"bare window, software", dir + QStringLiteral("/lumora_bare_window"), "QT_QUICK_BACKEND", "software", {}},
+    };
+    constexpr int turns = 9;
+    for (int round = -1; round < turns; ++round) {
+        for (Config &c : configs) {
+            QProcessEnvironment e = env;
+            e.remove(QStringLiteral("QT_QUICK_BACKEND"));
+            e.remove(QStringLiteral("QSG_RHI_BACKEND"));
+            if (c.variable)
+                e.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+            Figures once;
+            if (!measure(c.binary, e, 1, once, 0))
+                return 1;
+            if (round < 0)
+                continue;  // warming the file cache
+            for (auto [to, from] : {std::pair{&c.figures.wall, &once.wall}, {&c.figures.rss, &once.rss},
+                                    {&c.figures.app, &once.app}, {&c.figures.toolkit, &once.toolkit},
+                                    {&c.figures.store, &once.store}, {&c.figures.root, &once.root}})
+                to->push_back(from->front());
+        }
+    }
+    std::printf("Scene-graph paths, %d starts each, taking turns (median from process start / resident memory):\n", turns);
+    for (const Config &c : configs)
+        std::printf("  %-32s %7.1f ms  %6.1f MB\n", c.name, median(c.figures.wall), median(c.figures.rss));
+    const double appSoft = median(configs[1].figures.wall), bareSoft = median(configs[3].figures.wall);
+    const double appGl = median(configs[0].figures.wall), bareGl = median(configs[2].figures.wall);
+    std::printf("  app / bare: software %.2fx, default %.2fx (target <= 1.25x); memory above bare: software %.1f MB, "
+                "default %.1f MB (target <= 20 MB)\n",
+                appSoft / bareSoft, appGl / bareGl, median(configs[1].figures.rss) - median(configs[3].figures.rss),
+                median(configs[0].figures.rss) - median(configs[2].figures.rss));
+    std::printf("  the app's own steps on the software path (from main, medians): QGuiApplication %.1f ms, toolkit %.1f ms, "
+                "text store %.1f ms, root QML %.1f ms\n",
+                median(configs[1].figures.app), median(configs[1].figures.toolkit), median(configs[1].figures.store),
+                median(configs[1].figures.root));
     return 0;
 }

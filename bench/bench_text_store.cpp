@@ -3,7 +3,7 @@
 // every first touch of memory is paid for, as at the application's start).
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
-#include "services/json_text_asset.h"
+#include "services/text_asset.h"
 #include "services/quran_database.h"
 
 #include <QCoreApplication>
@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,11 +60,11 @@ int main(int argc, char **argv)
         init.push_back(elapsedMs(t));
 
         t.restart();
-        AssetBytes arabicBytes = assets.map(QuranDatabase::arabicAsset);
-        AssetBytes russianBytes = assets.map(QuranDatabase::translationAsset);
+        AssetBytes arabicBytes = assets.map(QuranDatabase::arabicAsset, TextAsset::padding());
+        AssetBytes russianBytes = assets.map(QuranDatabase::translationAsset, TextAsset::padding());
         map.push_back(elapsedMs(t));
         t.restart();
-        const bool scanned = JsonTextAsset::scan(std::move(arabicBytes)) && JsonTextAsset::scan(std::move(russianBytes));
+        const bool scanned = TextAsset::parse(std::move(arabicBytes)) && TextAsset::parse(std::move(russianBytes));
         scan.push_back(elapsedMs(t));
         if (!scanned)
             return 1;
@@ -75,7 +77,7 @@ int main(int argc, char **argv)
         json.push_back(elapsedMs(t));
     }
 
-    constexpr int children = 11;
+    constexpr int children = 21;
     std::vector<double> cold;
     for (int i = 0; i < children; ++i) {
         QProcess child;
@@ -87,12 +89,28 @@ int main(int argc, char **argv)
         cold.push_back(child.readAllStandardOutput().trimmed().toDouble());
     }
 
+    // What a full PRAGMA quick_check of the copy would add to every start (it is not run).
+    std::vector<double> quickCheck;
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(documents.filePath(QuranDatabase::databaseFileName).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        for (int i = 0; i < 7; ++i) {
+            QElapsedTimer t;
+            t.start();
+            sqlite3_exec(db, "PRAGMA quick_check", nullptr, nullptr, nullptr);
+            quickCheck.push_back(elapsedMs(t));
+        }
+        sqlite3_close(db);
+    }
+
     std::printf("QuranDatabase.initialize (database already copied), target <= 15 ms:\n");
     std::printf("  warm, one process: median %.2f ms, min %.2f ms over %d runs\n", median(init),
                 *std::min_element(init.begin(), init.end()), runs);
     std::printf("  cold, fresh process each: median %.2f ms, min %.2f ms over %d processes\n", median(cold),
                 *std::min_element(cold.begin(), cold.end()), children);
-    std::printf("  warm, mapping both texts: median %.2f ms; scanning and dropping them: median %.2f ms\n", median(map), median(scan));
+    std::printf("  warm, mapping both texts: median %.2f ms; parsing and dropping them: median %.2f ms\n", median(map), median(scan));
+    std::printf("  PRAGMA quick_check of the copy (not run at start): first %.2f ms, median %.2f ms of 7\n", quickCheck.front(),
+                median(quickCheck));
     std::printf("  for comparison, QJsonDocument::fromJson of both texts (warm): median %.2f ms\n", median(json));
     return 0;
 }

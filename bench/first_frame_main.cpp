@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -36,6 +37,7 @@ int main(int argc, char *argv[])
     const double appMs = sinceMain.nsecsElapsed() / 1e6;
     QQmlApplicationEngine engine;
     // The steps of Startup::run, timed one by one.
+    Startup::chooseSceneGraphBackend();
     const AssetBundle assets = AssetBundle::packaged();
     Startup::initializeToolkit(assets);
     const double toolkitMs = sinceMain.nsecsElapsed() / 1e6;
@@ -45,6 +47,13 @@ int main(int argc, char *argv[])
         return 1;
     const double rootMs = sinceMain.nsecsElapsed() / 1e6;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    // With a file name: a screenshot of the settled home screen instead of the timing line, to
+    // compare the two scene-graph paths.
+    if (argc > 1) {
+        const QString file = QString::fromLocal8Bit(argv[1]);
+        QTimer::singleShot(1500, &app, [&, file] { QCoreApplication::exit(window->grabWindow().save(file) ? 0 : 1); });
+        return QGuiApplication::exec();
+    }
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n", sinceMain.nsecsElapsed() / 1e6,
                     residentKb(), appMs, toolkitMs, storeMs, rootMs);

@@ -1,4 +1,5 @@
 // The real executable starts silently on a real X server (Xvfb) with a fresh account.
+#include "platform/asset_bundle.h"
 #include "support/test_support.h"
 
 #include <QProcess>
@@ -44,9 +45,16 @@ private Q_SLOTS:
         env.insert("HOME", home.path());  // no ~/Documents yet: the app makes it
         env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
 
+        // The built program, or another one (an unpacked package) named in LUMORA_APP.
+        const QString program = qEnvironmentVariableIsSet("LUMORA_APP") ? qEnvironmentVariable("LUMORA_APP")
+                                                                         : QStringLiteral(LUMORA_BUILD_DIR) + "/lumora";
+        const QString packagedDatabase =
+            AssetBundle(AssetBundle::packagedRoot(QFileInfo(program).absolutePath())).pathOf("assets/databases/quran.db");
+        QVERIFY2(QFileInfo::exists(packagedDatabase), qPrintable(packagedDatabase));
+        env.remove("LUMORA_APP");
         QProcess app;
         app.setProcessEnvironment(env);
-        app.start(QStringLiteral(LUMORA_BUILD_DIR) + "/lumora", {});
+        app.start(program, {});
         QVERIFY(app.waitForStarted(5000));
         const QString copy = home.filePath("Documents/quran.db");
         QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(copy) || app.state() == QProcess::NotRunning; }, 30000));
@@ -55,7 +63,7 @@ private Q_SLOTS:
         app.terminate();
         QVERIFY(app.waitForFinished(10000));
 
-        QCOMPARE(readFile(copy), readFile(builtAssetPath("assets/databases/quran.db")));
+        QCOMPARE(readFile(copy), readFile(packagedDatabase));
         QCOMPARE(QString::fromLocal8Bit(app.readAllStandardError()), QString());
         QCOMPARE(QString::fromLocal8Bit(app.readAllStandardOutput()), QString());
     }

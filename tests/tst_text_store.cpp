@@ -8,13 +8,26 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <sqlite3.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QProcess>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#include <sys/stat.h>
+#endif
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -82,6 +95,40 @@ QString sqliteText(const QString &path, int surah, int ayah)
 
 QByteArray json(const char *text) { return QByteArray(text); }
 
+// Runs SQL on a database file, creating it when missing.
+bool runSql(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+              && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The lines logged under the text store's category while it lives.
+struct TextStoreLog {
+    static inline QStringList *lines = nullptr;
+    static inline QtMessageHandler previous = nullptr;
+    QStringList captured;
+    TextStoreLog()
+    {
+        lines = &captured;
+        QLoggingCategory::setFilterRules(QStringLiteral("lumora.textstore.info=true"));
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (lines && context.category && QByteArray(context.category) == "lumora.textstore")
+                lines->append(message);
+            else if (previous)
+                previous(type, context, message);
+        });
+    }
+    ~TextStoreLog()
+    {
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        lines = nullptr;
+    }
+};
+
 } // namespace
 
 class TextStoreTest : public QObject {
@@ -94,12 +141,18 @@ private Q_SLOTS:
     void failingStep();
     void firstStartCopiesDatabaseOnce();
     void interruptedCopyLeavesNothing();
-    void existingCopyIsLeftUntouched_data();
-    void existingCopyIsLeftUntouched();
+    void unusableCopyIsReplaced_data();
+    void unusableCopyIsReplaced();
+    void usableCopyIsKept_data();
+    void usableCopyIsKept();
+    void fullDiskNamesTheReason();
+    void badAssetStopsInitialization_data();
+    void badAssetStopsInitialization();
     void tafsir();
     void ayahLookups_data();
     void ayahLookups();
     void malformedSurahLeavesOthersIntact();
+    void packagedTextsAsQtReadsThem();
 };
 
 // Each failing step prints exactly one line, leaves what the earlier steps loaded, and the app starts.
@@ -189,6 +242,9 @@ void TextStoreTest::firstStartCopiesDatabaseOnce()
 // truncated quran.db, which every later start would open and never replace.
 void TextStoreTest::interruptedCopyLeavesNothing()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("the write is cut short with a POSIX file-size limit");
+#else
     Fixture f;
     QVERIFY(QDir().mkpath(f.documents()));
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -204,6 +260,7 @@ void TextStoreTest::interruptedCopyLeavesNothing()
 
     QCOMPARE(console.size(), 1);
     QVERIFY2(console.first().startsWith("Database init error: Cannot write"), qPrintable(console.first()));
+    QVERIFY2(console.first().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))), qPrintable(console.first()));
     QCOMPARE(QuranDatabase::getAyahsForSurah(1).size(), 7);
     QVERIFY(!QuranDatabase::isDatabaseOpen());
     QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -211,38 +268,145 @@ void TextStoreTest::interruptedCopyLeavesNothing()
     // The next start copies it whole.
     QCOMPARE(f.start(), QStringList());
     QCOMPARE(readFile(f.copyPath()), readFile(builtAssetPath(kDatabase)));
+#endif
 }
 
-void TextStoreTest::existingCopyIsLeftUntouched_data()
+// A copy that cannot serve is replaced from the packaged database at the next start: one line
+// in the log, nothing on the console, and the tafsir works again.
+void TextStoreTest::unusableCopyIsReplaced_data()
 {
-    QTest::addColumn<QByteArray>("existing");
-    QTest::addColumn<int>("lines");
-    QTest::addColumn<bool>("open");
-    QTest::addColumn<QString>("tafsir");
-
-    // SQLite takes an empty file for an empty database: it opens, and the lookup then fails.
-    QTest::newRow("empty file") << QByteArray() << 0 << true << QuranDatabase::tafsirFailed;
-    QTest::newRow("foreign file") << QByteArray("this is not a database, just some text\n").repeated(200) << 1 << false
-                                  << QuranDatabase::tafsirNotInitialized;
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("foreign text") << "text";
+    QTest::newRow("truncated copy") << "truncated";
+    QTest::newRow("no tafsir table") << "no table";
+    QTest::newRow("older version") << "older";
 }
 
-void TextStoreTest::existingCopyIsLeftUntouched()
+void TextStoreTest::unusableCopyIsReplaced()
 {
-    QFETCH(QByteArray, existing);
-    QFETCH(int, lines);
-    QFETCH(bool, open);
-    QFETCH(QString, tafsir);
-
+    QFETCH(QString, damage);
     Fixture f;
-    QVERIFY(writeFile(f.copyPath(), existing));
+    QVERIFY(QDir().mkpath(f.documents()));
+    const QByteArray packaged = readFile(builtAssetPath(kDatabase));
+    if (damage == "random") {
+        QByteArray bytes(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator(7).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+        QVERIFY(writeFile(f.copyPath(), bytes));
+    } else if (damage == "empty") {
+        QVERIFY(writeFile(f.copyPath(), {}));
+    } else if (damage == "text") {
+        QVERIFY(writeFile(f.copyPath(), QByteArray("this is not a database, just some text\n").repeated(200)));
+    } else if (damage == "truncated") {
+        QVERIFY(writeFile(f.copyPath(), packaged.left(packaged.size() / 2)));
+    } else if (damage == "no table") {
+        QVERIFY(runSql(f.copyPath(), "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('mine');"));
+    } else if (damage == "older") {
+        // Both carry a version; the packaged one is newer.
+        QVERIFY(runSql(f.assets() + "/" + kDatabase, "INSERT OR REPLACE INTO meta VALUES ('version', '3')"));
+        QVERIFY(QFile::copy(f.assets() + "/" + kDatabase, f.copyPath()));
+        QVERIFY(runSql(f.copyPath(), "INSERT OR REPLACE INTO meta VALUES ('version', '2')"));
+    }
+    const QByteArray expected = readFile(f.assets() + "/" + kDatabase);
+
+    TextStoreLog log;
     const QStringList console = f.start();
-    QCOMPARE(console.size(), lines);
-    if (lines)
-        QVERIFY(console.first().startsWith("Database init error: "));
-    QCOMPARE(QuranDatabase::isDatabaseOpen(), open);
-    QCOMPARE(readFile(f.copyPath()), existing);
-    QCOMPARE(QuranDatabase::getAyahsForSurah(2).size(), 286);  // reading still works
-    QCOMPARE(tafsirOf(2, 255), tafsir);
+    QCOMPARE(console, QStringList());
+    QCOMPARE(log.captured.size(), 1);
+    QVERIFY2(log.captured.first().contains("Replaced the tafsir database"), qPrintable(log.captured.first()));
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QCOMPARE(readFile(f.copyPath()), expected);
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList{"quran.db"});
+    QCOMPARE(tafsirOf(2, 255), sqliteText(builtAssetPath(kDatabase), 2, 255).isEmpty()
+                                   ? QuranDatabase::tafsirMissing : sqliteText(builtAssetPath(kDatabase), 2, 255));
+
+    // Healed for good: the next start keeps it.
+    log.captured.clear();
+    QCOMPARE(f.start(), QStringList());
+    QCOMPARE(log.captured, QStringList());
+}
+
+// A healthy copy stays exactly as it is: same file, same time, whatever its version says.
+void TextStoreTest::usableCopyIsKept_data()
+{
+    QTest::addColumn<QString>("copyVersion");     // empty: none
+    QTest::addColumn<QString>("packagedVersion"); // empty: none
+    QTest::newRow("no versions") << QString() << QString();
+    QTest::newRow("copy without a version") << QString() << "3";
+    QTest::newRow("same version") << "3" << "3";
+    QTest::newRow("newer copy") << "4" << "3";
+    QTest::newRow("packaged without a version") << "3" << QString();
+    QTest::newRow("version not a number") << "three" << "3";
+}
+
+void TextStoreTest::usableCopyIsKept()
+{
+    QFETCH(QString, copyVersion);
+    QFETCH(QString, packagedVersion);
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.documents()));
+    const QString packaged = f.assets() + "/" + kDatabase;
+    QVERIFY(QFile::copy(packaged, f.copyPath()));
+    auto setVersion = [](const QString &path, const QString &version) {
+        return runSql(path, qPrintable(version.isEmpty() ? QStringLiteral("DELETE FROM meta WHERE key = 'version'")
+                                                         : "INSERT OR REPLACE INTO meta VALUES ('version', '" + version + "')"));
+    };
+    QVERIFY(setVersion(f.copyPath(), copyVersion));
+    QVERIFY(setVersion(packaged, packagedVersion));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-30);
+    {
+        QFile copy(f.copyPath());
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QVERIFY(copy.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    const QByteArray before = readFile(f.copyPath());
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(f.copyPath()).constData(), &st), 0);
+    const ino_t inode = st.st_ino;
+#endif
+
+    TextStoreLog log;
+    QCOMPARE(f.start(), QStringList());
+    QVERIFY2(log.captured.isEmpty(), qPrintable(log.captured.join('\n')));
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QCOMPARE(readFile(f.copyPath()), before);
+    QCOMPARE(QFileInfo(f.copyPath()).lastModified().toUTC(), old);
+#ifdef Q_OS_UNIX
+    QCOMPARE(::stat(QFile::encodeName(f.copyPath()).constData(), &st), 0);
+    QCOMPARE(st.st_ino, inode);  // not written again under the same name
+#endif
+}
+
+// The documents folder on a full disk: nothing partial is left, and the line names the reason.
+void TextStoreTest::fullDiskNamesTheReason()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("a small file system to fill is made with a Linux tmpfs mount");
+#else
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.documents()));
+    const qint64 databaseSize = QFileInfo(builtAssetPath(kDatabase)).size();
+    if (databaseSize < 3 * 4096)
+        QSKIP("the packaged database is too small to fill a file system with");
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=" + QString::number(databaseSize / 2 / 4096 * 4096), "lumora-full",
+                          f.documents()});
+    if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
+        QSKIP(qPrintable("cannot mount a small tmpfs here: " + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()
+                         + mount.errorString()));
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {f.documents()}); });
+
+    const QStringList console = f.start();
+    QCOMPARE(console.size(), 1);
+    QVERIFY2(console.first().startsWith("Database init error: Cannot write " + f.copyPath() + ": "), qPrintable(console.first()));
+    QVERIFY2(console.first().endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(console.first()));
+    QVERIFY2(!console.first().contains("Unknown error"), qPrintable(console.first()));
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QuranDatabase::getAyahsForSurah(1).size(), 7);
+    QVERIFY(!QuranDatabase::isDatabaseOpen());
+#endif
 }
 
 void TextStoreTest::tafsir()
@@ -336,6 +500,67 @@ void TextStoreTest::malformedSurahLeavesOthersIntact()
         QCOMPARE(QuranDatabase::getAyahsForSurah(c.surah, &error).size(), c.count);
         QVERIFY2(error.isEmpty() != c.error, qPrintable(QString::number(c.surah) + ": " + error));
         QCOMPARE(QuranDatabase::getAyahsForSurah(c.surah).size(), c.count);  // no error out-parameter: no crash
+    }
+}
+
+// Every ayah of the packaged texts reads as Qt's own JSON reader reads it.
+void TextStoreTest::packagedTextsAsQtReadsThem()
+{
+    Fixture f;
+    QCOMPARE(f.start(), QStringList());
+    const QJsonObject arabic = QJsonDocument::fromJson(readFile(builtAssetPath(kArabic))).object();
+    const QJsonObject russian = QJsonDocument::fromJson(readFile(builtAssetPath(kRussian))).object();
+    int ayahs = 0;
+    for (int surah = 1; surah <= 114; ++surah) {
+        const QJsonArray a = arabic.value(QString::number(surah)).toArray();
+        const QJsonArray r = russian.value(QString::number(surah)).toArray();
+        const QList<AyahRecord> records = QuranDatabase::getAyahsForSurah(surah);
+        QCOMPARE(records.size(), a.size());
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QCOMPARE(records[i].arabic, a.at(i).toString());
+            QCOMPARE(records[i].russian, r.at(i).toString());
+        }
+        ayahs += int(records.size());
+    }
+    QCOMPARE(ayahs, 6236);
+}
+
+// Any document that is not JSON stops initialisation at that asset, whatever the fault and
+// wherever it lies: a fault deep inside one surah is not left for the reader to find.
+void TextStoreTest::badAssetStopsInitialization_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("white space") << json(" \n ");
+    QTest::newRow("cut short") << json(R"({"1":["a1","a2")");
+    QTest::newRow("unclosed text") << json(R"({"1":["a1)");
+    QTest::newRow("missing comma") << json(R"({"1":["a1" "a2"],"2":["b"]})");
+    QTest::newRow("missing colon") << json(R"({"1" ["a1"]})");
+    QTest::newRow("wrong closer") << json(R"({"1":["a1"}})");
+    QTest::newRow("trailing comma") << json(R"({"1":["a1",],"2":["b"]})");
+    QTest::newRow("trailing content") << json(R"({"1":["a1"]} x)");
+    QTest::newRow("two documents") << json(R"({"1":["a1"]}{"2":["b"]})");
+    QTest::newRow("bad escape") << json(R"({"1":["a\q"],"2":["b"]})");
+    QTest::newRow("bad unicode escape") << json(R"({"1":["\u12G4"]})");
+    QTest::newRow("control character") << json("{\"1\":[\"a\x01b\"]}");
+    QTest::newRow("invalid UTF-8") << json("{\"1\":[\"a\xC3\x28\"]}");
+    QTest::newRow("bad literal in a surah") << json(R"({"1":["a1",nul],"2":["b"]})");
+    QTest::newRow("bad number in a surah") << json(R"({"1":["a1",01],"2":["b"]})");
+    QTest::newRow("bad literal nested") << json(R"({"1":["a1",{"x":[tru]}]})");
+    QTest::newRow("too deep") << "{\"1\":" + QByteArray(2000, '[') + QByteArray(2000, ']') + "}";
+}
+
+void TextStoreTest::badAssetStopsInitialization()
+{
+    QFETCH(QByteArray, document);
+    for (const QString &key : {kArabic, kRussian}) {
+        Fixture f;
+        f.put(key, document);
+        const QStringList console = f.start();
+        QCOMPARE(console.size(), 1);
+        QVERIFY2(console.first().startsWith("Database init error: FormatException: " + key + ": "), qPrintable(console.first()));
+        QCOMPARE(QuranDatabase::getAyahsForSurah(1).size(), key == kArabic ? 0 : 7);
+        QVERIFY(!QuranDatabase::isDatabaseOpen());
     }
 }
 

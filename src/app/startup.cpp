@@ -5,7 +5,11 @@
 #include "platform/documents_folder.h"
 #include "services/quran_database.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
+#include <QLoggingCategory>
+#include <QQuickWindow>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
@@ -13,6 +17,37 @@
 
 #include <cstdio>
 #include <exception>
+
+Q_LOGGING_CATEGORY(lcStartup, "lumora.startup", QtWarningMsg)
+
+bool Startup::wantsSoftwareSceneGraph(bool userChoseBackend, bool hasGpuRenderNode)
+{
+    return !userChoseBackend && !hasGpuRenderNode;
+}
+
+bool Startup::hasGpuRenderNode()
+{
+#if defined(Q_OS_LINUX)
+    if (!QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty())
+        return true;
+    return QFileInfo::exists(QStringLiteral("/dev/nvidia0"));
+#else
+    return true;  // elsewhere the platform's own drivers decide
+#endif
+}
+
+bool Startup::chooseSceneGraphBackend()
+{
+    const bool userChose = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+    const bool gpu = hasGpuRenderNode();
+    if (!wantsSoftwareSceneGraph(userChose, gpu)) {
+        qCInfo(lcStartup) << "Scene graph: Qt's default" << (userChose ? "(chosen in the environment)" : "(a GPU render node exists)");
+        return false;
+    }
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    qCInfo(lcStartup) << "Scene graph: software (no GPU render node, no backend chosen in the environment)";
+    return true;
+}
 
 void Startup::printToConsole(const QString &line)
 {
@@ -55,6 +90,7 @@ void Startup::initializeToolkit(const AssetBundle &assets)
 bool Startup::run(QQmlApplicationEngine &engine)
 {
     // 1. Platform binding: the application object exists; the look and the fonts come first.
+    chooseSceneGraphBackend();
     const AssetBundle assets = AssetBundle::packaged();
     initializeToolkit(assets);
 

@@ -26,6 +26,14 @@ public:
     // Step 1 beyond the application object: the look, the fonts and the locale.
     static void initializeToolkit(const AssetBundle &assets);
 
+    // Qt's software scene graph when the user chose no graphics backend and the machine has no
+    // GPU render node: drawing through a CPU OpenGL emulation is slower and heavier than Qt's
+    // own software renderer. Must run before the first window exists. Returns whether it did.
+    static bool chooseSceneGraphBackend();
+    // The same decision on given facts, for tests.
+    static bool wantsSoftwareSceneGraph(bool userChoseBackend, bool hasGpuRenderNode);
+    static bool hasGpuRenderNode();
+
     // Step 3, the only guarded one: any failure of the text store becomes one console line
     // "Database init error: <text>". Returns false when that happened.
     static bool initializeTextStore(const AssetBundle &assets, const DocumentsFolder &documents,

@@ -1,22 +1,25 @@
 #include "platform/asset_bundle.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <stdexcept>
 #include <utility>
 
-#ifdef Q_OS_UNIX
-#include <sys/mman.h>
-#endif
-
-AssetBytes::AssetBytes(QByteArray bytes) : m_copy(std::move(bytes))
+AssetBytes::AssetBytes(QByteArray bytes, qsizetype padding) : m_copy(std::move(bytes))
 {
-    m_data = m_copy.constData();
     m_size = m_copy.size();
+    if (padding > 0) {
+        m_copy.append(padding, '\0');
+        m_copy.truncate(m_size + padding);
+    }
+    m_data = m_copy.constData();
+    m_readable = m_copy.size();
 }
 
-AssetBytes::~AssetBytes() { release(); }
+AssetBytes::~AssetBytes() = default;
 
 AssetBytes::AssetBytes(AssetBytes &&other) noexcept { *this = std::move(other); }
 
@@ -24,33 +27,29 @@ AssetBytes &AssetBytes::operator=(AssetBytes &&other) noexcept
 {
     if (this == &other)
         return *this;
-    release();
-    m_mapping = std::exchange(other.m_mapping, nullptr);
+    m_file = std::move(other.m_file);
     m_copy = std::move(other.m_copy);
+    m_data = std::exchange(other.m_data, nullptr);
     m_size = std::exchange(other.m_size, 0);
-    m_data = m_mapping ? static_cast<const char *>(m_mapping) : m_copy.constData();
+    m_readable = std::exchange(other.m_readable, 0);
     other.m_copy.clear();
-    other.m_data = nullptr;
     return *this;
-}
-
-void AssetBytes::release()
-{
-#ifdef Q_OS_UNIX
-    if (m_mapping)
-        munmap(m_mapping, size_t(m_size));
-#endif
-    m_mapping = nullptr;
-    m_copy.clear();
-    m_data = nullptr;
-    m_size = 0;
 }
 
 AssetBundle::AssetBundle(QString root) : m_root(std::move(root)) {}
 
+QString AssetBundle::packagedRoot(const QString &executableDir)
+{
+    // Installed: <prefix>/bin/lumora reads <prefix>/share/lumora/assets/...
+    const QString installed = QDir::cleanPath(executableDir + QStringLiteral("/../share/lumora"));
+    if (!QFileInfo::exists(executableDir + QStringLiteral("/assets")) && QFileInfo::exists(installed + QStringLiteral("/assets")))
+        return installed;
+    return executableDir;
+}
+
 AssetBundle AssetBundle::packaged()
 {
-    return AssetBundle(QCoreApplication::applicationDirPath());
+    return AssetBundle(packagedRoot(QCoreApplication::applicationDirPath()));
 }
 
 QString AssetBundle::pathOf(const QString &key) const
@@ -68,34 +67,33 @@ QByteArray AssetBundle::load(const QString &key) const
     QFile file(pathOf(key));
     if (!file.open(QIODevice::ReadOnly))
         unableToLoad(key, file);
-    return file.readAll();
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        unableToLoad(key, file);
+    return bytes;
 }
 
-AssetBytes AssetBundle::map(const QString &key) const
+AssetBytes AssetBundle::map(const QString &key, qsizetype padding) const
 {
-    QFile file(pathOf(key));
-    if (!file.open(QIODevice::ReadOnly))
-        unableToLoad(key, file);
-#ifdef Q_OS_UNIX
-    const qint64 size = file.size();
-    if (size > 0 && qint64(size_t(size)) == size) {
-        int flags = MAP_PRIVATE;
-#ifdef MAP_POPULATE
-        // Fault every page in at once: touching a fresh mapping page by page costs far more.
-        flags |= MAP_POPULATE;
-#endif
-        void *mapping = mmap(nullptr, size_t(size), PROT_READ, flags, file.handle(), 0);
-        if (mapping != MAP_FAILED) {
+    auto file = std::make_unique<QFile>(pathOf(key));
+    if (!file->open(QIODevice::ReadOnly))
+        unableToLoad(key, *file);
+    const qint64 size = file->size();
+    // A mapping is readable up to the end of its last page; pages are at least this large.
+    constexpr qint64 page = 4096;
+    const qint64 readable = (size + page - 1) / page * page;
+    if (size > 0 && readable - size >= padding && qint64(qsizetype(readable)) == readable) {
+        if (uchar *mapping = file->map(0, size)) {
             AssetBytes bytes;
-            bytes.m_mapping = mapping;
-            bytes.m_data = static_cast<const char *>(mapping);
-            bytes.m_size = size;
+            bytes.m_data = reinterpret_cast<const char *>(mapping);
+            bytes.m_size = qsizetype(size);
+            bytes.m_readable = qsizetype(readable);
+            bytes.m_file = std::move(file);
             return bytes;
         }
     }
-#endif
-    QByteArray copy = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        unableToLoad(key, file);
-    return AssetBytes(std::move(copy));
+    QByteArray copy = file->readAll();
+    if (file->error() != QFileDevice::NoError)
+        unableToLoad(key, *file);
+    return AssetBytes(std::move(copy), padding);
 }

@@ -4,14 +4,17 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <cstddef>
+#include <memory>
 
-// The read-only bytes of one whole asset: a private mapping of its file, or an owned copy when
-// the file cannot be mapped. Move-only; the bytes stay valid for the object's lifetime.
+#include <QFile>
+
+// The read-only bytes of one whole asset: a mapping of its file, or an owned copy when the file
+// cannot be mapped. Move-only; the bytes stay valid for the object's lifetime.
 class AssetBytes {
 public:
     AssetBytes() = default;
-    explicit AssetBytes(QByteArray bytes);
+    // A copy; `padding` zero bytes are readable after its end.
+    explicit AssetBytes(QByteArray bytes, qsizetype padding = 0);
     ~AssetBytes();
     AssetBytes(AssetBytes &&other) noexcept;
     AssetBytes &operator=(AssetBytes &&other) noexcept;
@@ -20,17 +23,19 @@ public:
 
     const char *data() const { return m_data; }
     qsizetype size() const { return m_size; }
+    // Bytes that may be read from data(), the content and whatever follows it.
+    qsizetype readableSize() const { return m_readable; }
     QByteArrayView view() const { return QByteArrayView(m_data, m_size); }
-    bool isMapped() const { return m_mapping != nullptr; }
+    bool isMapped() const { return m_file != nullptr; }
 
 private:
     friend class AssetBundle;
-    void release();
 
     const char *m_data = nullptr;
     qsizetype m_size = 0;
-    void *m_mapping = nullptr;  // from mmap, or null
-    QByteArray m_copy;          // used when not mapped
+    qsizetype m_readable = 0;
+    std::unique_ptr<QFile> m_file;  // owns the mapping, or null
+    QByteArray m_copy;              // used when not mapped
 };
 
 // Read-only access to the packaged assets. Keys are relative paths such as
@@ -38,15 +43,19 @@ private:
 class AssetBundle {
 public:
     explicit AssetBundle(QString root);
-    // The assets installed beside the executable.
+    // The assets installed with the executable: "assets" beside it in a build tree, or
+    // share/lumora beside its bin folder once installed.
     static AssetBundle packaged();
+    static QString packagedRoot(const QString &executableDir);
 
     QString root() const { return m_root; }
     QString pathOf(const QString &key) const;
     // The whole asset; throws std::runtime_error "Unable to load asset: <key>" when it cannot be read.
     QByteArray load(const QString &key) const;
-    // The whole asset without copying it, for assets kept for the program's life. Throws as load().
-    AssetBytes map(const QString &key) const;
+    // The whole asset without copying it, for assets kept for the program's life, with at least
+    // `padding` readable bytes after its end (a copy is made only when the mapping lacks them).
+    // Throws as load().
+    AssetBytes map(const QString &key, qsizetype padding = 0) const;
 
 private:
     QString m_root;

@@ -10,12 +10,13 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcTextStore, "lumora.textstore", QtWarningMsg)
 
-JsonTextAsset QuranDatabase::_arabicText;
-JsonTextAsset QuranDatabase::_russianTranslation;
+TextAsset QuranDatabase::_arabicText;
+TextAsset QuranDatabase::_russianTranslation;
 sqlite3 *QuranDatabase::_database = nullptr;
 
 namespace {
@@ -34,21 +35,89 @@ void writeWholeFile(const QString &path, const QByteArray &bytes)
     // short at flush time goes unnoticed and commit() renames a truncated file into place.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         fail("Cannot write " + path + ": " + file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // A write that stops part-way (a full disk) returns a short count and no error; writing the
+    // rest again fails at once, and then the file names the system's reason.
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            fail("Cannot write " + path + ": " + file.errorString());
+        written += qsizetype(n);
+    }
+    if (!file.commit())
         fail("Cannot write " + path + ": " + file.errorString());
+}
+
+sqlite3 *openReadOnly(const QString &path, QString *reason)
+{
+    sqlite3 *handle = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        // Opening is lazy; reading the schema is what tells a database from any other file.
+        rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        *reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+// The first column of the first row, or nothing; `error` tells a failed statement from no row.
+std::optional<QString> firstText(sqlite3 *db, const char *sql, QString *error = nullptr)
+{
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    std::optional<QString> result;
+    if (rc == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+        result = text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, 0)) : QString();
+    } else if (rc != SQLITE_DONE && error) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+// What makes an open copy unusable as the tafsir database; empty when nothing does.
+QString damageOf(sqlite3 *db)
+{
+    QString error;
+    if (!firstText(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'tafsir'", &error))
+        return error.isEmpty() ? QStringLiteral("it has no tafsir table") : error;
+    // A copy cut short fails already when it is opened: SQLite compares the size in the header
+    // with the file's. PRAGMA quick_check would also find damage inside, but it reads every page
+    // (some 25 ms for the packaged 21 MB, a sixth of the whole start), so it is not run here.
+    return {};
+}
+
+// The data version in table meta (key 'version', an integer written as text), when there is one.
+std::optional<qint64> versionOf(sqlite3 *db)
+{
+    const std::optional<QString> text = firstText(db, "SELECT value FROM meta WHERE key = 'version'");
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 version = text->trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(version) : std::nullopt;
 }
 
 } // namespace
 
-JsonTextAsset QuranDatabase::loadTextAsset(const AssetBundle &assets, const QString &key)
+TextAsset QuranDatabase::loadTextAsset(const AssetBundle &assets, const QString &key)
 {
-    JsonTextAsset::Error error;
-    std::optional<JsonTextAsset> asset = JsonTextAsset::scan(assets.map(key), &error);
+    TextAsset::Failure failure;
+    std::optional<TextAsset> asset = TextAsset::parse(assets.map(key, TextAsset::padding()), &failure);
     if (asset)
         return std::move(*asset);
-    if (error.code == JsonTextAsset::Error::NotAnObject)
+    if (failure.notAnObject)
         fail("FormatException: " + key + ": the top level is not a JSON object");
-    fail("FormatException: " + key + ": " + error.what + " at offset " + QString::number(error.offset));
+    if (failure.offset < 0)
+        fail("FormatException: " + key + ": " + failure.what);
+    fail("FormatException: " + key + ": " + failure.what + " at offset " + QString::number(failure.offset));
 }
 
 void QuranDatabase::initialize()
@@ -63,21 +132,41 @@ void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder 
 
     documents.ensure();
     const QString path = documents.filePath(databaseFileName);
-    if (!QFileInfo::exists(path))
-        writeWholeFile(path, assets.load(databaseAsset));
-
     sqlite3 *handle = nullptr;
-    const QByteArray nativePath = path.toUtf8();
-    int rc = sqlite3_open_v2(nativePath.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        // Opening is lazy; reading the schema is what tells a database from any other file.
-        rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    QString reason;
+    if (!QFileInfo::exists(path)) {
+        writeWholeFile(path, assets.load(databaseAsset));
+    } else {
+        // A copy that cannot serve (damaged, foreign, cut short) or that an update has outdated
+        // is replaced from the packaged database; a healthy one is kept as it is.
+        handle = openReadOnly(path, &reason);
+        QString damage = handle ? damageOf(handle) : reason;
+        QString outdated;
+        if (damage.isEmpty()) {
+            if (const std::optional<qint64> version = versionOf(handle)) {
+                QString ignored;
+                if (sqlite3 *packaged = openReadOnly(assets.pathOf(databaseAsset), &ignored)) {
+                    const std::optional<qint64> latest = versionOf(packaged);
+                    sqlite3_close(packaged);
+                    if (latest && *latest > *version)
+                        outdated = QStringLiteral("version %1 is older than the packaged %2").arg(*version).arg(*latest);
+                }
+            }
+        }
+        if (!damage.isEmpty() || !outdated.isEmpty()) {
+            sqlite3_close(handle);
+            handle = nullptr;
+            writeWholeFile(path, assets.load(databaseAsset));
+            if (!damage.isEmpty())
+                qCWarning(lcTextStore).noquote() << "Replaced the tafsir database" << path << "from the packaged one:" << damage;
+            else
+                qCInfo(lcTextStore).noquote() << "Replaced the tafsir database" << path << "from the packaged one:" << outdated;
+        }
     }
-    if (rc != SQLITE_OK) {
-        const QString reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(handle);
+    if (!handle)
+        handle = openReadOnly(path, &reason);
+    if (!handle)
         fail("Cannot open database " + path + ": " + reason);
-    }
     sqlite3_busy_timeout(handle, 2000);
     if (_database)
         sqlite3_close(_database);
@@ -98,8 +187,8 @@ QList<AyahRecord> QuranDatabase::getAyahsForSurah(int surah, QString *error)
     if (error)
         error->clear();
     const QString key = QString::number(surah);
-    const JsonTextAsset::Member *arabic = _arabicText.find(key);
-    const JsonTextAsset::Member *russian = _russianTranslation.find(key);
+    const TextAsset::Member *arabic = _arabicText.find(key);
+    const TextAsset::Member *russian = _russianTranslation.find(key);
 
     auto malformed = [&](const QString &what) {
         if (error)
@@ -107,30 +196,32 @@ QList<AyahRecord> QuranDatabase::getAyahsForSurah(int surah, QString *error)
         return QList<AyahRecord>{};
     };
     // A JSON null counts as absent.
-    const bool hasArabic = arabic && arabic->kind != JsonTextAsset::Kind::Null;
-    const bool hasRussian = russian && russian->kind != JsonTextAsset::Kind::Null;
-    if (hasArabic && arabic->kind != JsonTextAsset::Kind::Array)
+    const bool hasArabic = arabic && arabic->kind != TextAsset::Kind::Null;
+    const bool hasRussian = russian && russian->kind != TextAsset::Kind::Null;
+    if (hasArabic && arabic->kind != TextAsset::Kind::Array)
         return malformed("surah " + key + " of the Arabic text is not an array");
-    if (hasRussian && russian->kind != JsonTextAsset::Kind::Array)
+    if (hasRussian && russian->kind != TextAsset::Kind::Array)
         return malformed("surah " + key + " of the translation is not an array");
     if (!hasArabic)
         return {};
 
-    const auto a = _arabicText.elements(*arabic);
-    const auto t = hasRussian ? _russianTranslation.elements(*russian) : std::span<const JsonTextAsset::Element>();
+    QStringList a;
+    QStringList t;
+    qsizetype badArabic = _arabicText.decode(*arabic, a);
+    qsizetype badRussian = hasRussian ? _russianTranslation.decode(*russian, t) : -1;
+    // Only the translations that are matched to an ayah matter.
+    const qsizetype ayahs = badArabic < 0 ? a.size() : badArabic + 1;
+    if (badRussian >= ayahs)
+        badRussian = -1;
+    if (badRussian >= 0 && (badArabic < 0 || badRussian < badArabic))
+        return malformed("ayah " + QString::number(badRussian + 1) + " of surah " + key + " of the translation is not a text");
+    if (badArabic >= 0)
+        return malformed("ayah " + QString::number(badArabic + 1) + " of surah " + key + " of the Arabic text is not a text");
+
     QList<AyahRecord> records;
-    records.reserve(qsizetype(a.size()));
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!a[i].isString)
-            return malformed("ayah " + QString::number(i + 1) + " of surah " + key + " of the Arabic text is not a text");
-        QString translation = missingTranslation;
-        if (i < t.size()) {
-            if (!t[i].isString)
-                return malformed("ayah " + QString::number(i + 1) + " of surah " + key + " of the translation is not a text");
-            translation = _russianTranslation.text(t[i]);
-        }
-        records.append({int(i + 1), _arabicText.text(a[i]), translation});
-    }
+    records.reserve(a.size());
+    for (qsizetype i = 0; i < a.size(); ++i)
+        records.append({int(i + 1), a[i], i < t.size() ? t[i] : missingTranslation});
     return records;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/json_text_asset.h"
+#include "services/text_asset.h"
 
 #include <QList>
 #include <QString>
@@ -54,11 +54,11 @@ public:
     static void reset();
 
 private:
-    static JsonTextAsset loadTextAsset(const AssetBundle &assets, const QString &key);
+    static TextAsset loadTextAsset(const AssetBundle &assets, const QString &key);
     static QString lookupTafsir(int surah, int ayah);
 
     // The assets' own bytes with an index of them; texts are decoded when asked for.
-    static JsonTextAsset _arabicText;
-    static JsonTextAsset _russianTranslation;
+    static TextAsset _arabicText;
+    static TextAsset _russianTranslation;
     static sqlite3 *_database;
 };

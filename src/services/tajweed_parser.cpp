@@ -5,12 +5,22 @@
 
 #include <QtAlgorithms>
 
-#if defined(__SSE2__)
+// MSVC has no __SSE2__, but every x64 processor has SSE2.
+#if defined(__SSE2__) || defined(_M_X64)
+#define TAJWEED_SSE2 1
 #include <emmintrin.h>
 #endif
+// AVX2 is used only where the processor has it (checked at run time). GCC and Clang compile the
+// functions that use it with a target attribute; MSVC compiles AVX2 intrinsics anywhere.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define TAJWEED_AVX2 1
+#define TJ_AVX2 __attribute__((target("avx2")))
 #include <immintrin.h>
+#elif defined(_M_X64) && defined(_MSC_VER) && !defined(__clang__)
+#define TAJWEED_AVX2 1
+#define TJ_AVX2
+#include <immintrin.h>
+#include <intrin.h>
 #endif
 
 #include <algorithm>
@@ -254,7 +264,7 @@ struct Promising {
     unsigned ghunna, qalqala, other;
 };
 
-#if defined(__SSE2__)
+#if defined(TAJWEED_SSE2)
 inline Promising promising8(const char16_t *t, qsizetype i)
 {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
@@ -285,7 +295,6 @@ inline Promising promising8(const char16_t *t, qsizetype i)
 
 #if defined(TAJWEED_AVX2)
 // promising8 for sixteen positions, where the processor has AVX2 (checked at run time).
-#define TJ_AVX2 __attribute__((target("avx2")))
 TJ_AVX2 inline __m256i eq16(__m256i x, char16_t c)
 {
     return _mm256_cmpeq_epi16(x, _mm256_set1_epi16(short(c)));
@@ -326,7 +335,18 @@ TJ_AVX2 Promising promising16(const char16_t *t, qsizetype i)
 
 bool hasAvx2()
 {
+#if defined(_MSC_VER) && !defined(__clang__)
+    // CPUID leaf 7 names AVX2; the system must also save the YMM registers (XGETBV).
+    static const bool has = [] {
+        int info[4] = {};
+        __cpuid(info, 1);
+        const bool osSavesYmm = (info[2] & (1 << 27)) && (_xgetbv(0) & 0x6) == 0x6;
+        __cpuidex(info, 7, 0);
+        return osSavesYmm && (info[1] & (1 << 5));
+    }();
+#else
     static const bool has = __builtin_cpu_supports("avx2");
+#endif
     return has;
 }
 #endif
@@ -403,7 +423,7 @@ void scan(const char16_t *t, qsizetype n, Found &&found)
         for (; i + 20 <= n; i += 16)
             block(i, promising16(t, i));
 #endif
-#if defined(__SSE2__)
+#if defined(TAJWEED_SSE2)
     for (; i + 12 <= n; i += 8)
         block(i, promising8(t, i));
 #endif

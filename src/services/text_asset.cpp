@@ -1,0 +1,253 @@
+#include "services/text_asset.h"
+
+#include <simdjson.h>
+
+#include <limits>
+
+namespace od = simdjson::ondemand;
+
+namespace {
+
+// One parser for every document: its buffers grow to the largest one and are kept.
+od::parser &sharedParser()
+{
+    static od::parser parser;
+    return parser;
+}
+
+// Containers may nest this deep, the top-level object included. It must stay below the parser's
+// own limit: simdjson checks that one only in its development builds (an assertion) and relies
+// on the caller otherwise.
+constexpr int maxDepth = 1000;
+static_assert(maxDepth < int(simdjson::DEFAULT_MAX_DEPTH));
+
+// Reads a value whole, so that every fault in it is found now and not when a surah is shown.
+// `depth` counts the containers around it.
+simdjson::error_code validate(od::value value, int depth)
+{
+    od::json_type type;
+    if (auto error = value.type().get(type))
+        return error;
+    switch (type) {
+    case od::json_type::array: {
+        if (depth + 1 > maxDepth)
+            return simdjson::DEPTH_ERROR;
+        od::array array;
+        if (auto error = value.get_array().get(array))
+            return error;
+        for (auto element : array) {
+            od::value item;
+            if (auto error = element.get(item))
+                return error;
+            if (auto error = validate(item, depth + 1))
+                return error;
+        }
+        return simdjson::SUCCESS;
+    }
+    case od::json_type::object: {
+        if (depth + 1 > maxDepth)
+            return simdjson::DEPTH_ERROR;
+        od::object object;
+        if (auto error = value.get_object().get(object))
+            return error;
+        for (auto field : object) {
+            std::string_view key;
+            if (auto error = field.unescaped_key().get(key))
+                return error;
+            if (auto error = validate(field.value(), depth + 1))
+                return error;
+        }
+        return simdjson::SUCCESS;
+    }
+    case od::json_type::string: {
+        // Stage one has checked the UTF-8 and the control characters; only escapes are left,
+        // and most texts have none: they are not copied out here.
+        if (value.raw_json_token().find('\\') == std::string_view::npos)
+            return simdjson::SUCCESS;
+        std::string_view text;
+        return value.get_string().get(text);
+    }
+    case od::json_type::number: {
+        double number;
+        return value.get_double().get(number);
+    }
+    case od::json_type::boolean: {
+        bool flag;
+        return value.get_bool().get(flag);
+    }
+    case od::json_type::null: {
+        bool isNull = false;
+        if (auto error = value.is_null().get(isNull))
+            return error;
+        return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+    }
+    }
+    return simdjson::INCORRECT_TYPE;
+}
+
+// A document whose top level is not an object: is it valid JSON all the same?
+simdjson::error_code validateRoot(od::document &document, od::json_type type)
+{
+    switch (type) {
+    case od::json_type::array: {
+        od::array array;
+        if (auto error = document.get_array().get(array))
+            return error;
+        for (auto element : array) {
+            od::value item;
+            if (auto error = element.get(item))
+                return error;
+            if (auto error = validate(item, 1))
+                return error;
+        }
+        return simdjson::SUCCESS;
+    }
+    case od::json_type::string: {
+        std::string_view text;
+        return document.get_string().get(text);
+    }
+    case od::json_type::number: {
+        double number;
+        return document.get_double().get(number);
+    }
+    case od::json_type::boolean: {
+        bool flag;
+        return document.get_bool().get(flag);
+    }
+    case od::json_type::null: {
+        bool isNull = false;
+        if (auto error = document.is_null().get(isNull))
+            return error;
+        return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+    }
+    case od::json_type::object:
+        break;
+    }
+    return simdjson::INCORRECT_TYPE;
+}
+
+// Nothing but white space after the top-level value.
+bool atEnd(od::document &document)
+{
+    const char *at = nullptr;
+    return document.current_location().get(at) == simdjson::OUT_OF_BOUNDS;
+}
+
+} // namespace
+
+qsizetype TextAsset::padding() { return qsizetype(simdjson::SIMDJSON_PADDING); }
+
+std::optional<TextAsset> TextAsset::parse(const QByteArray &bytes, Failure *failure)
+{
+    return parse(AssetBytes(bytes, padding()), failure);
+}
+
+std::optional<TextAsset> TextAsset::parse(AssetBytes bytes, Failure *failure)
+{
+    TextAsset asset;
+    const qsizetype length = bytes.size();
+    // Offsets are kept in 32 bits.
+    if (length > qsizetype(std::numeric_limits<std::uint32_t>::max()) - padding() || bytes.readableSize() < length + padding()) {
+        if (failure)
+            *failure = {QStringLiteral("the document is too large or not padded"), -1, false};
+        return std::nullopt;
+    }
+    const char *const base = bytes.data();
+
+    od::document document;
+    auto where = [&]() -> qsizetype {
+        const char *at = nullptr;
+        if (document.current_location().get(at) != simdjson::SUCCESS || !at)
+            return length;  // past the end: the document stopped short
+        return qsizetype(at - base);
+    };
+    auto fail = [&](simdjson::error_code error, qsizetype offset) -> std::optional<TextAsset> {
+        if (failure)
+            *failure = {QString::fromUtf8(simdjson::error_message(error)), offset, false};
+        return std::nullopt;
+    };
+
+    // Room for a somewhat larger document than this one, so that the next asset (the two are of a
+    // size) reuses the buffers instead of faulting in new ones.
+    od::parser &parser = sharedParser();
+    if (parser.capacity() < std::size_t(length) && parser.allocate(std::size_t(length) + std::size_t(length) / 4)) {
+        // iterate() below allocates what it needs itself, and reports a failure.
+    }
+    if (auto error = parser.iterate(base, std::size_t(length), std::size_t(bytes.readableSize())).get(document))
+        return fail(error, -1);
+    od::json_type type;
+    if (auto error = document.type().get(type))
+        return fail(error, where());
+    if (type != od::json_type::object) {
+        if (auto error = validateRoot(document, type))
+            return fail(error, where());
+        if (!atEnd(document))
+            return fail(simdjson::TRAILING_CONTENT, where());
+        if (failure)
+            *failure = {QStringLiteral("the top level is not a JSON object"), 0, true};
+        return std::nullopt;
+    }
+
+    od::object object;
+    if (auto error = document.get_object().get(object))
+        return fail(error, where());
+    for (auto field : object) {
+        std::string_view key;
+        if (auto error = field.unescaped_key().get(key))
+            return fail(error, where());
+        od::value value;
+        if (auto error = field.value().get(value))
+            return fail(error, where());
+        od::json_type valueType;
+        if (auto error = value.type().get(valueType))
+            return fail(error, where());
+        Member member;
+        if (valueType == od::json_type::array) {
+            const std::string_view token = value.raw_json_token();
+            member.kind = Kind::Array;
+            member.begin = std::uint32_t(token.data() - base);
+        } else if (valueType == od::json_type::null) {
+            member.kind = Kind::Null;
+        }
+        if (auto error = validate(value, 1))
+            return fail(error, where());
+        if (member.kind == Kind::Array)
+            member.end = std::uint32_t(where());  // the comma or brace after the array
+        asset.m_members.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), member);
+    }
+    if (!atEnd(document))
+        return fail(simdjson::TRAILING_CONTENT, where());
+
+    asset.m_bytes = std::move(bytes);
+    return asset;
+}
+
+const TextAsset::Member *TextAsset::find(QStringView key) const
+{
+    const auto it = m_members.constFind(key.toString());
+    return it == m_members.cend() ? nullptr : &it.value();
+}
+
+qsizetype TextAsset::decode(const Member &member, QStringList &texts) const
+{
+    texts.clear();
+    if (member.kind != Kind::Array)
+        return 0;
+    // The array was validated whole when the asset was parsed; here it is only read.
+    const char *begin = m_bytes.data() + member.begin;
+    const std::size_t length = member.end - member.begin;
+    const std::size_t capacity = std::size_t(m_bytes.readableSize()) - member.begin;
+    od::document document;
+    od::array array;
+    if (sharedParser().iterate(begin, length, capacity).get(document) || document.get_array().get(array))
+        return 0;
+    qsizetype index = 0;
+    for (auto element : array) {
+        std::string_view text;
+        if (element.get_string().get(text))
+            return index;
+        texts.append(QString::fromUtf8(text.data(), qsizetype(text.size())));
+        ++index;
+    }
+    return -1;
+}
