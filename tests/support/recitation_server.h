@@ -15,7 +15,7 @@ public:
         Status,       // `status` with a short text body
         NotAudio,     // 200 with an HTML page
         Empty,        // 200 with no body
-        ResetMidBody, // headers and half the body, then the connection is reset
+        ResetMidBody, // headers and half the body, then the connection is aborted
         ShortBody,    // headers and half the body, then the connection is closed in order
         Silent,       // accepts and never answers
     };
@@ -116,7 +116,6 @@ private:
         case Behaviour::ResetMidBody:
             send(200, "audio/mpeg", file.left(file.size() / 2), file.size());
             socket->waitForBytesWritten(1000);
-            socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             socket->abort();
             break;
         case Behaviour::ShortBody:
