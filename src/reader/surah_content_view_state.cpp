@@ -1,10 +1,18 @@
 #include "reader/surah_content_view_state.h"
 
+#include "services/quran_database.h"
 #include "services/quran_info.h"
 
+#include <QFileInfo>
+
+#include <stdexcept>
+
 SurahContentViewState::SurahContentViewState(QObject *parent)
-    : QObject(parent), m_ayahs(this), _scrollController(new ListScrollController(this))
+    : QObject(parent), m_ayahs(this), _scrollController(new ListScrollController(this)),
+      _audioPlayer(AudioPlayer::create(this)), m_fetcher(RecitationFetcher::shared())
 {
+    // The player's events end with the player, which ends with this state.
+    connect(_audioPlayer, &AudioPlayer::completed, this, &SurahContentViewState::playNextAyah);
     // Empty texts (a store that failed to load) are asked for again at every change.
     connect(this, &SurahContentViewState::stateChanged, this, [this] {
         if (m_ayahs.count() == 0 && m_surahNumber > 0)
@@ -19,6 +27,9 @@ SurahContentViewState::~SurahContentViewState()
         _autoScrollTimer->stop();
     delete _autoScrollTimer;
     _autoScrollTimer = nullptr;
+    // Releasing the player stops its sound; its pending requests are dropped unanswered.
+    delete _audioPlayer;
+    _audioPlayer = nullptr;
     delete _scrollController;
     _scrollController = nullptr;
 }
@@ -118,7 +129,8 @@ void SurahContentViewState::startAudioPressed()
 
 void SurahContentViewState::closeAudio()
 {
-    // TODO(recitation): stop the player first, without waiting for it.
+    // A fetch under way is not cancelled: it still stores its file and plays it once.
+    _audioPlayer->stop();
     _isPlaying = false;
     _currentAyah = 0;
     _showAudioControls = false;
@@ -187,14 +199,124 @@ void SurahContentViewState::scrollToInitialAyah()
 
 // --- Recitation -------------------------------------------------------------------------------
 
-void SurahContentViewState::playAyah(int ayah)
+QString SurahContentViewState::cachedFileName(int surah, int ayah)
 {
-    Q_UNUSED(ayah);
+    return QStringLiteral("verdani_%1_%2.mp3").arg(surah, 3, 10, QLatin1Char('0')).arg(ayah, 3, 10, QLatin1Char('0'));
 }
 
-void SurahContentViewState::togglePlayPause() {}
+QString SurahContentViewState::remoteFileName(int surah, int ayah)
+{
+    return QStringLiteral("data/Verdani_128kbps/%1%2.mp3")
+        .arg(surah, 3, 10, QLatin1Char('0'))
+        .arg(ayah, 3, 10, QLatin1Char('0'));
+}
 
-void SurahContentViewState::playNextAyah() {}
+void SurahContentViewState::playAyah(int ayah)
+{
+    // A fetch under way is the only guard against overlapping requests.
+    if (_isDownloading)
+        return;
+    _currentAyah = ayah;
+    _isPlaying = false;
+    Q_EMIT stateChanged();
+
+    QString folder;
+    try {
+        folder = DocumentsFolder::standard().ensure();
+    } catch (const std::exception &) {
+        return;  // no documents folder: nothing to play from, and nothing to say
+    }
+    const QString path = folder + QLatin1Char('/') + cachedFileName(m_surahNumber, ayah);
+
+    _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); });
+
+    if (!QFileInfo::exists(path)) {
+        fetchAndPlay(ayah, path);
+        return;
+    }
+    _audioPlayer->play(path, [this](AudioPlayer::Outcome outcome, const QString &error) {
+        switch (outcome) {
+        case AudioPlayer::Outcome::Started:
+            _isPlaying = true;
+            Q_EMIT stateChanged();
+            break;
+        case AudioPlayer::Outcome::Failed:
+            showNotice(QStringLiteral("Ошибка воспроизведения: ") + error);
+            break;
+        case AudioPlayer::Outcome::Interrupted:
+            break;  // a newer request or the close control took over
+        }
+    });
+}
+
+void SurahContentViewState::fetchAndPlay(int ayah, const QString &path)
+{
+    _isDownloading = true;
+    Q_EMIT stateChanged();
+    if (!m_fetcher) {
+        downloadFailed(ayah, RecitationFetcher::noConnectionText());
+        return;
+    }
+    m_fetcher->fetch(remoteFileName(m_surahNumber, ayah), path, this, [this, ayah, path](const QString &fetchError) {
+        if (!fetchError.isEmpty()) {
+            downloadFailed(ayah, fetchError);
+            return;
+        }
+        _audioPlayer->play(path, [this, ayah](AudioPlayer::Outcome outcome, const QString &error) {
+            switch (outcome) {
+            case AudioPlayer::Outcome::Started:
+                _isPlaying = true;
+                _isDownloading = false;
+                Q_EMIT stateChanged();
+                break;
+            case AudioPlayer::Outcome::Failed:
+                downloadFailed(ayah, error);
+                break;
+            case AudioPlayer::Outcome::Interrupted:
+                // Closed while the stored file was loading: it stays cached, nothing plays.
+                _isDownloading = false;
+                Q_EMIT stateChanged();
+                break;
+            }
+        });
+    });
+}
+
+void SurahContentViewState::downloadFailed(int ayah, const QString &error)
+{
+    _isDownloading = false;
+    Q_EMIT stateChanged();
+    showNotice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + error);
+}
+
+void SurahContentViewState::togglePlayPause()
+{
+    if (_isPlaying) {
+        _audioPlayer->pause();
+        _isPlaying = false;
+        Q_EMIT stateChanged();
+        return;
+    }
+    playAyah(_currentAyah > 0 ? _currentAyah : 1);
+}
+
+void SurahContentViewState::playNextAyah()
+{
+    if (_currentAyah <= 0)
+        return;
+    // The records the view shows: the same list the text store gives for this surah.
+    const int count = int(QuranDatabase::getAyahsForSurah(m_surahNumber).size());
+    if (_repeatAyah) {
+        playAyah(_currentAyah);
+    } else if (_currentAyah < count) {
+        playAyah(_currentAyah + 1);
+    } else {
+        _isPlaying = false;
+        _currentAyah = 0;
+        _showAudioControls = false;
+        Q_EMIT stateChanged();
+    }
+}
 
 // --- Auto-scroll ------------------------------------------------------------------------------
 

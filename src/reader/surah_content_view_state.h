@@ -1,6 +1,9 @@
 #pragma once
 
 #include "home/snack_bar_host.h"
+#include "platform/audio_player.h"
+#include "platform/documents_folder.h"
+#include "platform/recitation_fetcher.h"
 #include "reader/ayah_list_model.h"
 #include "reader/list_scroll_controller.h"
 
@@ -87,6 +90,10 @@ public:
     Q_INVOKABLE void playAyah(int ayah);
     Q_INVOKABLE void togglePlayPause();
     Q_INVOKABLE void playNextAyah();
+    AudioPlayer *audioPlayer() const { return _audioPlayer; }
+    // File names of one ayah's recitation: in the documents folder, and under the server's base address.
+    static QString cachedFileName(int surah, int ayah);
+    static QString remoteFileName(int surah, int ayah);
 
     // Auto-scroll.
     Q_INVOKABLE void toggleAutoscroll();
@@ -114,6 +121,8 @@ private:
     void scrollToInitialAyah();
     void autoScrollTick();
     void showNotice(const QString &text);
+    void fetchAndPlay(int ayah, const QString &path);
+    void downloadFailed(int ayah, const QString &error);
 
     int m_surahNumber = 0;
     QString m_surahName;
@@ -122,6 +131,9 @@ private:
     AyahListModel m_ayahs;
 
     ListScrollController *_scrollController = nullptr;
+    AudioPlayer *_audioPlayer = nullptr;
+    // Shared by every page: a fetch goes on after its page is gone and still stores the file.
+    QPointer<RecitationFetcher> m_fetcher;
     bool _isPlaying = false;
     bool _isAutoScrolling = false;
     bool _isDownloading = false;

@@ -1,0 +1,124 @@
+// Recitation latency with the real player on cached MP3 files (made with lame):
+//   1. a play request for a cached ayah until the player reports that it plays;
+//   2. the end of one ayah until the next one plays (recitation going on by itself).
+// The view state is driven directly; the player is QMediaPlayer through the app's own wrapper.
+#include "reader/surah_content_view_state.h"
+#include "app/startup.h"
+#include "platform/asset_bundle.h"
+#include "platform/documents_folder.h"
+#include "support/test_support.h"
+#include "support/recitation_sandbox.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <algorithm>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+namespace {
+
+struct Figures {
+    double median, p90, max;
+};
+
+Figures summarise(QList<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min<qsizetype>(ms.size() - 1, ms.size() * 9 / 10)], ms.last()};
+}
+
+void print(const char *what, const QList<double> &ms)
+{
+    const Figures f = summarise(ms);
+    std::printf("%-44s n=%3lld  median %6.2f ms  p90 %6.2f ms  max %6.2f ms  (target: median <= 50 ms)\n", what,
+                static_cast<long long>(ms.size()), f.median, f.p90, f.max);
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTemporaryDir store;
+    RecitationSandbox sandbox;
+    if (!sandbox.setUp() || !Startup::initializeTextStore(AssetBundle(builtAssetsRoot()), DocumentsFolder(store.path()))) {
+        std::fprintf(stderr, "set-up failed\n");
+        return 1;
+    }
+    constexpr int surah = 1, ayahs = 7;
+    for (int a = 1; a <= ayahs; ++a) {
+        const QByteArray mp3 = Mp3Maker::tone(250, 300 + 40 * a);
+        if (mp3.isEmpty() || !writeFile(sandbox.cached(surah, a), mp3)) {
+            std::fprintf(stderr, "cannot make MP3 files (is lame installed?)\n");
+            return 1;
+        }
+    }
+
+    SurahContentViewState state;
+    state.setSurahNumber(surah);
+    QElapsedTimer clock;
+    clock.start();
+
+    // 1. Request to playing, cached. Each request replaces the file that plays.
+    QList<double> request;
+    for (int i = 0; i < 42; ++i) {
+        const int ayah = 1 + i % ayahs;
+        bool playing = false;
+        const auto c = QObject::connect(&state, &SurahContentViewState::stateChanged, [&] { playing = state.isPlaying(); });
+        const qint64 t0 = clock.nsecsElapsed();
+        state.playAyah(ayah);
+        qint64 t1 = 0;
+        while (!playing && clock.nsecsElapsed() - t0 < 5'000'000'000) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            if (playing)
+                t1 = clock.nsecsElapsed();
+        }
+        QObject::disconnect(c);
+        if (!playing) {
+            std::fprintf(stderr, "ayah %d did not start\n", ayah);
+            return 1;
+        }
+        if (i >= 2)  // the first requests load the decoder
+            request << (t1 - t0) / 1e6;
+    }
+    state.closeAudio();
+
+    // 2. End of one ayah to the next one playing. The completion handler marks the next ayah
+    // current before anything is waited for, so that change is the moment the ayah ended.
+    QList<double> handover;
+    for (int round = 0; round < 6; ++round) {
+        qint64 ended = 0;
+        int lastAyah = 0;
+        bool finished = false;
+        const auto c = QObject::connect(&state, &SurahContentViewState::stateChanged, [&] {
+            if (state.currentAyah() != lastAyah) {
+                if (lastAyah != 0 && state.currentAyah() != 0)
+                    ended = clock.nsecsElapsed();
+                lastAyah = state.currentAyah();
+                finished = lastAyah == 0;
+            }
+            if (state.isPlaying() && ended) {
+                handover << (clock.nsecsElapsed() - ended) / 1e6;
+                ended = 0;
+            }
+        });
+        state.startAudioPressed();
+        const qint64 t0 = clock.nsecsElapsed();
+        while (!finished && clock.nsecsElapsed() - t0 < 20'000'000'000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QObject::disconnect(c);
+        if (!finished) {
+            std::fprintf(stderr, "recitation did not reach the end of the surah\n");
+            return 1;
+        }
+    }
+
+    std::printf("cached MP3 files of 250 ms, QMediaPlayer (GStreamer), offscreen\n");
+    print("cached ayah: play request -> playing", request);
+    print("end of an ayah -> next ayah playing", handover);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QNetworkReply;
+
+// Fetches one ayah's recitation file from the recitation server and stores it. One instance is
+// shared by every reader page, so a fetch outlives the page that asked for it and still stores
+// its file. A file is stored only when the whole body arrived and looks like MP3 audio, through
+// a temporary file in the same folder that replaces the target in one step.
+class RecitationFetcher : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int defaultTransferTimeoutMs = 30000;
+    static inline const QString environmentKey = QStringLiteral("LUMORA_RECITATION_URL");
+    static inline const QString settingsKey = QStringLiteral("recitation/baseUrl");
+
+    // Empty error: the file is stored. Otherwise a short text for the reader.
+    using Done = std::function<void(const QString &error)>;
+
+    explicit RecitationFetcher(QObject *parent = nullptr);
+    ~RecitationFetcher() override;
+
+    // The instance every reader page uses; lives as long as the application object.
+    static RecitationFetcher *shared();
+
+    // The base address as the user set it: the environment first, then the settings file.
+    static QString configuredBaseAddress();
+    // Where the base address is kept on this system (for the error text and the README).
+    static QString settingsFilePath();
+
+    // A transfer that makes no progress for this long is abandoned.
+    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
+    int transferTimeout() const { return m_transferTimeoutMs; }
+
+    // Fetches remoteName (relative to the base address) into filePath. `done` runs later, on
+    // this thread, only while `context` exists. A fetch of a file already being fetched joins it.
+    void fetch(const QString &remoteName, const QString &filePath, QObject *context, Done done);
+    int activeFetches() const { return int(m_fetches.size()); }
+
+    // Texts of the failures a reader can see.
+    static QString addressNotSetText();
+    static QString addressInvalidText();
+    static QString statusText(int status);
+    static QString notAudioText();
+    static QString saveFailedText();
+    static QString droppedText();
+    static QString noConnectionText();
+    static QString hostNotFoundText();
+    static QString timeoutText();
+
+    // True when the bytes start with an ID3 tag or an MPEG audio frame header.
+    static bool looksLikeMp3(const QByteArray &bytes);
+
+Q_SIGNALS:
+    // Each fetch's end, after its callers were told.
+    void fetchFinished(const QString &filePath, const QString &error);
+
+private:
+    struct Caller {
+        QPointer<QObject> context;
+        Done done;
+    };
+    QString resolve(const QString &remoteName, QUrl *url) const;
+    void onFinished(QNetworkReply *reply, const QString &filePath);
+    QString storeReply(QNetworkReply *reply, const QString &filePath) const;
+    void finish(const QString &filePath, const QString &error);
+
+    QNetworkAccessManager m_network;
+    QHash<QString, QList<Caller>> m_fetches;  // by target file
+    int m_transferTimeoutMs = defaultTransferTimeoutMs;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// A player whose requests the test completes by hand: start, fail, or play to the end.
+#include "platform/audio_player.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+
+class FakeAudioPlayer : public AudioPlayer {
+public:
+    explicit FakeAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
+
+    // Every path asked for, in order.
+    QStringList requests;
+    int pauses = 0;
+    int stops = 0;
+
+    bool hasPending() const { return bool(m_pending); }
+    void start() { complete(Outcome::Started, {}); }
+    void fail(const QString &error) { complete(Outcome::Failed, error); }
+    void finish() { Q_EMIT completed(); }
+
+    void play(const QString &path, PlayDone done) override
+    {
+        complete(Outcome::Interrupted, {});
+        requests << path;
+        m_pending = std::move(done);
+    }
+    void pause() override { ++pauses; }
+    void stop() override
+    {
+        ++stops;
+        complete(Outcome::Interrupted, {});
+    }
+
+    // Installs a factory that makes fakes; the returned list holds every one made since.
+    static QList<QPointer<FakeAudioPlayer>> &install()
+    {
+        static QList<QPointer<FakeAudioPlayer>> made;
+        made.clear();
+        AudioPlayer::setFactory([](QObject *parent) {
+            auto *player = new FakeAudioPlayer(parent);
+            made << player;
+            return player;
+        });
+        return made;
+    }
+
+private:
+    void complete(Outcome outcome, const QString &error)
+    {
+        if (PlayDone done = std::exchange(m_pending, nullptr))
+            done(outcome, error);
+    }
+    PlayDone m_pending;
+};

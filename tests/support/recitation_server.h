@@ -1,0 +1,137 @@
+#pragma once
+
+// A recitation server on 127.0.0.1 for tests: serves files by path, or misbehaves on request.
+// Counts its hits. Accepts a bounded number of connections and answers each request once.
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+class RecitationServer : public QObject {
+public:
+    enum class Behaviour {
+        Serve,        // the file with status 200, or 404 when there is none
+        Status,       // `status` with a short text body
+        NotAudio,     // 200 with an HTML page
+        Empty,        // 200 with no body
+        ResetMidBody, // headers and half the body, then the connection is aborted
+        ShortBody,    // headers and half the body, then the connection is closed in order
+        Silent,       // accepts and never answers
+    };
+
+    Behaviour behaviour = Behaviour::Serve;
+    int status = 404;
+    // While true, requests wait until release().
+    bool hold = false;
+    static constexpr int maxConnections = 500;
+
+    bool listen()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &RecitationServer::accept);
+        return m_server.listen(QHostAddress::LocalHost);
+    }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
+
+    void addFile(const QString &path, const QByteArray &bytes) { m_files.insert(path, bytes); }
+    int hits(const QString &path) const { return m_hits.value(path); }
+    int totalHits() const { return m_total; }
+    int waiting() const { return int(m_held.size()); }
+    void resetHits()
+    {
+        m_hits.clear();
+        m_total = 0;
+    }
+
+    void release()
+    {
+        const auto held = std::exchange(m_held, {});
+        for (const auto &[socket, path] : held) {
+            if (socket)
+                respond(socket, path);
+        }
+    }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            if (++m_connections > maxConnections) {
+                socket->abort();
+                continue;
+            }
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        }
+    }
+
+    void readRequest(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n") || buffer.size() > 64 * 1024)
+            return;
+        const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
+        m_buffers.remove(socket);
+        const QString path = line.size() >= 2 ? QString::fromLatin1(line[1]) : QString();
+        ++m_hits[path];
+        ++m_total;
+        if (hold)
+            m_held.append({socket, path});
+        else
+            respond(socket, path);
+    }
+
+    void respond(QTcpSocket *socket, const QString &path)
+    {
+        auto send = [socket](int code, const QByteArray &type, const QByteArray &body, qint64 length) {
+            socket->write("HTTP/1.1 " + QByteArray::number(code) + " X\r\nContent-Type: " + type
+                          + "\r\nContent-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n");
+            socket->write(body);
+            socket->flush();
+        };
+        const QByteArray file = m_files.value(path);
+        switch (behaviour) {
+        case Behaviour::Serve:
+            if (m_files.contains(path))
+                send(200, "audio/mpeg", file, file.size());
+            else
+                send(404, "text/plain", "Not Found", 9);
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::Status:
+            send(status, "text/plain", "Error", 5);
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::NotAudio: {
+            const QByteArray page = "<html><body>Service Unavailable</body></html>";
+            send(200, "text/html", page, page.size());
+            socket->disconnectFromHost();
+            break;
+        }
+        case Behaviour::Empty:
+            send(200, "audio/mpeg", {}, 0);
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::ResetMidBody:
+            send(200, "audio/mpeg", file.left(file.size() / 2), file.size());
+            socket->waitForBytesWritten(1000);
+            socket->abort();
+            break;
+        case Behaviour::ShortBody:
+            send(200, "audio/mpeg", file.left(file.size() / 2), file.size());
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::Silent:
+            break;
+        }
+    }
+
+    QTcpServer m_server;
+    QHash<QString, QByteArray> m_files;
+    QHash<QString, int> m_hits;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QList<std::pair<QPointer<QTcpSocket>, QString>> m_held;
+    int m_total = 0;
+    int m_connections = 0;
+};

@@ -1,0 +1,374 @@
+// The recitation rules of a reader page, with a player the test completes by hand and the real
+// fetcher against a real server on 127.0.0.1.
+#include "home/snack_bar_host.h"
+#include "reader/surah_content_view_state.h"
+#include "support/fake_audio_player.h"
+#include "support/quick_app.h"
+#include "support/recitation_sandbox.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+Q_DECLARE_METATYPE(RecitationServer::Behaviour)
+
+class RecitationStateTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_store;
+    RecitationSandbox m_sandbox;
+    QList<QPointer<FakeAudioPlayer>> *m_players = nullptr;
+    std::unique_ptr<SnackBarHost> m_notices;
+    std::unique_ptr<SurahContentViewState> m_state;
+    static constexpr int surah = 1;  // seven ayahs
+
+    FakeAudioPlayer *player() const { return m_players->last(); }
+    QString notice() const { return m_notices->isActive() ? m_notices->text() : QString(); }
+    RecitationServer &server() { return m_sandbox.server; }
+    bool idleFetcher() const { return RecitationFetcher::shared()->activeFetches() == 0; }
+
+    // Waits until the player has a request (the fetch and write are done) or the fetch has failed.
+    bool settle()
+    {
+        return QTest::qWaitFor([&] { return player()->hasPending() || !m_state->isDownloading(); }, 10000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QuickApp::initializeOnce(m_store.path()));
+        QVERIFY(m_sandbox.setUp());
+        QVERIFY(m_sandbox.serveSurah(surah, 7, 200));
+        m_players = &FakeAudioPlayer::install();
+        RecitationFetcher::shared()->setTransferTimeout(1000);
+    }
+
+    void cleanupTestCase() { AudioPlayer::setFactory({}); }
+
+    void init()
+    {
+        m_sandbox.clearDocuments();
+        server().behaviour = RecitationServer::Behaviour::Serve;
+        server().hold = false;
+        server().resetHits();
+        RecitationSandbox::useBaseAddress(server().baseUrl());
+        m_notices = std::make_unique<SnackBarHost>();
+        m_state = std::make_unique<SurahContentViewState>();
+        m_state->setSurahNumber(surah);
+        m_state->setSnackBarHost(m_notices.get());
+    }
+
+    void cleanup()
+    {
+        m_state.reset();
+        QVERIFY(QTest::qWaitFor([&] { return idleFetcher(); }, 5000));
+        server().release();
+    }
+
+    void firstPlayFetchesThenCacheServes()
+    {
+        server().hold = true;
+        m_state->playAyah(3);
+        // Marked current at once; the spinner shows while fetching.
+        QCOMPARE(m_state->currentAyah(), 3);
+        QVERIFY(m_state->isDownloading());
+        QVERIFY(!m_state->isPlaying());
+        QTRY_COMPARE(server().waiting(), 1);
+        server().release();
+        QVERIFY(settle());
+        QVERIFY(m_state->isDownloading());  // until the player has started
+        QCOMPARE(player()->requests, QStringList{m_sandbox.cached(surah, 3)});
+        QCOMPARE(readFile(m_sandbox.cached(surah, 3)), m_sandbox.tone(surah, 3));
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        QVERIFY(!m_state->isDownloading());
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), 1);
+
+        // Second play: straight from the file, the network untouched.
+        m_state->playAyah(3);
+        QVERIFY(!m_state->isPlaying());
+        QVERIFY(!m_state->isDownloading());
+        QCOMPARE(player()->requests.size(), 2);
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        QCOMPARE(server().totalHits(), 1);
+        QCOMPARE(notice(), QString());
+    }
+
+    void fetchFailure_data()
+    {
+        QTest::addColumn<RecitationServer::Behaviour>("behaviour");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("expected");
+        using B = RecitationServer::Behaviour;
+        QTest::newRow("404") << B::Status << 404 << "Ошибка загрузки аята 7: Exception: Код сервера 404";
+        QTest::newRow("500") << B::Status << 500 << "Ошибка загрузки аята 7: Exception: Код сервера 500";
+        QTest::newRow("reset mid-body") << B::ResetMidBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        QTest::newRow("shorter than Content-Length") << B::ShortBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        QTest::newRow("silent server") << B::Silent << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
+        QTest::newRow("200 with an HTML page") << B::NotAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+        QTest::newRow("200 with no body") << B::Empty << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+    }
+
+    void fetchFailure()
+    {
+        QFETCH(RecitationServer::Behaviour, behaviour);
+        QFETCH(int, status);
+        QFETCH(QString, expected);
+        server().behaviour = behaviour;
+        server().status = status;
+
+        m_state->playAyah(7);
+        QVERIFY(m_state->isDownloading());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_state->isDownloading(), 10000);
+        QCOMPARE(notice(), expected);
+        QCOMPARE(m_state->currentAyah(), 7);
+        QVERIFY(!m_state->isPlaying());
+        QVERIFY(player()->requests.isEmpty());
+        // Nothing cached, not even a temporary file.
+        QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+
+        // No retry by itself; the next request fetches again.
+        QCOMPARE(server().totalHits(), 1);
+        server().behaviour = RecitationServer::Behaviour::Serve;
+        m_state->playAyah(7);
+        QVERIFY(settle());
+        QCOMPARE(server().totalHits(), 2);
+        QVERIFY(QFile::exists(m_sandbox.cached(surah, 7)));
+    }
+
+    void connectionRefused()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        RecitationSandbox::useBaseAddress(QStringLiteral("http://127.0.0.1:%1/").arg(port));
+        m_state->playAyah(2);
+        QTRY_VERIFY(!m_state->isDownloading());
+        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 2: нет соединения с сервером"));
+        QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+    }
+
+    void noBaseAddress()
+    {
+        qunsetenv("LUMORA_RECITATION_URL");
+        m_state->playAyah(2);
+        QTRY_VERIFY(!m_state->isDownloading());
+        QVERIFY(notice().startsWith("Ошибка загрузки аята 2: адрес сервера аудио не задан; укажите его в переменной "
+                                    "окружения LUMORA_RECITATION_URL"));
+        QVERIFY(notice().contains("recitation"));
+        QCOMPARE(server().totalHits(), 0);
+    }
+
+    void readOnlyDocumentsFolder()
+    {
+        QVERIFY(m_sandbox.makeDocumentsReadOnly());
+        m_state->playAyah(1);
+        QTRY_VERIFY(!m_state->isDownloading());
+        m_sandbox.restoreDocuments();
+        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл"));
+        QCOMPARE(server().totalHits(), 1);
+        QVERIFY(player()->requests.isEmpty());
+        QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+    }
+
+    void playerFailureAfterFetchKeepsTheFile()
+    {
+        m_state->playAyah(4);
+        QVERIFY(settle());
+        player()->fail(QStringLiteral("файл не является аудиофайлом"));
+        QVERIFY(!m_state->isDownloading());
+        QVERIFY(!m_state->isPlaying());
+        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 4: файл не является аудиофайлом"));
+        // The stored file is what the next request plays, without the network.
+        m_state->playAyah(4);
+        QCOMPARE(player()->requests.size(), 2);
+        QCOMPARE(server().totalHits(), 1);
+    }
+
+    void requestDuringFetchIgnored()
+    {
+        server().hold = true;
+        m_state->playAyah(3);
+        QTRY_COMPARE(server().waiting(), 1);
+        m_state->playAyah(5);
+        m_state->skipForward();
+        player()->finish();  // a completion during the fetch goes through playAyah too
+        m_state->togglePlayPause();
+        QCOMPARE(m_state->currentAyah(), 3);
+        QVERIFY(m_state->isDownloading());
+        server().release();
+        QVERIFY(settle());
+        player()->start();
+        QCOMPARE(server().totalHits(), 1);
+        QCOMPARE(player()->requests, QStringList{m_sandbox.cached(surah, 3)});
+    }
+
+    void closeDuringFetch_data()
+    {
+        QTest::addColumn<bool>("whileLoading");
+        QTest::newRow("before the reply") << false;
+        QTest::newRow("while the stored file loads") << true;
+    }
+
+    // The fetch is not cancelled: it stores its file and plays it once, and nothing follows.
+    void closeDuringFetch()
+    {
+        QFETCH(bool, whileLoading);
+        server().hold = true;
+        m_state->ayahPlayPressed(3);
+        QTRY_COMPARE(server().waiting(), 1);
+        if (!whileLoading)
+            m_state->closeAudio();
+        server().release();
+        QVERIFY(settle());
+        if (whileLoading)
+            m_state->closeAudio();
+        QCOMPARE(m_state->currentAyah(), 0);
+        QVERIFY(!m_state->showAudioControls());
+        QCOMPARE(player()->stops, 1);
+        QVERIFY(QFile::exists(m_sandbox.cached(surah, 3)));
+
+        if (whileLoading) {
+            // The stop ended the load: the file stays cached, nothing plays, no notice.
+            QVERIFY(!player()->hasPending());
+            QVERIFY(!m_state->isDownloading());
+            QVERIFY(!m_state->isPlaying());
+        } else {
+            QVERIFY(m_state->isDownloading());
+            player()->start();
+            QVERIFY(m_state->isPlaying());
+            QVERIFY(!m_state->isDownloading());
+            player()->finish();
+            QCOMPARE(player()->requests.size(), 1);
+            QCOMPARE(m_state->currentAyah(), 0);
+        }
+        QCOMPARE(notice(), QString());
+    }
+
+    void afterAnAyahEnds_data()
+    {
+        QTest::addColumn<int>("playing");
+        QTest::addColumn<int>("tapped");  // 0: none
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<int>("next");    // 0: recitation ends
+        QTest::newRow("next ayah") << 2 << 0 << false << 3;
+        QTest::newRow("repeat") << 2 << 0 << true << 2;
+        QTest::newRow("last ayah ends recitation") << 7 << 0 << false << 0;
+        QTest::newRow("last ayah with repeat plays again") << 7 << 0 << true << 7;
+        QTest::newRow("tapped another: after it") << 2 << 5 << false << 6;
+        QTest::newRow("tapped another with repeat: it") << 2 << 5 << true << 5;
+    }
+
+    void afterAnAyahEnds()
+    {
+        QFETCH(int, playing);
+        QFETCH(int, tapped);
+        QFETCH(bool, repeat);
+        QFETCH(int, next);
+        for (int a = 1; a <= 7; ++a)
+            QVERIFY(writeFile(m_sandbox.cached(surah, a), m_sandbox.tone(surah, a)));
+        if (repeat)
+            m_state->toggleRepeat();
+        m_state->ayahPlayPressed(playing);
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        if (tapped) {
+            m_state->tapAyah(tapped);
+            QCOMPARE(player()->requests.size(), 1);  // the playing ayah goes on
+            QVERIFY(m_state->isPlaying());
+        }
+        player()->finish();
+        if (next == 0) {
+            QCOMPARE(player()->requests.size(), 1);
+            QCOMPARE(m_state->currentAyah(), 0);
+            QVERIFY(!m_state->isPlaying());
+            QVERIFY(!m_state->showAudioControls());
+            return;
+        }
+        QCOMPARE(player()->requests.size(), 2);
+        QCOMPARE(player()->requests.last(), m_sandbox.cached(surah, next));
+        QCOMPARE(m_state->currentAyah(), next);
+        QVERIFY(!m_state->isPlaying());
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        QVERIFY(m_state->showAudioControls());
+        QCOMPARE(server().totalHits(), 0);
+    }
+
+    void pauseThenPlay()
+    {
+        QVERIFY(writeFile(m_sandbox.cached(surah, 1), m_sandbox.tone(surah, 1)));
+        QVERIFY(writeFile(m_sandbox.cached(surah, 4), m_sandbox.tone(surah, 4)));
+        // Play with no current ayah starts at ayah 1.
+        m_state->togglePlayPause();
+        QCOMPARE(m_state->currentAyah(), 1);
+        player()->start();
+        m_state->togglePlayPause();
+        QCOMPARE(player()->pauses, 1);
+        QVERIFY(!m_state->isPlaying());
+        // Play again asks for the file again.
+        m_state->togglePlayPause();
+        QCOMPARE(player()->requests.size(), 2);
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        // Tapped while paused: play starts the tapped ayah.
+        m_state->togglePlayPause();
+        m_state->tapAyah(4);
+        m_state->togglePlayPause();
+        QCOMPARE(player()->requests.last(), m_sandbox.cached(surah, 4));
+    }
+
+    void cachedFileNamesAndAddress()
+    {
+        QCOMPARE(SurahContentViewState::cachedFileName(114, 6), QStringLiteral("verdani_114_006.mp3"));
+        QCOMPARE(SurahContentViewState::remoteFileName(114, 6), QStringLiteral("data/Verdani_128kbps/114006.mp3"));
+        QCOMPARE(SurahContentViewState::cachedFileName(2, 286), QStringLiteral("verdani_002_286.mp3"));
+    }
+
+    // Nothing changes, nothing is said, nothing plays; the fetch still stores its file.
+    void pageDestroyedDuringFetch()
+    {
+        server().hold = true;
+        m_state->playAyah(6);
+        QTRY_COMPARE(server().waiting(), 1);
+        QPointer<FakeAudioPlayer> gone = player();
+        QSignalSpy fetched(RecitationFetcher::shared(), &RecitationFetcher::fetchFinished);
+        m_state.reset();
+        QVERIFY(!gone);
+        server().release();
+        QVERIFY(fetched.wait(5000));
+        QCOMPARE(fetched.first().at(1).toString(), QString());
+        QCOMPARE(readFile(m_sandbox.cached(surah, 6)), m_sandbox.tone(surah, 6));
+        QCOMPARE(notice(), QString());
+
+        // A new page finds the file.
+        m_state = std::make_unique<SurahContentViewState>();
+        m_state->setSurahNumber(surah);
+        m_state->playAyah(6);
+        QVERIFY(!m_state->isDownloading());
+        QCOMPARE(server().totalHits(), 1);  // the first page's fetch only
+    }
+
+    // Two pages of one surah asking for the same ayah: one GET, one writer.
+    void twoPagesShareOneFetch()
+    {
+        auto other = std::make_unique<SurahContentViewState>();
+        other->setSurahNumber(surah);
+        server().hold = true;
+        m_state->playAyah(5);
+        other->playAyah(5);
+        QTRY_COMPARE(server().waiting(), 1);
+        server().release();
+        FakeAudioPlayer *first = m_players->at(m_players->size() - 2);
+        QTRY_VERIFY(first->hasPending() && player()->hasPending());
+        QCOMPARE(first->requests, player()->requests);
+        QCOMPARE(server().totalHits(), 1);
+    }
+};
+
+QTEST_MAIN(RecitationStateTest)
+#include "tst_recitation_state.moc"
