@@ -1,5 +1,6 @@
 #include "reader/surah_content_view_state.h"
 
+#include "services/quran_database.h"
 #include "services/quran_info.h"
 
 SurahContentViewState::SurahContentViewState(QObject *parent)
@@ -233,9 +234,22 @@ void SurahContentViewState::autoScrollTick()
 
 // --- Sheets -----------------------------------------------------------------------------------
 
-void SurahContentViewState::showSettingsBottomSheet() {}
+void SurahContentViewState::showSettingsBottomSheet()
+{
+    Q_EMIT settingsSheetRequested();
+}
+
+QString SurahContentViewState::tafsirTitle(int ayah)
+{
+    return QStringLiteral("Толкование Сорвина (Аят %1)").arg(ayah);
+}
 
 void SurahContentViewState::showTafsirDialog(int ayah)
 {
-    Q_UNUSED(ayah);
+    // Looked up again every time: nothing is cached.
+    const int request = ++m_tafsirRequests;
+    Q_EMIT tafsirLoadingRequested(request);
+    QuranDatabase::getTafsir(m_surahNumber, ayah, this, [this, request, ayah](const QString &text) {
+        Q_EMIT tafsirReady(request, tafsirTitle(ayah), text);
+    });
 }
