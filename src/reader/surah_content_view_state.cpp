@@ -210,6 +210,7 @@ void SurahContentViewState::toggleAutoscroll()
     }
     _isAutoScrolling = true;
     Q_EMIT stateChanged();
+    m_lastAutoScrollTarget = -1;
     delete _autoScrollTimer;
     _autoScrollTimer = new QTimer(this);
     _autoScrollTimer->setTimerType(Qt::PreciseTimer);
@@ -222,14 +223,20 @@ void SurahContentViewState::autoScrollTick()
 {
     if (!_scrollController->hasClients())
         return;
-    const qreal offset = _scrollController->offset();
+    qreal offset = _scrollController->offset();
+    // The list keeps its content at whole pixels past its header, so 0.6 reads back as 1: a
+    // position within a pixel of the last step is that step, or the speed would be 1 px a tick.
+    // Anything farther is the user's own scroll, and the steps go on from there.
+    if (m_lastAutoScrollTarget >= 0 && qAbs(offset - m_lastAutoScrollTarget) < 1.0)
+        offset = m_lastAutoScrollTarget;
     if (offset >= _scrollController->maxScrollExtent()) {
         _autoScrollTimer->stop();
         _isAutoScrolling = false;
         Q_EMIT stateChanged();
         return;
     }
-    _scrollController->jumpTo(offset + _scrollSpeed);
+    m_lastAutoScrollTarget = offset + _scrollSpeed;
+    _scrollController->jumpTo(m_lastAutoScrollTarget);
 }
 
 // --- Sheets -----------------------------------------------------------------------------------

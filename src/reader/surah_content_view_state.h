@@ -141,4 +141,5 @@ private:
     QHash<int, QPointer<QQuickItem>> _ayahKeys;
     bool m_viewReady = false;
     int m_tafsirRequests = 0;
+    qreal m_lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet
 };
