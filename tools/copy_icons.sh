@@ -32,3 +32,5 @@ copy filled/play_arrow play_arrow
 copy filled/repeat_one repeat_one
 copy filled/repeat repeat
 copy filled/arrow_back arrow_back
+copy filled/check check
+copy filled/arrow_drop_down arrow_drop_down

@@ -36,7 +36,12 @@ Page {
 
     // Closes a sheet or dialog open over this view; false when there is none.
     function closeOverlay() {
-        return false
+        let closed = tafsirSheet.closeOpen()
+        if (settingsSheet.visible) {
+            settingsSheet.close()
+            closed = true
+        }
+        return closed
     }
 
     // Up/Down, Page Up/Page Down, Home/End and Space; false for other keys.
@@ -276,5 +281,20 @@ Page {
     // The settings sheet and the tafsir sheet open over the reader.
     function openSettings() {
         view.state.showSettingsBottomSheet()
+    }
+    readonly property alias settingsSheet: settingsSheet
+    readonly property alias tafsirSheet: tafsirSheet
+    SettingsSheet {
+        id: settingsSheet
+        view: view
+    }
+    TafsirSheet {
+        id: tafsirSheet
+    }
+    Connections {
+        target: view.state
+        function onSettingsSheetRequested() { settingsSheet.open() }
+        function onTafsirLoadingRequested(request) { tafsirSheet.showLoading(request) }
+        function onTafsirReady(request, title, text) { tafsirSheet.showText(request, title, text) }
     }
 }

@@ -331,6 +331,7 @@ void SurahContentViewState::toggleAutoscroll()
     }
     _isAutoScrolling = true;
     Q_EMIT stateChanged();
+    m_lastAutoScrollTarget = -1;
     delete _autoScrollTimer;
     _autoScrollTimer = new QTimer(this);
     _autoScrollTimer->setTimerType(Qt::PreciseTimer);
@@ -343,21 +344,40 @@ void SurahContentViewState::autoScrollTick()
 {
     if (!_scrollController->hasClients())
         return;
-    const qreal offset = _scrollController->offset();
+    qreal offset = _scrollController->offset();
+    // The list keeps its content at whole pixels past its header, so 0.6 reads back as 1: a
+    // position within a pixel of the last step is that step, or the speed would be 1 px a tick.
+    // Anything farther is the user's own scroll, and the steps go on from there.
+    if (m_lastAutoScrollTarget >= 0 && qAbs(offset - m_lastAutoScrollTarget) < 1.0)
+        offset = m_lastAutoScrollTarget;
     if (offset >= _scrollController->maxScrollExtent()) {
         _autoScrollTimer->stop();
         _isAutoScrolling = false;
         Q_EMIT stateChanged();
         return;
     }
-    _scrollController->jumpTo(offset + _scrollSpeed);
+    m_lastAutoScrollTarget = offset + _scrollSpeed;
+    _scrollController->jumpTo(m_lastAutoScrollTarget);
 }
 
 // --- Sheets -----------------------------------------------------------------------------------
 
-void SurahContentViewState::showSettingsBottomSheet() {}
+void SurahContentViewState::showSettingsBottomSheet()
+{
+    Q_EMIT settingsSheetRequested();
+}
+
+QString SurahContentViewState::tafsirTitle(int ayah)
+{
+    return QStringLiteral("Толкование Сорвина (Аят %1)").arg(ayah);
+}
 
 void SurahContentViewState::showTafsirDialog(int ayah)
 {
-    Q_UNUSED(ayah);
+    // Looked up again every time: nothing is cached.
+    const int request = ++m_tafsirRequests;
+    Q_EMIT tafsirLoadingRequested(request);
+    QuranDatabase::getTafsir(m_surahNumber, ayah, this, [this, request, ayah](const QString &text) {
+        Q_EMIT tafsirReady(request, tafsirTitle(ayah), text);
+    });
 }

@@ -102,6 +102,7 @@ public:
     // Sheets over the reader.
     Q_INVOKABLE void showSettingsBottomSheet();
     Q_INVOKABLE void showTafsirDialog(int ayah);
+    Q_INVOKABLE static QString tafsirTitle(int ayah);
 
     // An ayah item tells its key about the element it is built as; the entry outlives the element.
     Q_INVOKABLE void registerAyahItem(int ayah, QQuickItem *item);
@@ -116,6 +117,13 @@ Q_SIGNALS:
     void configurationChanged();
     void snackBarHostChanged();
     void stateChanged();
+
+    // The view opens the sheets; the state only says when and with what.
+    void settingsSheetRequested();
+    // A loading dialog for tafsir request `request` is to open; tafsirReady closes it if it is
+    // still open (the user may have dismissed it) and opens the sheet.
+    void tafsirLoadingRequested(int request);
+    void tafsirReady(int request, const QString &title, const QString &text);
 
 private:
     void scrollToInitialAyah();
@@ -144,4 +152,6 @@ private:
     bool _repeatAyah = false;
     QHash<int, QPointer<QQuickItem>> _ayahKeys;
     bool m_viewReady = false;
+    int m_tafsirRequests = 0;
+    qreal m_lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet
 };

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// A modal sheet that slides up from the bottom of the window; tapping outside it or Escape
+// closes it. The toolkit's dark canvas as its surface, the usual dim behind it.
+Popup {
+    id: sheet
+    // 0 while hidden, 1 when in place: the enter and exit transitions slide it.
+    property real slide: 1
+
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    x: 0
+    y: parent ? parent.height - height * slide : 0
+    width: parent ? parent.width : 0
+    padding: 0
+
+    Overlay.modal: Rectangle { color: "#8A000000" }
+    background: Rectangle { color: "#FF303030" }
+
+    enter: Transition {
+        NumberAnimation { property: "slide"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "slide"; from: 1; to: 0; duration: 200; easing.type: Easing.InCubic }
+    }
+}

@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.impl
+import Lumora
+
+// The reading settings sheet over a surah: opens at 75 % of the window's height and can be
+// dragged between 50 % and 95 %; dragging it down to 50 % closes it. It shows the view's
+// configuration and sends every change at once; there is no confirm or cancel.
+BottomSheet {
+    id: sheet
+    // The SurahContentView whose preferences the sheet shows.
+    required property Item view
+
+    readonly property real initialExtent: 0.75
+    readonly property real minExtent: 0.5
+    readonly property real maxExtent: 0.95
+    property real extent: initialExtent
+
+    height: parent ? parent.height * extent : 0
+    onAboutToShow: extent = initialExtent
+
+    SettingsSheetState {
+        id: logic
+        view: sheet.view
+    }
+
+    // Follows a drag: the finger's movement over the window's height, from where it began.
+    function dragTo(startExtent, dy) {
+        const e = startExtent - dy / parent.height
+        if (e <= minExtent)
+            close()
+        else
+            extent = Math.min(e, maxExtent)
+    }
+
+    contentItem: Flickable {
+        id: body
+        objectName: "settingsSheetBody"
+        clip: true
+        contentHeight: items.implicitHeight + 40
+        // Scrolls only when the sheet is fully up and its content still does not fit.
+        interactive: sheet.extent >= sheet.maxExtent - 0.001 && contentHeight > height
+        boundsBehavior: Flickable.DragOverBounds
+        onVerticalOvershootChanged: if (dragging && verticalOvershoot < -48) sheet.close()
+
+        DragHandler {
+            id: drag
+            enabled: !body.interactive
+            target: null
+            xAxis.enabled: false
+            property real startExtent
+            onActiveChanged: if (active) startExtent = sheet.extent
+            onTranslationChanged: if (active) sheet.dragTo(startExtent, translation.y)
+        }
+
+        Column {
+            id: items
+            objectName: "settingsItems"
+            x: 20
+            y: 20
+            width: body.width - 40
+
+            Text {
+                objectName: "contentTitle"
+                text: "Content"
+                color: LumoraTheme.accent
+                font.pixelSize: 14
+                font.weight: Font.Bold
+            }
+            Item { width: 1; height: 16 }
+            Flow {
+                objectName: "checkboxes"
+                width: parent.width
+                // One spacing for both directions: lines 16 apart, and each row 4 wider
+                // than its content so that rows stand 20 apart.
+                spacing: 16
+                SettingsCheckbox {
+                    objectName: "showArabicCheck"
+                    label: "Арабский"
+                    trailingGap: 4
+                    value: sheet.view.showArabic
+                    onToggledTo: (on) => logic.setShowArabic(on)
+                }
+                SettingsCheckbox {
+                    objectName: "showTranslationCheck"
+                    label: "Перевод"
+                    trailingGap: 4
+                    value: sheet.view.showTranslation
+                    onToggledTo: (on) => logic.setShowTranslation(on)
+                }
+                SettingsCheckbox {
+                    objectName: "showTajweedCheck"
+                    label: "Таджвид"
+                    trailingGap: 4
+                    value: sheet.view.showTajweed
+                    onToggledTo: (on) => logic.setShowTajweed(on)
+                }
+            }
+            Item { width: 1; height: 16 }
+            Item {
+                objectName: "settingsDivider"
+                width: parent.width
+                height: 16
+                Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: LumoraTheme.divider }
+            }
+            Item { width: 1; height: 16 }
+            Text {
+                objectName: "fontTitle"
+                text: "Font"
+                color: LumoraTheme.accent
+                font.pixelSize: 14
+                font.weight: Font.Bold
+            }
+            Item { width: 1; height: 16 }
+            Text {
+                text: "Арабский шрифт"
+                color: "#FFFFFFFF"
+                font.pixelSize: 14
+                font.weight: Font.Bold
+            }
+            Item { width: 1; height: 8 }
+            ComboBox {
+                id: fontBox
+                objectName: "fontDropdown"
+                width: parent.width
+                implicitHeight: 48
+                model: logic.fontLabels
+                currentIndex: logic.fontIndexOf(sheet.view.arabicFont)
+                onActivated: (index) => logic.chooseArabicFont(index)
+                leftPadding: 0
+                rightPadding: 0
+                focusPolicy: Qt.NoFocus
+
+                contentItem: Text {
+                    objectName: "fontDropdownText"
+                    rightPadding: 24
+                    text: fontBox.displayText
+                    color: LumoraTheme.secondaryText
+                    font.pixelSize: 14
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
+                indicator: IconImage {
+                    x: fontBox.width - width
+                    y: (fontBox.height - height) / 2
+                    source: "qrc:/assets/icons/arrow_drop_down.svg"
+                    sourceSize: Qt.size(24, 24)
+                    color: "#B3FFFFFF"
+                }
+                background: Item {
+                    Rectangle {
+                        objectName: "fontDropdownUnderline"
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 1
+                        color: LumoraTheme.divider
+                    }
+                }
+                delegate: ItemDelegate {
+                    required property int index
+                    required property string modelData
+                    objectName: "fontOption" + index
+                    width: fontBox.width
+                    height: 48
+                    leftPadding: 16
+                    contentItem: Text {
+                        text: modelData
+                        color: LumoraTheme.secondaryText
+                        font.pixelSize: 14
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle { color: parent.pressed ? "#1FFFFFFF" : "transparent" }
+                }
+                popup: Popup {
+                    objectName: "fontMenu"
+                    // The menu opens over the button with the current choice on it.
+                    y: -Math.max(0, fontBox.currentIndex) * 48
+                    width: fontBox.width
+                    padding: 0
+                    implicitHeight: contentItem.implicitHeight
+                    contentItem: ListView {
+                        objectName: "fontMenuList"
+                        implicitHeight: contentHeight
+                        interactive: false
+                        model: fontBox.popup.visible ? fontBox.delegateModel : null
+                    }
+                    background: Rectangle {
+                        color: LumoraTheme.card
+                        radius: 2
+                    }
+                }
+            }
+            Item { width: 1; height: 24 }
+            Item {
+                objectName: "arabicSizeRow"
+                width: parent.width
+                height: arabicSizeLabel.implicitHeight
+                Text {
+                    id: arabicSizeLabel
+                    text: "Размер арабского шрифта"
+                    color: "#FFFFFFFF"
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                }
+                Text {
+                    objectName: "arabicSizeValue"
+                    anchors.right: parent.right
+                    text: logic.sizeLabel(sheet.view.arabicFontSize)
+                    color: "#FFFFFFFF"
+                    font.pixelSize: 14
+                    font.weight: Font.Light
+                }
+            }
+            SettingsSlider {
+                objectName: "arabicSizeSlider"
+                width: parent.width
+                from: 20
+                to: 48
+                value: sheet.view.arabicFontSize
+                onMoved: logic.setArabicFontSize(value)
+            }
+            Item { width: 1; height: 16 }
+            Item {
+                objectName: "translationSizeRow"
+                width: parent.width
+                height: translationSizeLabel.implicitHeight
+                Text {
+                    id: translationSizeLabel
+                    text: "Размер шрифта перевода"
+                    color: "#FFFFFFFF"
+                    font.pixelSize: 14
+                    font.weight: Font.Bold
+                }
+                Text {
+                    objectName: "translationSizeValue"
+                    anchors.right: parent.right
+                    text: logic.sizeLabel(sheet.view.translationFontSize)
+                    color: "#FFFFFFFF"
+                    font.pixelSize: 14
+                    font.weight: Font.Light
+                }
+            }
+            SettingsSlider {
+                objectName: "translationSizeSlider"
+                width: parent.width
+                from: 12
+                to: 28
+                value: sheet.view.translationFontSize
+                onMoved: logic.setTranslationFontSize(value)
+            }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import Lumora
+
+// A continuous slider of the settings sheet: accent active track, card-colour inactive track,
+// no value label. Reports every movement while it is dragged.
+Slider {
+    id: slider
+    stepSize: 0
+    snapMode: Slider.NoSnap
+    live: true
+    implicitHeight: 48
+    leftPadding: 24
+    rightPadding: 24
+    topPadding: 0
+    bottomPadding: 0
+    focusPolicy: Qt.NoFocus
+
+    background: Item {
+        Rectangle {
+            objectName: "inactiveTrack"
+            x: slider.leftPadding
+            y: (slider.height - height) / 2
+            width: slider.availableWidth
+            height: 4
+            radius: 2
+            color: LumoraTheme.card
+        }
+        Rectangle {
+            objectName: "activeTrack"
+            x: slider.leftPadding - 3
+            y: (slider.height - height) / 2
+            width: slider.visualPosition * slider.availableWidth + 3
+            height: 6
+            radius: 3
+            color: LumoraTheme.accent
+        }
+    }
+    handle: Item {
+        x: slider.leftPadding + slider.visualPosition * slider.availableWidth - width / 2
+        y: (slider.height - height) / 2
+        width: 48
+        height: 48
+        Rectangle {
+            // The pressed overlay around the thumb.
+            anchors.centerIn: parent
+            width: 48
+            height: 48
+            radius: 24
+            color: LumoraTheme.accent
+            opacity: slider.pressed ? 0.12 : 0
+        }
+        Rectangle {
+            objectName: "thumb"
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            radius: 10
+            color: LumoraTheme.accent
+        }
+    }
+}

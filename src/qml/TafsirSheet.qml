@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Lumora
+
+// The tafsir of one ayah: a loading dialog while the text is looked up, then a sheet with the
+// title, a divider and the text, which scrolls under them and can be selected and copied.
+Item {
+    id: tafsir
+    readonly property alias loading: loadingDialog
+    readonly property alias sheet: resultSheet
+
+    // Opens the loading dialog of a lookup.
+    function showLoading(request) {
+        loadingDialog.request = request
+        loadingDialog.open()
+    }
+    // The lookup's text has come: its loading dialog is closed only if it is still open (the
+    // user may have dismissed it, or another lookup may own it), then the sheet opens.
+    function showText(request, title, text) {
+        if (loadingDialog.visible && loadingDialog.request === request)
+            loadingDialog.close()
+        resultSheet.title = title
+        resultSheet.text = text
+        tafsirText.deselect()
+        scroller.contentY = 0
+        resultSheet.open()
+    }
+    // Closes whatever of it is open; false when nothing was.
+    function closeOpen() {
+        let closed = false
+        if (resultSheet.visible) { resultSheet.close(); closed = true }
+        if (loadingDialog.visible) { loadingDialog.close(); closed = true }
+        return closed
+    }
+
+    Popup {
+        id: loadingDialog
+        property int request: 0
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        dim: true
+        focus: true
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        padding: 0
+        Overlay.modal: Rectangle { color: "#8A000000" }
+        background: null
+        contentItem: BusyIndicator {
+            objectName: "tafsirLoadingIndicator"
+            running: loadingDialog.visible
+            Material.accent: LumoraTheme.primary
+        }
+    }
+
+    BottomSheet {
+        id: resultSheet
+        property string title
+        property string text
+        // The toolkit's default limit for a bottom sheet: 9/16 of the window's height.
+        height: parent ? parent.height * 9 / 16 : 0
+
+        contentItem: Item {
+            objectName: "tafsirSheetBody"
+            Column {
+                id: head
+                x: 20
+                y: 20
+                width: parent.width - 40
+                Text {
+                    objectName: "tafsirTitle"
+                    width: parent.width
+                    text: resultSheet.title
+                    color: "#FFFFFFFF"
+                    font.pixelSize: 16
+                    font.weight: Font.Bold
+                    wrapMode: Text.Wrap
+                }
+                Item { width: 1; height: 10 }
+                Item {
+                    objectName: "tafsirDivider"
+                    width: parent.width
+                    height: 16
+                    Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: LumoraTheme.divider }
+                }
+                Item { width: 1; height: 10 }
+            }
+            Flickable {
+                id: scroller
+                objectName: "tafsirScroll"
+                x: 20
+                y: head.y + head.height
+                width: parent.width - 40
+                height: parent.height - y - 20
+                clip: true
+                contentWidth: width
+                contentHeight: tafsirText.height
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                TextEdit {
+                    id: tafsirText
+                    objectName: "tafsirText"
+                    width: scroller.width
+                    text: resultSheet.text
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    persistentSelection: true
+                    wrapMode: TextEdit.Wrap
+                    color: "#E6FFFFFF"
+                    selectionColor: LumoraTheme.accent
+                    selectedTextColor: "#FFFFFFFF"
+                    font.pixelSize: 14
+                    font.weight: Font.Light
+                    focus: true
+                    FixedLineHeight {
+                        document: tafsirText.textDocument
+                        lineHeight: tafsirText.font.pixelSize * 1.6
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// The real application with the reader open on a surah, offscreen.
+#include "home/main_activity_state.h"
+#include "quick_app.h"
+#include "reader/surah_content_view_state.h"
+#include "reader/surah_page_state.h"
+
+#include <QPointer>
+
+class ReaderApp : public QuickApp {
+public:
+    // Opens the reader and waits until the surah's page is built and laid out.
+    bool openReader(int surah, int initialAyah = 0)
+    {
+        auto *home = find("mainActivity");
+        if (!home)
+            return false;
+        home->property("state").value<MainActivityState *>()->openSurah(surah, initialAyah);
+        // Built, and the push transition over: clicks land where the items are drawn.
+        const bool ready = QTest::qWaitFor([&] {
+            auto *pages = find("pages");
+            return view(surah) && list(surah) && pages && !pages->property("busy").toBool();
+        });
+        if (ready) {
+            window()->requestActivate();
+            reader()->forceActiveFocus();
+        }
+        return ready;
+    }
+
+    QQuickItem *reader() const { return find("surahPage"); }
+    SurahPageState *pager() const
+    {
+        auto *r = reader();
+        return r ? r->property("state").value<SurahPageState *>() : nullptr;
+    }
+    QQuickItem *view(int surah) const { return find("surahContentView" + QString::number(surah)); }
+    SurahContentViewState *state(int surah) const
+    {
+        auto *v = view(surah);
+        return v ? v->property("state").value<SurahContentViewState *>() : nullptr;
+    }
+    QQuickItem *list(int surah) const
+    {
+        auto *v = view(surah);
+        return v ? find("ayahList", v) : nullptr;
+    }
+    QObject *settingsSheet(int surah) const { return view(surah)->property("settingsSheet").value<QObject *>(); }
+    QObject *tafsir(int surah) const { return view(surah)->property("tafsirSheet").value<QObject *>(); }
+    QObject *tafsirLoading(int surah) const { return tafsir(surah)->property("loading").value<QObject *>(); }
+    QObject *tafsirSheet(int surah) const { return tafsir(surah)->property("sheet").value<QObject *>(); }
+    static bool isOpen(QObject *popup) { return popup && popup->property("opened").toBool(); }
+    static bool isShown(QObject *popup) { return popup && popup->property("visible").toBool(); }
+};

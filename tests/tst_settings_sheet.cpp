@@ -1,0 +1,282 @@
+#include "reader/arabic_text_item.h"
+#include "reader/settings_sheet_state.h"
+#include "support/reader_app.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+// The reading settings sheet through the real reader, offscreen.
+class SettingsSheetTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    ReaderApp m_app;
+    QObject *m_sheet = nullptr;
+
+    struct Prefs {
+        bool tajweed, arabic, translation;
+        qreal arabicSize, translationSize;
+        QString font;
+    };
+    Prefs prefs() const
+    {
+        auto *p = m_app.pager();
+        return {p->showTajweed(), p->showArabic(), p->showTranslation(), p->arabicFontSize(),
+                p->translationFontSize(), p->arabicFont()};
+    }
+    QQuickItem *inSheet(const QString &name) const
+    {
+        auto *content = m_sheet->property("contentItem").value<QQuickItem *>();
+        return m_app.find(name, content);
+    }
+    bool openSheet(int surah = 2)
+    {
+        if (!m_app.click(m_app.find("tuneButton", m_app.view(surah))))
+            return false;
+        m_sheet = m_app.settingsSheet(surah);
+        return QTest::qWaitFor([&] { return ReaderApp::isOpen(m_sheet); });
+    }
+    QQuickItem *firstArabic(int surah = 2) const
+    {
+        return m_app.find("ayahArabic", m_app.find("ayahItem1", m_app.view(surah)));
+    }
+    // Moves a slider as a user does, by its thumb; the sheet hears the slider's moved().
+    void moveSlider(QQuickItem *slider, qreal value)
+    {
+        slider->setProperty("value", value);
+        QMetaObject::invokeMethod(slider, "moved");
+    }
+    void chooseFont(int index)
+    {
+        QVERIFY(m_app.click(inSheet("fontDropdown")));
+        QQuickItem *option = nullptr;
+        QTRY_VERIFY((option = m_app.find("fontOption" + QString::number(index))) && option->isVisible());
+        QTest::qWait(300);  // the menu's enter transition
+        QVERIFY(m_app.click(option));
+        QTRY_VERIFY(!m_app.find("fontOption0") || !m_app.find("fontOption0")->isVisible());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void init()
+    {
+        QVERIFY(m_app.load());
+        QVERIFY(m_app.openReader(2));
+    }
+    void cleanup() { m_app.unload(); }
+
+    void showsTheDefaults()
+    {
+        QVERIFY(openSheet());
+        QCOMPARE(m_sheet->property("height").toReal(), m_app.window()->height() * 0.75);
+        QCOMPARE(inSheet("showArabicCheck")->property("value").toBool(), true);
+        QCOMPARE(inSheet("showTranslationCheck")->property("value").toBool(), true);
+        QCOMPARE(inSheet("showTajweedCheck")->property("value").toBool(), false);
+        QCOMPARE(inSheet("fontDropdown")->property("displayText").toString(), QStringLiteral("KFGQPC Hafs"));
+        QCOMPARE(inSheet("arabicSizeValue")->property("text").toString(), QStringLiteral("33"));
+        QCOMPARE(inSheet("translationSizeValue")->property("text").toString(), QStringLiteral("18"));
+        QCOMPARE(inSheet("arabicSizeSlider")->property("value").toReal(), 33.0);
+        QCOMPARE(inSheet("translationSizeSlider")->property("value").toReal(), 18.0);
+        m_app.saveScreenshot("settings_sheet_defaults");
+    }
+
+    // Each control sends all six values, in order, with only its own changed.
+    void eachControlChangesOnlyItsValue_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QVariant>("input");
+        QTest::addColumn<int>("changed");  // 0..5 in onSettingsChanged's order
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("Таджвид") << "showTajweedCheck" << QVariant() << 0 << QVariant(true);
+        QTest::newRow("Арабский") << "showArabicCheck" << QVariant() << 1 << QVariant(false);
+        QTest::newRow("Перевод") << "showTranslationCheck" << QVariant() << 2 << QVariant(false);
+        QTest::newRow("arabic size") << "arabicSizeSlider" << QVariant(41.25) << 3 << QVariant(41.25);
+        QTest::newRow("translation size") << "translationSizeSlider" << QVariant(12.0) << 4 << QVariant(12.0);
+        QTest::newRow("Kitab") << "fontDropdown" << QVariant(1) << 5 << QVariant(QStringLiteral("Kitab"));
+        QTest::newRow("MeQuran") << "fontDropdown" << QVariant(2) << 5 << QVariant(QStringLiteral("MeQuran"));
+    }
+    void eachControlChangesOnlyItsValue()
+    {
+        QFETCH(QString, control);
+        QFETCH(QVariant, input);
+        QFETCH(int, changed);
+        QFETCH(QVariant, expected);
+        // Start from values that all differ from the defaults and from the expected ones.
+        m_app.pager()->onSettingsChanged(false, true, true, 30.5, 20.5, QStringLiteral("Hafs"));
+        QVERIFY(openSheet());
+        QSignalSpy sent(m_app.pager(), &SurahPageState::settingsChanged);
+        if (control.endsWith("Check"))
+            QVERIFY(m_app.click(inSheet(control)));
+        else if (control.endsWith("Slider"))
+            moveSlider(inSheet(control), input.toReal());
+        else
+            chooseFont(input.toInt());
+        QCOMPARE(sent.count(), 1);
+
+        QVariantList want{false, true, true, 30.5, 20.5, QStringLiteral("Hafs")};
+        want[changed] = expected;
+        const Prefs p = prefs();
+        const QVariantList got{p.tajweed, p.arabic, p.translation, p.arabicSize, p.translationSize, p.font};
+        QCOMPARE(got, want);
+        QVERIFY(ReaderApp::isOpen(m_sheet));  // no confirm step: the sheet stays
+    }
+
+    // 27.5 is stored and drawn unrounded; only the label rounds.
+    void fractionalSize()
+    {
+        QVERIFY(openSheet());
+        moveSlider(inSheet("arabicSizeSlider"), 27.5);
+        QCOMPARE(m_app.pager()->arabicFontSize(), 27.5);
+        QCOMPARE(firstArabic()->property("fontSize").toReal(), 27.5);
+        QCOMPARE(qobject_cast<ArabicTextItem *>(firstArabic())->textLayout().rawFont().pixelSize(), 27.5);
+        QCOMPARE(inSheet("arabicSizeValue")->property("text").toString(), QStringLiteral("28"));
+        QCOMPARE(inSheet("arabicSizeSlider")->property("value").toReal(), 27.5);
+    }
+
+    void sizeLabels_data()
+    {
+        QTest::addColumn<qreal>("size");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("half up") << 27.5 << "28";
+        QTest::newRow("half of an even number, away from zero") << 26.5 << "27";
+        QTest::newRow("below half") << 32.49 << "32";
+        QTest::newRow("whole") << 20.0 << "20";
+        QTest::newRow("top half") << 47.5 << "48";
+    }
+    void sizeLabels()
+    {
+        QFETCH(qreal, size);
+        QFETCH(QString, label);
+        QCOMPARE(SettingsSheetState::sizeLabel(size), label);
+    }
+
+    // A real drag: the text behind the sheet follows the thumb before the button is released.
+    void textFollowsTheThumb()
+    {
+        QVERIFY(openSheet());
+        auto *slider = inSheet("arabicSizeSlider");
+        auto *thumb = m_app.find("thumb", slider);
+        QSignalSpy sent(m_app.pager(), &SurahPageState::settingsChanged);
+        QPointF at = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
+        QTest::mousePress(m_app.window(), Qt::LeftButton, {}, at.toPoint());
+        for (int i = 0; i < 6; ++i) {
+            at.rx() += 20;
+            QTest::mouseMove(m_app.window(), at.toPoint());
+            QTest::qWait(20);
+            QVERIFY(m_app.pager()->arabicFontSize() > 33);
+            QCOMPARE(firstArabic()->property("fontSize").toReal(), m_app.pager()->arabicFontSize());
+        }
+        QVERIFY(sent.count() >= 4);
+        QTest::mouseRelease(m_app.window(), Qt::LeftButton, {}, at.toPoint());
+        QVERIFY(m_app.pager()->arabicFontSize() <= 48);
+    }
+
+    void meQuranIsStoredAndShown()
+    {
+        QVERIFY(openSheet());
+        chooseFont(2);
+        QCOMPARE(m_app.pager()->arabicFont(), QStringLiteral("MeQuran"));
+        QCOMPARE(inSheet("fontDropdown")->property("displayText").toString(), QStringLiteral("MeQuran"));
+        QCOMPARE(firstArabic()->property("fontFamily").toString(), QStringLiteral("MeQuran"));
+        moveSlider(inSheet("arabicSizeSlider"), 48);
+        QTest::qWait(50);
+        m_app.saveScreenshot("settings_sheet_mequran_48");
+    }
+
+    // Both texts off: the items keep only their header rows.
+    void bothTextsOff()
+    {
+        QVERIFY(openSheet());
+        QVERIFY(m_app.click(inSheet("showArabicCheck")));
+        QVERIFY(m_app.click(inSheet("showTranslationCheck")));
+        QVERIFY(!m_app.pager()->showArabic() && !m_app.pager()->showTranslation());
+        QCOMPARE(inSheet("showArabicCheck")->property("value").toBool(), false);
+        QCOMPARE(inSheet("showTranslationCheck")->property("value").toBool(), false);
+        QVERIFY(!m_app.find("checkMark", inSheet("showArabicCheck"))->isVisible());
+        auto *item = m_app.find("ayahItem1", m_app.view(2));
+        QVERIFY(!m_app.find("ayahArabic", item)->isVisible());
+        QVERIFY(!m_app.find("ayahTranslation", item)->isVisible());
+        QVERIFY(!m_app.find("ayahGap", item)->isVisible());
+        QTest::qWait(50);
+        m_app.saveScreenshot("settings_sheet_all_off");
+    }
+
+    // The change reaches a page built after it, and a new reader starts from the defaults.
+    void appliesToOtherPagesUntilTheReaderCloses()
+    {
+        QVERIFY(openSheet());
+        QVERIFY(m_app.click(inSheet("showTajweedCheck")));
+        moveSlider(inSheet("translationSizeSlider"), 14);
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!ReaderApp::isShown(m_sheet));
+        QVERIFY(m_app.reader());
+        // A swipe from right to left to the next surah.
+        const QPointF mid(m_app.window()->width() / 2.0, m_app.window()->height() / 2.0);
+        m_app.drag(mid + QPointF(150, 0), mid - QPointF(150, 0));
+        QTRY_COMPARE(m_app.reader()->property("currentView").value<QQuickItem *>(), m_app.view(3));
+        QTRY_VERIFY(firstArabic(3));
+        QCOMPARE(firstArabic(3)->property("showTajweed").toBool(), true);
+        QCOMPARE(m_app.find("ayahTranslation", m_app.find("ayahItem1", m_app.view(3)))->property("font").value<QFont>().pixelSize(), 14);
+
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!m_app.reader());
+        QVERIFY(m_app.openReader(2));
+        const Prefs p = prefs();
+        QCOMPARE(QVariantList({p.tajweed, p.arabic, p.translation, p.arabicSize, p.translationSize, p.font}),
+                 QVariantList({false, true, true, 33.0, 18.0, QStringLiteral("Hafs")}));
+        QVERIFY(openSheet());
+        QCOMPARE(inSheet("showTajweedCheck")->property("value").toBool(), false);
+        QCOMPARE(inSheet("translationSizeValue")->property("text").toString(), QStringLiteral("18"));
+    }
+
+    // Escape, a tap outside and a drag down close the sheet and keep the reader; a drag up
+    // raises it no higher than 95 %.
+    void closesAndDrags_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("escape") << "escape";
+        QTest::newRow("tap outside") << "tap";
+        QTest::newRow("mouse back button") << "back";
+        QTest::newRow("drag down") << "down";
+    }
+    void closesAndDrags()
+    {
+        QFETCH(QString, how);
+        QVERIFY(openSheet());
+        const qreal h = m_app.window()->height();
+        const QPointF title = inSheet("contentTitle")->mapToScene(QPointF(40, 5));
+        if (how == "escape") {
+            m_app.key(Qt::Key_Escape);
+        } else if (how == "tap") {
+            QTest::mouseClick(m_app.window(), Qt::LeftButton, {}, QPoint(200, 40));
+        } else if (how == "back") {
+            QTest::mouseClick(m_app.window(), Qt::BackButton, {}, QPoint(200, 40));
+        } else {
+            m_app.drag(title, title + QPointF(0, h * 0.1));
+            QVERIFY(ReaderApp::isShown(m_sheet));
+            QVERIFY(qAbs(m_sheet->property("height").toReal() - h * 0.65) < 2);
+            m_app.drag(title + QPointF(0, h * 0.1), title + QPointF(0, h * 0.3));
+        }
+        QTRY_VERIFY(!ReaderApp::isShown(m_sheet));
+        QVERIFY(m_app.reader());
+        QVERIFY(m_app.view(2));
+    }
+
+    void dragsUpToNinetyFivePercent()
+    {
+        QVERIFY(openSheet());
+        const qreal h = m_app.window()->height();
+        const QPointF title = inSheet("contentTitle")->mapToScene(QPointF(40, 5));
+        m_app.drag(title, title - QPointF(0, h * 0.1));
+        QVERIFY(qAbs(m_sheet->property("height").toReal() - h * 0.85) < 2);
+        m_app.drag(title - QPointF(0, h * 0.1), QPointF(title.x(), 2));
+        QCOMPARE(m_sheet->property("height").toReal(), h * 0.95);
+        QVERIFY(ReaderApp::isOpen(m_sheet));
+    }
+};
+
+QTEST_MAIN(SettingsSheetTest)
+#include "tst_settings_sheet.moc"

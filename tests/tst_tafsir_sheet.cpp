@@ -1,0 +1,233 @@
+#include "services/quran_database.h"
+#include "support/reader_app.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+// The tafsir sheet through the real reader and the packaged database, offscreen.
+class TafsirSheetTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    ReaderApp m_app;
+
+    static QString lookup(int surah, int ayah)
+    {
+        QString text;
+        bool done = false;
+        QObject context;
+        QuranDatabase::getTafsir(surah, ayah, &context, [&](const QString &t) {
+            text = t;
+            done = true;
+        });
+        QTest::qWaitFor([&] { return done; });
+        return text;
+    }
+    QQuickItem *inSheet(int surah, const QString &name) const
+    {
+        auto *content = m_app.tafsirSheet(surah)->property("contentItem").value<QQuickItem *>();
+        return m_app.find(name, content);
+    }
+    QString shownTitle(int surah) const { return inSheet(surah, "tafsirTitle")->property("text").toString(); }
+    QString shownText(int surah) const { return inSheet(surah, "tafsirText")->property("text").toString(); }
+    bool waitForSheet(int surah) const
+    {
+        return QTest::qWaitFor([&] { return ReaderApp::isOpen(m_app.tafsirSheet(surah)); });
+    }
+    bool reinitializeStore()
+    {
+        return Startup::initializeTextStore(AssetBundle(builtAssetsRoot()),
+                                            DocumentsFolder(m_documents.filePath("Documents")));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void init() { QVERIFY(m_app.load()); }
+    void cleanup()
+    {
+        m_app.unload();
+        if (!QuranDatabase::isDatabaseOpen())
+            QVERIFY(reinitializeStore());
+    }
+
+    // The info button of an ayah: loading dialog, then the sheet with the ayah's own text.
+    void showsTheAyahsText()
+    {
+        QVERIFY(m_app.openReader(2));
+        const QString expected = lookup(2, 1);
+        QVERIFY(expected.size() > 100);
+        QVERIFY(expected != QuranDatabase::tafsirNotInitialized && expected != QuranDatabase::tafsirMissing);
+        QSignalSpy loading(m_app.tafsirLoading(2), SIGNAL(aboutToShow()));
+        QVERIFY(m_app.click(m_app.find("infoButton", m_app.find("ayahItem1", m_app.view(2)))));
+        QCOMPARE(loading.count(), 1);
+        QVERIFY(waitForSheet(2));
+        QTRY_VERIFY(!ReaderApp::isShown(m_app.tafsirLoading(2)));
+        QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят 1)"));
+        QCOMPARE(shownText(2), expected);
+        QCOMPARE(m_app.tafsirSheet(2)->property("height").toReal(), m_app.window()->height() * 9.0 / 16);
+    }
+
+    // A long text scrolls under the title and the divider, which stay in place.
+    void longTextScrollsUnderAFixedTitle()
+    {
+        QVERIFY(m_app.openReader(2));
+        m_app.state(2)->showTafsirDialog(255);
+        QVERIFY(waitForSheet(2));
+        QTest::qWait(300);
+        QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят 255)"));
+        QCOMPARE(shownText(2), lookup(2, 255));
+        auto *scroll = inSheet(2, "tafsirScroll");
+        QVERIFY(scroll->property("contentHeight").toReal() > scroll->height() * 2);
+        m_app.saveScreenshot("tafsir_sheet_long");
+        auto *title = inSheet(2, "tafsirTitle");
+        auto *divider = inSheet(2, "tafsirDivider");
+        const QPointF titleAt = title->mapToScene({0, 0});
+        const QPointF dividerAt = divider->mapToScene({0, 0});
+        const QPointF over = scroll->mapToScene({scroll->width() / 2, scroll->height() / 2});
+        for (int i = 0; i < 5; ++i)
+            m_app.wheel(over, -120);
+        QTRY_VERIFY(scroll->property("contentY").toReal() > 50);
+        QCOMPARE(title->mapToScene({0, 0}), titleAt);
+        QCOMPARE(divider->mapToScene({0, 0}), dividerAt);
+        // Each line 1.6 times the size.
+        auto *text = inSheet(2, "tafsirText");
+        const int lines = text->property("lineCount").toInt();
+        QVERIFY(lines > 10);
+        QVERIFY(qAbs(text->height() / lines - 14 * 1.6) < 0.5);
+    }
+
+    void shortText()
+    {
+        QVERIFY(m_app.openReader(90));
+        m_app.state(90)->showTafsirDialog(3);
+        QVERIFY(waitForSheet(90));
+        QTest::qWait(300);
+        QCOMPARE(shownText(90), lookup(90, 3));
+        m_app.saveScreenshot("tafsir_sheet_short");
+    }
+
+    // No database: every ayah's sheet has its own title and the fixed notice as its text.
+    void databaseNotOpen()
+    {
+        QVERIFY(m_app.openReader(2));
+        QuranDatabase::reset();
+        for (int ayah : {1, 2}) {
+            QVERIFY(m_app.click(m_app.find("infoButton", m_app.find("ayahItem" + QString::number(ayah), m_app.view(2)))));
+            QVERIFY(waitForSheet(2));
+            QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят %1)").arg(ayah));
+            QCOMPARE(shownText(2), QuranDatabase::tafsirNotInitialized);
+            m_app.key(Qt::Key_Escape);
+            QTRY_VERIFY(!ReaderApp::isShown(m_app.tafsirSheet(2)));
+            QVERIFY(m_app.reader());
+        }
+    }
+
+    // Nothing is cached: a text that changes underneath is shown as it is now.
+    void looksTheTextUpAgain()
+    {
+        QVERIFY(m_app.openReader(2));
+        m_app.state(2)->showTafsirDialog(1);
+        QVERIFY(waitForSheet(2));
+        QCOMPARE(shownText(2), lookup(2, 1));
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!ReaderApp::isShown(m_app.tafsirSheet(2)));
+        QuranDatabase::reset();
+        m_app.state(2)->showTafsirDialog(1);
+        QVERIFY(waitForSheet(2));
+        QCOMPARE(shownText(2), QuranDatabase::tafsirNotInitialized);
+    }
+
+    // The user dismisses the loading dialog before the text comes: the text still opens its
+    // sheet, the dialog is not closed again and the reader stays.
+    void dismissedLoadingDialog()
+    {
+        QVERIFY(m_app.openReader(2));
+        QObject *loading = m_app.tafsirLoading(2);
+        QSignalSpy hidden(loading, SIGNAL(aboutToHide()));
+        m_app.state(2)->showTafsirDialog(7);
+        QVERIFY(ReaderApp::isShown(loading));
+        m_app.key(Qt::Key_Escape);  // before the lookup's completion reaches the event loop
+        QCOMPARE(hidden.count(), 1);
+        QVERIFY(waitForSheet(2));
+        QCOMPARE(hidden.count(), 1);
+        QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят 7)"));
+        QVERIFY(m_app.reader());
+        QVERIFY(m_app.view(2));
+    }
+
+    // A newer lookup owns the loading dialog: the older one's text does not close it early.
+    void overlappingLookups()
+    {
+        QVERIFY(m_app.openReader(2));
+        QObject *tafsir = m_app.tafsir(2);
+        QObject *loading = m_app.tafsirLoading(2);
+        QMetaObject::invokeMethod(tafsir, "showLoading", Q_ARG(QVariant, 1));
+        QMetaObject::invokeMethod(tafsir, "showLoading", Q_ARG(QVariant, 2));
+        QMetaObject::invokeMethod(tafsir, "showText", Q_ARG(QVariant, 1), Q_ARG(QVariant, QStringLiteral("A")),
+                                  Q_ARG(QVariant, QStringLiteral("first")));
+        QVERIFY(ReaderApp::isShown(loading));
+        QMetaObject::invokeMethod(tafsir, "showText", Q_ARG(QVariant, 2), Q_ARG(QVariant, QStringLiteral("B")),
+                                  Q_ARG(QVariant, QStringLiteral("second")));
+        QTRY_VERIFY(!ReaderApp::isShown(loading));
+        QVERIFY(waitForSheet(2));
+        QCOMPARE(shownText(2), QStringLiteral("second"));
+    }
+
+    // The commentary can be selected with the mouse and copied with Ctrl+C.
+    void selectAndCopy()
+    {
+        QVERIFY(m_app.openReader(2));
+        m_app.state(2)->showTafsirDialog(1);
+        QVERIFY(waitForSheet(2));
+        QTest::qWait(300);
+        auto *text = inSheet(2, "tafsirText");
+        const QPoint from = text->mapToScene({1, 5}).toPoint();
+        const QPoint to = text->mapToScene({text->width() - 2, 60}).toPoint();
+        QTest::mousePress(m_app.window(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(m_app.window(), from + (to - from) * i / 8);
+        QTest::mouseRelease(m_app.window(), Qt::LeftButton, {}, to);
+        const QString selected = text->property("selectedText").toString();
+        QVERIFY(selected.size() > 20);
+        QVERIFY(lookup(2, 1).startsWith(selected));
+        QGuiApplication::clipboard()->clear();
+        m_app.key(Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected);
+        QVERIFY(ReaderApp::isOpen(m_app.tafsirSheet(2)));
+    }
+
+    // Escape and the mouse's back button close the sheet first, then the reader.
+    void closesBeforeTheReader_data()
+    {
+        QTest::addColumn<bool>("backButton");
+        QTest::newRow("escape") << false;
+        QTest::newRow("back button") << true;
+    }
+    void closesBeforeTheReader()
+    {
+        QFETCH(bool, backButton);
+        QVERIFY(m_app.openReader(2));
+        m_app.state(2)->showTafsirDialog(1);
+        QVERIFY(waitForSheet(2));
+        auto close = [&] {
+            if (backButton)
+                QTest::mouseClick(m_app.window(), Qt::BackButton, {}, QPoint(200, 40));
+            else
+                m_app.key(Qt::Key_Escape);
+        };
+        close();
+        QTRY_VERIFY(!ReaderApp::isShown(m_app.tafsirSheet(2)));
+        QVERIFY(m_app.reader());
+        QTest::qWait(50);
+        close();
+        QTRY_VERIFY(!m_app.reader());
+    }
+};
+
+QTEST_MAIN(TafsirSheetTest)
+#include "tst_tafsir_sheet.moc"
