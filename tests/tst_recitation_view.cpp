@@ -105,6 +105,7 @@ private Q_SLOTS:
         QTRY_COMPARE(server().waiting(), 1);
         QVERIFY(barShows("audioSpinner"));
         QVERIFY(!barShows("playPauseButton"));
+        QTest::qWait(400);  // the spinner fades in
         m_app.saveScreenshot("recitation_fetching");
 
         server().hold = false;
