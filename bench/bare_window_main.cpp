@@ -1,9 +1,14 @@
 // Reference for the cold-start benchmark: a bare Qt Quick window of the app's size, nothing in it.
-// Prints the same line as the start-up binary.
+// Prints the same line as the start-up binary. With LUMORA_BARE_QML=1 the window is a QML
+// `Window` loaded by a QML engine, as a plain Qt Quick application starts; otherwise a
+// QQuickWindow made in C++ without any QML engine.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
 #include <QQuickWindow>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -24,14 +29,25 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceMain;
     sinceMain.start();
     QGuiApplication app(argc, argv);
-    QQuickWindow window;
-    window.resize(430, 860);
-    window.setColor(Qt::black);
-    QObject::connect(&window, &QQuickWindow::frameSwapped, &app, [&] {
+    std::unique_ptr<QQuickWindow> owned;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+    if (qEnvironmentVariableIntValue("LUMORA_BARE_QML")) {
+        engine.loadData("import QtQuick\nWindow { width: 430; height: 860; color: \"black\"; visible: true }");
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        if (!window)
+            return 1;
+    } else {
+        owned = std::make_unique<QQuickWindow>();
+        window = owned.get();
+        window->resize(430, 860);
+        window->setColor(Qt::black);
+    }
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         std::printf("first-frame %.2f rss-kb %ld app 0 toolkit 0 store 0 root 0\n", sinceMain.nsecsElapsed() / 1e6, residentKb());
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }, Qt::SingleShotConnection);
-    window.show();
+    window->show();
     return QGuiApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <cstdio>
 #include <vector>
@@ -85,15 +86,17 @@ int main(int argc, char **argv)
     struct Config {
         const char *name;
         QString binary;
-        const char *variable;
-        const char *value;
+        QStringList environment;  // NAME=value
         Figures figures;
     };
     std::vector<Config> configs = {
-        {"app, default (OpenGL)", dir + QStringLiteral("/lumora_first_frame"), "QSG_RHI_BACKEND", "opengl", {}},
-        {"app, software (its own choice)", dir + QStringLiteral("/lumora_first_frame"), nullptr, nullptr, {}},
-        {"bare window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), nullptr, nullptr, {}},
-        {"bare window, software", dir + QStringLiteral("/lumora_bare_window"), "QT_QUICK_BACKEND", "software", {}},
+        {"app, default (OpenGL)", dir + QStringLiteral("/lumora_first_frame"), {"QSG_RHI_BACKEND=opengl"}, {}},
+        {"app, software (its own choice)", dir + QStringLiteral("/lumora_first_frame"), {}, {}},
+        {"bare window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {}, {}},
+        {"bare window, software", dir + QStringLiteral("/lumora_bare_window"), {"QT_QUICK_BACKEND=software"}, {}},
+        {"bare QML window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=1"}, {}},
+        {"bare QML window, software", dir + QStringLiteral("/lumora_bare_window"),
+         {"LUMORA_BARE_QML=1", "QT_QUICK_BACKEND=software"}, {}},
     };
     constexpr int turns = 9;
     for (int round = -1; round < turns; ++round) {
@@ -101,8 +104,8 @@ int main(int argc, char **argv)
             QProcessEnvironment e = env;
             e.remove(QStringLiteral("QT_QUICK_BACKEND"));
             e.remove(QStringLiteral("QSG_RHI_BACKEND"));
-            if (c.variable)
-                e.insert(QString::fromLatin1(c.variable), QString::fromLatin1(c.value));
+            for (const QString &v : c.environment)
+                e.insert(v.section(QLatin1Char('='), 0, 0), v.section(QLatin1Char('='), 1));
             Figures once;
             if (!measure(c.binary, e, 1, once, 0))
                 return 1;
@@ -117,12 +120,14 @@ int main(int argc, char **argv)
     std::printf("Scene-graph paths, %d starts each, taking turns (median from process start / resident memory):\n", turns);
     for (const Config &c : configs)
         std::printf("  %-32s %7.1f ms  %6.1f MB\n", c.name, median(c.figures.wall), median(c.figures.rss));
-    const double appSoft = median(configs[1].figures.wall), bareSoft = median(configs[3].figures.wall);
-    const double appGl = median(configs[0].figures.wall), bareGl = median(configs[2].figures.wall);
-    std::printf("  app / bare: software %.2fx, default %.2fx (target <= 1.25x); memory above bare: software %.1f MB, "
-                "default %.1f MB (target <= 20 MB)\n",
-                appSoft / bareSoft, appGl / bareGl, median(configs[1].figures.rss) - median(configs[3].figures.rss),
-                median(configs[0].figures.rss) - median(configs[2].figures.rss));
+    const double appSoft = median(configs[1].figures.wall), appGl = median(configs[0].figures.wall);
+    for (auto [name, gl, soft] : {std::tuple{"bare window", 2, 3}, std::tuple{"bare QML window", 4, 5}}) {
+        std::printf("  app / %s: software %.2fx, default %.2fx (target <= 1.25x); memory above it: software %.1f MB, "
+                    "default %.1f MB (target <= 20 MB)\n",
+                    name, appSoft / median(configs[soft].figures.wall), appGl / median(configs[gl].figures.wall),
+                    median(configs[1].figures.rss) - median(configs[soft].figures.rss),
+                    median(configs[0].figures.rss) - median(configs[gl].figures.rss));
+    }
     std::printf("  the app's own steps on the software path (from main, medians): QGuiApplication %.1f ms, toolkit %.1f ms, "
                 "text store %.1f ms, root QML %.1f ms\n",
                 median(configs[1].figures.app), median(configs[1].figures.toolkit), median(configs[1].figures.store),

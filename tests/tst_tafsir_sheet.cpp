@@ -39,6 +39,8 @@ class TafsirSheetTest : public QObject {
     {
         return QTest::qWaitFor([&] { return ReaderApp::isOpen(m_app.tafsirSheet(surah)); });
     }
+    // A build without the supplied tafsir data packages an empty database.
+    static bool hasPackagedTafsir() { return lookup(2, 255) != QuranDatabase::tafsirMissing; }
     bool reinitializeStore()
     {
         return Startup::initializeTextStore(AssetBundle(builtAssetsRoot()),
@@ -58,6 +60,8 @@ private Q_SLOTS:
     // The info button of an ayah: loading dialog, then the sheet with the ayah's own text.
     void showsTheAyahsText()
     {
+        if (!hasPackagedTafsir())
+            QSKIP("the packaged tafsir database is empty (built without ../shared/data/tafsir_ru.db)");
         QVERIFY(m_app.openReader(2));
         const QString expected = lookup(2, 1);
         QVERIFY(expected.size() > 100);
@@ -75,6 +79,8 @@ private Q_SLOTS:
     // A long text scrolls under the title and the divider, which stay in place.
     void longTextScrollsUnderAFixedTitle()
     {
+        if (!hasPackagedTafsir())
+            QSKIP("the packaged tafsir database is empty (built without ../shared/data/tafsir_ru.db)");
         QVERIFY(m_app.openReader(2));
         m_app.state(2)->showTafsirDialog(255);
         QVERIFY(waitForSheet(2));

@@ -282,6 +282,7 @@ void TextStoreTest::unusableCopyIsReplaced_data()
     QTest::newRow("truncated copy") << "truncated";
     QTest::newRow("no tafsir table") << "no table";
     QTest::newRow("older version") << "older";
+    QTest::newRow("damaged pages, found in the background") << "pages";
 }
 
 void TextStoreTest::unusableCopyIsReplaced()
@@ -302,6 +303,15 @@ void TextStoreTest::unusableCopyIsReplaced()
         QVERIFY(writeFile(f.copyPath(), packaged.left(packaged.size() / 2)));
     } else if (damage == "no table") {
         QVERIFY(runSql(f.copyPath(), "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('mine');"));
+    } else if (damage == "pages") {
+        // Header, schema and tables read fine; a page in the middle is garbage.
+        QByteArray bytes = packaged;
+        const int pageSize = (quint8(bytes[16]) << 8 | quint8(bytes[17])) == 1 ? 65536 : (quint8(bytes[16]) << 8 | quint8(bytes[17]));
+        const int pages = int(bytes.size() / pageSize);
+        QVERIFY(pages >= 2);
+        const int page = pages / 2;  // 0-based, never the first
+        std::fill(bytes.begin() + qsizetype(page) * pageSize, bytes.begin() + qsizetype(page + 1) * pageSize, char(0x5A));
+        QVERIFY(writeFile(f.copyPath(), bytes));
     } else if (damage == "older") {
         // Both carry a version; the packaged one is newer.
         QVERIFY(runSql(f.assets() + "/" + kDatabase, "INSERT OR REPLACE INTO meta VALUES ('version', '3')"));
@@ -312,6 +322,7 @@ void TextStoreTest::unusableCopyIsReplaced()
 
     TextStoreLog log;
     const QStringList console = f.start();
+    QuranDatabase::finishBackgroundCheck();
     QCOMPARE(console, QStringList());
     QCOMPARE(log.captured.size(), 1);
     QVERIFY2(log.captured.first().contains("Replaced the tafsir database"), qPrintable(log.captured.first()));
@@ -324,6 +335,7 @@ void TextStoreTest::unusableCopyIsReplaced()
     // Healed for good: the next start keeps it.
     log.captured.clear();
     QCOMPARE(f.start(), QStringList());
+    QuranDatabase::finishBackgroundCheck();
     QCOMPARE(log.captured, QStringList());
 }
 
@@ -369,6 +381,7 @@ void TextStoreTest::usableCopyIsKept()
 
     TextStoreLog log;
     QCOMPARE(f.start(), QStringList());
+    QuranDatabase::finishBackgroundCheck();  // the check of its pages finds nothing either
     QVERIFY2(log.captured.isEmpty(), qPrintable(log.captured.join('\n')));
     QVERIFY(QuranDatabase::isDatabaseOpen());
     QCOMPARE(readFile(f.copyPath()), before);

@@ -26,14 +26,24 @@ Rectangle {
         }
     }
 
-    readonly property var items: [
-        { icon: "menu", label: "Содержание" },
-        { icon: state.isAutoScrolling ? "pause_circle_filled" : "keyboard_double_arrow_down",
-          label: state.isAutoScrolling ? "Пауза прокрутки" : "Автопрокрутка" },
-        { icon: state.isPlaying ? "pause" : "play_circle_outline",
-          label: state.isPlaying ? "Пауза" : "Начать Аудио" },
-        { icon: "assignment_outlined", label: "плановик" }
-    ]
+    // Four fixed items; only their icons and labels follow the state, so the items themselves
+    // are never rebuilt (a press is never lost to a rebuilt item).
+    function iconOf(index) {
+        switch (index) {
+        case 0: return "menu"
+        case 1: return state.isAutoScrolling ? "pause_circle_filled" : "keyboard_double_arrow_down"
+        case 2: return state.isPlaying ? "pause" : "play_circle_outline"
+        default: return "assignment_outlined"
+        }
+    }
+    function labelOf(index) {
+        switch (index) {
+        case 0: return "Содержание"
+        case 1: return state.isAutoScrolling ? "Пауза прокрутки" : "Автопрокрутка"
+        case 2: return state.isPlaying ? "Пауза" : "Начать Аудио"
+        default: return "плановик"
+        }
+    }
 
     function activate(index) {
         switch (index) {
@@ -48,11 +58,10 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
         Repeater {
-            model: bar.items
+            model: 4
             ItemDelegate {
                 focusPolicy: Qt.NoFocus
                 id: navItem
-                required property var modelData
                 required property int index
                 readonly property color tint: index === 0 ? "#FFFFFFFF" : LumoraTheme.secondaryText
                 objectName: "readerNavItem" + index
@@ -68,7 +77,7 @@ Rectangle {
                 contentItem: Item {
                     IconImage {
                         objectName: "readerNavIcon" + navItem.index
-                        property string iconName: navItem.modelData.icon
+                        property string iconName: bar.iconOf(navItem.index)
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 8
                         source: "qrc:/assets/icons/" + iconName + ".svg"
@@ -79,7 +88,7 @@ Rectangle {
                         objectName: "readerNavLabel" + navItem.index
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 34
-                        text: navItem.modelData.label
+                        text: bar.labelOf(navItem.index)
                         color: navItem.tint
                         font.pixelSize: 11
                     }

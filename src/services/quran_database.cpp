@@ -3,10 +3,13 @@
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFuture>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <sqlite3.h>
 
@@ -89,9 +92,43 @@ QString damageOf(sqlite3 *db)
     if (!firstText(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'tafsir'", &error))
         return error.isEmpty() ? QStringLiteral("it has no tafsir table") : error;
     // A copy cut short fails already when it is opened: SQLite compares the size in the header
-    // with the file's. PRAGMA quick_check would also find damage inside, but it reads every page
-    // (some 25 ms for the packaged 21 MB, a sixth of the whole start), so it is not run here.
+    // with the file's. Damage inside the pages is found by quick_check, which reads every page
+    // (some 20 ms for the packaged 21 MB), so it runs off the start path: see checkPages.
     return {};
+}
+
+// PRAGMA quick_check on a connection of its own; empty when the pages are sound.
+QString pageDamageOf(const QString &path)
+{
+    QString reason;
+    sqlite3 *db = openReadOnly(path, &reason);
+    if (!db)
+        return reason;
+    QString error;
+    const std::optional<QString> result = firstText(db, "PRAGMA quick_check", &error);
+    sqlite3_close(db);
+    if (!result)
+        return error.isEmpty() ? QStringLiteral("quick_check gave no result") : error;
+    return *result == QLatin1String("ok") ? QString() : *result;
+}
+
+// The background check of the copy opened last; a newer initialize or reset makes it stale.
+struct PageCheck {
+    QFuture<QString> damage;
+    QString copy;
+    QString packaged;
+    int generation = 0;
+};
+PageCheck pageCheck;
+int pageCheckGeneration = 0;
+
+// Before the copy is looked at again: the running check is waited for and forgotten.
+void discardPageCheck()
+{
+    if (pageCheck.damage.isValid())
+        pageCheck.damage.waitForFinished();
+    pageCheck = {};
+    ++pageCheckGeneration;
 }
 
 // The data version in table meta (key 'version', an integer written as text), when there is one.
@@ -127,6 +164,7 @@ void QuranDatabase::initialize()
 
 void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder &documents)
 {
+    discardPageCheck();
     _arabicText = loadTextAsset(assets, arabicAsset);
     _russianTranslation = loadTextAsset(assets, translationAsset);
 
@@ -134,6 +172,7 @@ void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder 
     const QString path = documents.filePath(databaseFileName);
     sqlite3 *handle = nullptr;
     QString reason;
+    bool keptCopy = false;
     if (!QFileInfo::exists(path)) {
         writeWholeFile(path, assets.load(databaseAsset));
     } else {
@@ -161,6 +200,8 @@ void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder 
                 qCWarning(lcTextStore).noquote() << "Replaced the tafsir database" << path << "from the packaged one:" << damage;
             else
                 qCInfo(lcTextStore).noquote() << "Replaced the tafsir database" << path << "from the packaged one:" << outdated;
+        } else {
+            keptCopy = true;
         }
     }
     if (!handle)
@@ -171,10 +212,54 @@ void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder 
     if (_database)
         sqlite3_close(_database);
     _database = handle;
+    // Only a copy made by an earlier start can have been damaged since.
+    if (keptCopy)
+        startPageCheck(path, assets.pathOf(databaseAsset));
+}
+
+void QuranDatabase::startPageCheck(const QString &copy, const QString &packaged)
+{
+    const int generation = pageCheckGeneration;
+    if (!QCoreApplication::instance())
+        return;
+    pageCheck = {QtConcurrent::run(pageDamageOf, copy), copy, packaged, generation};
+    pageCheck.damage.then(QCoreApplication::instance(), [generation](const QString &) {
+        if (generation == pageCheckGeneration)
+            finishBackgroundCheck();
+    });
+}
+
+void QuranDatabase::finishBackgroundCheck()
+{
+    if (!pageCheck.damage.isValid())
+        return;
+    PageCheck check = std::exchange(pageCheck, {});
+    const QString damage = check.damage.result();
+    if (damage.isEmpty() || check.generation != pageCheckGeneration || !_database)
+        return;
+    // Damage inside the copy: replace it like any other unusable copy, and go on with the new one.
+    try {
+        sqlite3_close(_database);
+        _database = nullptr;
+        QFile source(check.packaged);
+        if (!source.open(QIODevice::ReadOnly))
+            fail("Unable to load asset: " + check.packaged);
+        writeWholeFile(check.copy, source.readAll());
+        QString reason;
+        _database = openReadOnly(check.copy, &reason);
+        if (_database)
+            sqlite3_busy_timeout(_database, 2000);
+        qCWarning(lcTextStore).noquote() << "Replaced the tafsir database" << check.copy
+                                         << "from the packaged one:" << damage;
+    } catch (const std::exception &e) {
+        qCWarning(lcTextStore).noquote() << "The tafsir database" << check.copy << "is damaged (" << damage
+                                         << ") and could not be replaced:" << e.what();
+    }
 }
 
 void QuranDatabase::reset()
 {
+    discardPageCheck();
     _arabicText = {};
     _russianTranslation = {};
     if (_database)

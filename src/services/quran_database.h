@@ -50,10 +50,14 @@ public:
                           std::function<void(const QString &)> done);
 
     static bool isDatabaseOpen() { return _database != nullptr; }
+    // Waits for the check of the copy's pages that initialize starts in the background, and
+    // applies its outcome; for tests and shutdown.
+    static void finishBackgroundCheck();
     // Back to the initial, empty state (closes the database).
     static void reset();
 
 private:
+    static void startPageCheck(const QString &copy, const QString &packaged);
     static TextAsset loadTextAsset(const AssetBundle &assets, const QString &key);
     static QString lookupTafsir(int surah, int ayah);
 
