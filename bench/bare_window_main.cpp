@@ -32,8 +32,12 @@ int main(int argc, char *argv[])
     std::unique_ptr<QQuickWindow> owned;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
-    if (qEnvironmentVariableIntValue("LUMORA_BARE_QML")) {
-        engine.loadData("import QtQuick\nWindow { width: 430; height: 860; color: \"black\"; visible: true }");
+    if (const int qml = qEnvironmentVariableIntValue("LUMORA_BARE_QML")) {
+        // 2: the same window from Qt Quick Controls in the Material style, as the app's is.
+        engine.loadData(qml == 2 ? "import QtQuick\nimport QtQuick.Controls.Material\n"
+                                   "ApplicationWindow { width: 430; height: 860; color: \"black\"; visible: true; "
+                                   "Material.theme: Material.Dark; Label { text: \"Lumora\" } }"
+                                 : "import QtQuick\nWindow { width: 430; height: 860; color: \"black\"; visible: true }");
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         if (!window)
             return 1;

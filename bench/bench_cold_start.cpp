@@ -97,6 +97,9 @@ int main(int argc, char **argv)
         {"bare QML window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=1"}, {}},
         {"bare QML window, software", dir + QStringLiteral("/lumora_bare_window"),
          {"LUMORA_BARE_QML=1", "QT_QUICK_BACKEND=software"}, {}},
+        {"bare Material window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=2"}, {}},
+        {"bare Material window, software", dir + QStringLiteral("/lumora_bare_window"),
+         {"LUMORA_BARE_QML=2", "QT_QUICK_BACKEND=software"}, {}},
     };
     constexpr int turns = 9;
     for (int round = -1; round < turns; ++round) {
@@ -121,7 +124,8 @@ int main(int argc, char **argv)
     for (const Config &c : configs)
         std::printf("  %-32s %7.1f ms  %6.1f MB\n", c.name, median(c.figures.wall), median(c.figures.rss));
     const double appSoft = median(configs[1].figures.wall), appGl = median(configs[0].figures.wall);
-    for (auto [name, gl, soft] : {std::tuple{"bare window", 2, 3}, std::tuple{"bare QML window", 4, 5}}) {
+    for (auto [name, gl, soft] : {std::tuple{"bare window", 2, 3}, std::tuple{"bare QML window", 4, 5},
+                                  std::tuple{"bare Material window", 6, 7}}) {
         std::printf("  app / %s: software %.2fx, default %.2fx (target <= 1.25x); memory above it: software %.1f MB, "
                     "default %.1f MB (target <= 20 MB)\n",
                     name, appSoft / median(configs[soft].figures.wall), appGl / median(configs[gl].figures.wall),

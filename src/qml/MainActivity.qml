@@ -21,10 +21,8 @@ Page {
             screen.StackView.view.push(readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
         }
     }
-    Component {
-        id: readerPage
-        SurahPage {}
-    }
+    // By address, so the reader's documents are compiled when it is first opened, not at start.
+    readonly property url readerPage: Qt.resolvedUrl("SurahPage.qml")
 
     readonly property var tabs: [
         { label: "Home", icon: "qrc:/assets/icons/home_rounded.svg" },
