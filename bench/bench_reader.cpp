@@ -11,6 +11,7 @@
 #include "platform/documents_folder.h"
 #include "reader/surah_page_state.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -147,6 +148,10 @@ void benchScroll(App &app, const char *backend)
     reader->property("state").value<SurahPageState *>()->onSettingsChanged(true, true, true, 33, 18, "Hafs");
     QQuickItem *list = findIn(app.view(2), "ayahList");
     spin(500);
+    // The same surah drawn by this scene graph, to hold beside the other one.
+    const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
+    QDir().mkpath(shots);
+    app.window->grabWindow().save(shots + QStringLiteral("/xvfb_surah2_tajweed_%1.png").arg(QString::fromLatin1(backend)));
 
     QList<double> intervals;
     std::mutex m;

@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     // The steps of Startup::run, timed one by one.
     Startup::chooseSceneGraphBackend();
     const AssetBundle assets = AssetBundle::packaged();
-    Startup::initializeToolkit(assets);
+    Startup::initializeToolkit(assets, true);  // as the app: the reader's fonts after the first frame
     const double toolkitMs = sinceMain.nsecsElapsed() / 1e6;
     Startup::initializeTextStore(assets, DocumentsFolder::standard());
     const double storeMs = sinceMain.nsecsElapsed() / 1e6;

@@ -181,7 +181,8 @@ private Q_SLOTS:
         QVERIFY(app.click(app.find("ayahTranslation", ayah(2, 1))));
         QCOMPARE(state->currentAyah(), 1);
         QCOMPARE(ayah(2, 2)->property("color").value<QColor>(), QColor(Qt::transparent));
-        QCOMPARE(app.find("ayahBorder", ayah(2, 2))->height(), 0.5);
+        // 0.5 wide, but never below one device pixel.
+        QCOMPARE(app.find("ayahBorder", ayah(2, 2))->height(), qMax(0.5, 1.0 / app.window()->effectiveDevicePixelRatio()));
         QCOMPARE(ayah(2, 1)->property("color").value<QColor>(), QColor::fromRgba(0x33223E61));
         // The band follows the current ayah; a page and ruku further on, from the tables.
         state->tapAyah(30);

@@ -79,10 +79,12 @@ bool Startup::loadRoot(QQmlApplicationEngine &engine)
     return !engine.rootObjects().isEmpty();
 }
 
-void Startup::initializeToolkit(const AssetBundle &assets)
+void Startup::initializeToolkit(const AssetBundle &assets, bool deferArabicFonts)
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    AppFonts::registerAll(assets.root());
+    AppFonts::registerInterfaceFonts(assets.root());
+    if (!deferArabicFonts)
+        AppFonts::ensureArabicFonts();
     QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -92,7 +94,7 @@ bool Startup::run(QQmlApplicationEngine &engine)
     // 1. Platform binding: the application object exists; the look and the fonts come first.
     chooseSceneGraphBackend();
     const AssetBundle assets = AssetBundle::packaged();
-    initializeToolkit(assets);
+    initializeToolkit(assets, true);
 
     // 2. Portrait only. A desktop window has no orientation lock; LumoraApp opens in portrait
     // proportions and declares its content portrait. Nothing to wait for.
@@ -101,6 +103,12 @@ bool Startup::run(QQmlApplicationEngine &engine)
     // 3. The text store, guarded.
     initializeTextStore(assets, DocumentsFolder::standard());
 
-    // 4. The root object.
-    return loadRoot(engine);
+    // 4. The root object. The reader's fonts load once the home screen is on screen.
+    if (!loadRoot(engine))
+        return false;
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { AppFonts::ensureArabicFonts(); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    return true;
 }

@@ -24,7 +24,8 @@ public:
     static QList<Qt::ScreenOrientation> preferredOrientations();
 
     // Step 1 beyond the application object: the look, the fonts and the locale.
-    static void initializeToolkit(const AssetBundle &assets);
+    // With deferArabicFonts the reader's fonts load after the first frame (or when first used).
+    static void initializeToolkit(const AssetBundle &assets, bool deferArabicFonts = false);
 
     // Qt's software scene graph when the user chose no graphics backend and the machine has no
     // GPU render node: drawing through a CPU OpenGL emulation is slower and heavier than Qt's

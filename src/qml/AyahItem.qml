@@ -29,7 +29,8 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: item.current ? 1.5 : 0.5
+        // A 0.5 line is one device pixel at least: scene graphs differ on what half a pixel is.
+        height: item.current ? 1.5 : Math.max(0.5, 1 / Screen.devicePixelRatio)
         color: item.current ? LumoraTheme.accent : LumoraTheme.divider
     }
 

@@ -113,7 +113,7 @@ Page {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            height: 0.5
+            height: Math.max(0.5, 1 / Screen.devicePixelRatio)  // one device pixel at least
             color: LumoraTheme.divider
         }
 

@@ -124,6 +124,7 @@ ListView {
                         radius: 20
                         color: selected ? LumoraTheme.card : "transparent"
                         border.width: selected ? 0.5 : 0
+                        antialiasing: true
                         border.color: LumoraTheme.divider
                         Label {
                             id: selectorLabel
@@ -221,6 +222,7 @@ ListView {
                 height: visible ? 32 : 0
                 width: visible ? row.imageWidth : 0
                 fillMode: Image.PreserveAspectFit
+                asynchronous: true
                 color: "#CCFFFFFF"
                 smooth: true
             }

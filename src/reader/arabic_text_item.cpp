@@ -1,5 +1,7 @@
 #include "reader/arabic_text_item.h"
 
+#include "app/app_fonts.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -64,6 +66,7 @@ bool isBlank(QChar c)
 AyahTextLayout::AyahTextLayout(const QString &text, const QString &family)
     : m_text(text)
 {
+    AppFonts::ensureArabicFonts();
     QFont font(family);
     font.setPixelSize(33);
     m_font = QRawFont::fromFont(font, QFontDatabase::Arabic);
