@@ -2,6 +2,8 @@
 // Prints the same line as the start-up binary. With LUMORA_BARE_QML=1 the window is a QML
 // `Window` loaded by a QML engine, as a plain Qt Quick application starts; otherwise a
 // QQuickWindow made in C++ without any QML engine.
+#include "resident_memory.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -11,18 +13,6 @@
 #include <memory>
 
 #include <cstdio>
-
-static long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 int main(int argc, char *argv[])
 {

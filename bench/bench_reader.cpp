@@ -12,6 +12,8 @@
 #include "reader/surah_page_state.h"
 
 #include <QDir>
+#include "resident_memory.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -33,18 +35,6 @@ static const bool unbuffered = (std::setvbuf(stdout, nullptr, _IONBF, 0), true);
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 namespace {
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 QQuickItem *findIn(QQuickItem *root, const QString &name)
 {

@@ -4,6 +4,8 @@
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 
+#include "resident_memory.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -15,18 +17,6 @@
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
-
-static long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
 
 int main(int argc, char *argv[])
 {
