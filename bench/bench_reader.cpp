@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include "resident_memory.h"
+#include "support/quick_app.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -35,19 +36,6 @@ static const bool unbuffered = (std::setvbuf(stdout, nullptr, _IONBF, 0), true);
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 namespace {
-
-QQuickItem *findIn(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 double percentile(QList<double> v, double p)
 {
@@ -89,11 +77,11 @@ struct App {
         if (!Startup::loadRoot(engine))
             return false;
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        state = findIn(window->contentItem(), "mainActivity")->property("state").value<MainActivityState *>();
-        stack = findIn(window->contentItem(), "pages");
+        state = QuickApp::findIn(window->contentItem(), "mainActivity")->property("state").value<MainActivityState *>();
+        stack = QuickApp::findIn(window->contentItem(), "pages");
         return waitFor([&] { return window->isExposed(); }) && (spin(500), true);
     }
-    QQuickItem *view(int surah) const { return findIn(window->contentItem(), "surahContentView" + QString::number(surah)); }
+    QQuickItem *view(int surah) const { return QuickApp::findIn(window->contentItem(), "surahContentView" + QString::number(surah)); }
     void closeReader()
     {
         auto *reader = stack->property("currentItem").value<QQuickItem *>();
@@ -136,7 +124,7 @@ void benchScroll(App &app, const char *backend)
     waitFor([&] { return app.view(2) && !app.stack->property("busy").toBool(); });
     auto *reader = app.stack->property("currentItem").value<QQuickItem *>();
     reader->property("state").value<SurahPageState *>()->onSettingsChanged(true, true, true, 33, 18, "Hafs");
-    QQuickItem *list = findIn(app.view(2), "ayahList");
+    QQuickItem *list = QuickApp::findIn(app.view(2), "ayahList");
     spin(500);
     // The same surah drawn by this scene graph, to hold beside the other one.
     const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
@@ -164,7 +152,7 @@ void benchScroll(App &app, const char *backend)
     auto animate = QObject::connect(app.window, &QQuickWindow::afterAnimating, app.window, [&] {
         const double y = startY + 0.6 * scroll.elapsed();
         const double maxY = list->property("originY").toReal() + list->property("contentHeight").toReal() - list->height();
-        atEnd = y >= maxY && findIn(view, "ayahItem286");
+        atEnd = y >= maxY && QuickApp::findIn(view, "ayahItem286");
         list->setProperty("contentY", std::min(y, maxY));
         app.window->update();
     });
@@ -188,7 +176,7 @@ void benchMemory(App &app)
     spin(800);
     const long open = residentKb();
     auto *reader = app.stack->property("currentItem").value<QQuickItem *>();
-    QQuickItem *pager = findIn(reader, "surahPager");
+    QQuickItem *pager = QuickApp::findIn(reader, "surahPager");
     for (int i = 2; i <= 11; ++i) {
         pager->setProperty("currentIndex", i);
         waitFor([&] { return app.view(i + 1) && !pager->property("moving").toBool(); });

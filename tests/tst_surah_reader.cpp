@@ -5,7 +5,7 @@
 #include "reader/surah_content_view_state.h"
 #include "reader/surah_page_state.h"
 #include "services/quran_info.h"
-#include "support/quick_app.h"
+#include "support/reader_app.h"
 
 #include <QQmlComponent>
 #include <QTemporaryDir>
@@ -17,23 +17,22 @@ class SurahReaderTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_documents;
-    QuickApp app;
+    ReaderApp app;
 
     QQuickItem *stack() const { return app.find("pages"); }
-    QQuickItem *reader() const { return stack()->property("currentItem").value<QQuickItem *>(); }
+    QQuickItem *reader() const { return app.reader(); }
     QQuickItem *pager() const { return app.find("surahPager"); }
-    SurahPageState *prefs() const { return reader()->property("state").value<SurahPageState *>(); }
-    QQuickItem *view(int surah) const { return app.find("surahContentView" + QString::number(surah)); }
+    SurahPageState *prefs() const { return app.pager(); }
+    QQuickItem *view(int surah) const { return app.view(surah); }
     static SurahContentViewState *stateOf(QQuickItem *view) { return view->property("state").value<SurahContentViewState *>(); }
-    QQuickItem *list(int surah) const { return app.find("ayahList", view(surah)); }
+    QQuickItem *list(int surah) const { return app.list(surah); }
     QQuickItem *ayah(int surah, int n) const { return app.find("ayahItem" + QString::number(n), view(surah)); }
 
     void open(int surah, int initialAyah = 0)
     {
-        app.find("mainActivity")->property("state").value<MainActivityState *>()->openSurah(surah, initialAyah);
-        QTRY_COMPARE(stack()->property("depth").toInt(), 2);
-        QTRY_VERIFY(!stack()->property("busy").toBool());
-        QTRY_VERIFY(view(surah) && view(surah)->isVisible());
+        QVERIFY(app.openReader(surah, initialAyah));
+        QCOMPARE(stack()->property("depth").toInt(), 2);
+        QTRY_VERIFY(view(surah)->isVisible());
         QTRY_VERIFY(ayah(surah, 1) || initialAyah > 0);
     }
     // The top of the item meets the top of the list, or the list is at its end.
