@@ -12,6 +12,7 @@
 #include "reader/surah_page_state.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMutex>
 #include <QQmlApplicationEngine>
@@ -48,6 +49,15 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * (v.size() - 1) + 0.5))];
 }
 
+// A real event loop for the measured spans: QTest::qWait sleeps 10 ms between batches of
+// events, which bunches timer ticks and frames together and would be measured as jitter.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 struct Frame {
     double at;       // ms, when presented
     double offset;   // the list's offset the frame was synchronised with
@@ -69,20 +79,21 @@ int main(int argc, char **argv)
     if (!Startup::loadRoot(engine))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        return 1;
     std::printf("platform %s, scene graph %s\n", qPrintable(QGuiApplication::platformName()),
                 window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software"
                                                                                                : "OpenGL/RHI");
 
     findIn(window->contentItem(), "mainActivity")->property("state").value<MainActivityState *>()->openSurah(2, 0);
-    QTest::qWait(1000);
+    runFor(1000);
     auto *reader = findIn(window->contentItem(), "surahPage");
     auto *pager = reader->property("state").value<SurahPageState *>();
     auto *view = findIn(window->contentItem(), "surahContentView2");
     auto *state = view->property("state").value<SurahContentViewState *>();
     auto *list = findIn(view, "ayahList");
     pager->onSettingsChanged(true, true, true, 33, 18, QStringLiteral("Hafs"));
-    QTest::qWait(500);
+    runFor(500);
 
     // Frames as presented, with the offset each was built from (read while the GUI thread
     // waits for the synchronisation, or on it with the basic render loop).
@@ -109,7 +120,7 @@ int main(int argc, char **argv)
     for (QTimer *t : state->findChildren<QTimer *>())
         if (t->isActive() && t->interval() == SurahContentViewState::autoScrollPeriodMs)
             QObject::connect(t, &QTimer::timeout, [&] { ++ticks; });
-    QTest::qWait(10000);
+    runFor(10000);
     std::printf("auto-scroll ticks: %d in 10 s\n", ticks);
     state->toggleAutoscroll();
     recording = false;
@@ -148,17 +159,17 @@ int main(int argc, char **argv)
 
     // 2. The Arabic size slider across its range, as its moved() reports a drag.
     list->setProperty("contentY", 0);
-    QTest::qWait(300);
+    runFor(300);
     std::vector<double> relayout, presented;
     for (qreal size = 20; size <= 48.0001; size += 0.5) {
-        bool swapped = false;
-        auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; },
-                                  Qt::QueuedConnection);
+        QEventLoop loop;
+        auto c = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
         QElapsedTimer t;
         t.start();
         pager->onSettingsChanged(true, true, true, size, 18, QStringLiteral("Hafs"));
         relayout.push_back(t.nsecsElapsed() / 1e6);
-        QTest::qWaitFor([&] { return swapped; }, 1000);
+        loop.exec();
         presented.push_back(t.nsecsElapsed() / 1e6);
         QObject::disconnect(c);
     }

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/app_fonts.h"
+#include "app/sliced_incubation_controller.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "services/quran_database.h"
@@ -75,6 +76,10 @@ bool Startup::initializeTextStore(const AssetBundle &assets, const DocumentsFold
 
 bool Startup::loadRoot(QQmlApplicationEngine &engine)
 {
+    if (!engine.incubationController()) {
+        // Owned by the engine's life: a child of it.
+        engine.setIncubationController(new SlicedIncubationController(2, &engine));
+    }
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Lumora/qml/LumoraApp.qml")));
     return !engine.rootObjects().isEmpty();
 }
