@@ -25,7 +25,8 @@ class TafsirSheetTest : public QObject {
             text = t;
             done = true;
         });
-        QTest::qWaitFor([&] { return done; });
+        if (!QTest::qWaitFor([&] { return done; }))
+            return QStringLiteral("(no answer)");
         return text;
     }
     QQuickItem *inSheet(int surah, const QString &name) const

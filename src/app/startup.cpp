@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 
 #include <cstdio>
@@ -94,6 +95,13 @@ void Startup::initializeToolkit(const AssetBundle &assets, bool deferArabicFonts
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
+void Startup::preloadReader(QQmlEngine &engine)
+{
+    // Compiled on the engine's loader thread; kept by the engine so the first open finds it ready.
+    new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/qml/SurahPage.qml")),
+                      QQmlComponent::Asynchronous, &engine);
+}
+
 bool Startup::run(QQmlApplicationEngine &engine)
 {
     // 1. Platform binding: the application object exists; the look and the fonts come first.
@@ -108,12 +116,14 @@ bool Startup::run(QQmlApplicationEngine &engine)
     // 3. The text store, guarded.
     initializeTextStore(assets, DocumentsFolder::standard());
 
-    // 4. The root object. The reader's fonts load once the home screen is on screen.
+    // 4. The root object. The reader's fonts and documents load once the home screen is on screen.
     if (!loadRoot(engine))
         return false;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [] { AppFonts::ensureArabicFonts(); },
-                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&engine] {
+            AppFonts::ensureArabicFonts();
+            preloadReader(engine);
+        }, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     return true;
 }

@@ -9,6 +9,7 @@
 class AssetBundle;
 class DocumentsFolder;
 class QQmlApplicationEngine;
+class QQmlEngine;
 
 // The program's start-up sequence, each step finished before the next.
 class Startup {
@@ -43,6 +44,9 @@ public:
     // Steps 1 to 4 for the application; the QGuiApplication must exist. Returns false when the
     // root object could not be created.
     static bool run(QQmlApplicationEngine &engine);
+
+    // The reader's documents and the styled controls they use, compiled in the background.
+    static void preloadReader(QQmlEngine &engine);
 
     // Step 4: hands a new LumoraApp to the engine.
     static bool loadRoot(QQmlApplicationEngine &engine);

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Controls.impl
-import QtQuick.Controls.Material
 
-// A tinted icon that is its own button: no padding, no minimum size, a round ripple.
-AbstractButton {
+// A tinted icon that is its own button: no padding, no minimum size, a round ripple. Larger
+// than its icon when given a size, with the icon centred (a 48 × 48 toolbar button).
+T.AbstractButton {
     id: control
     property alias source: image.source
     property int size: 24
@@ -12,7 +12,8 @@ AbstractButton {
 
     implicitWidth: size
     implicitHeight: size
-    padding: 0
+    horizontalPadding: (width - size) / 2
+    verticalPadding: (height - size) / 2
     focusPolicy: Qt.NoFocus
 
     contentItem: IconImage {
@@ -21,9 +22,9 @@ AbstractButton {
         color: control.color
     }
     background: Rectangle {
-        // The ripple of a small icon button: a soft circle while pressed.
+        // The ripple of an icon button: a soft circle while pressed.
         anchors.centerIn: parent
-        width: control.size + 16
+        width: Math.max(control.size + 16, Math.min(control.width, control.height))
         height: width
         radius: width / 2
         color: "#33FFFFFF"

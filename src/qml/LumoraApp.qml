@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Templates as T
 import Lumora
-import QtQuick.Controls
-import QtQuick.Controls.Material
 
 // The root: one window, one dark theme, the home screen at the bottom of the page stack.
-ApplicationWindow {
+// The home screen is built from plain items and the unstyled control templates, so the styled
+// controls (and their compilation) wait for the reader; the style's colours are in
+// qtquickcontrols2.conf.
+T.ApplicationWindow {
     id: app
     title: "Lumora"
     // Portrait proportions on a desktop (the window system has no orientation lock).
@@ -13,18 +15,30 @@ ApplicationWindow {
     visible: true
     contentOrientation: Qt.PortraitOrientation
     color: LumoraTheme.background
-
-    Material.theme: Material.Dark
-    Material.background: LumoraTheme.background
-    Material.primary: LumoraTheme.primary
-    Material.accent: LumoraTheme.accent
-    Material.foreground: LumoraTheme.bodyText
     font.family: LumoraTheme.fontFamily
 
-    StackView {
+    T.StackView {
         id: pages
         objectName: "pages"
         anchors.fill: parent
         initialItem: MainActivity {}
+
+        // The toolkit's page transitions: a half-width slide with a fade, 200 ms.
+        pushEnter: Transition {
+            NumberAnimation { property: "x"; from: 0.5 * pages.width; to: 0; duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 200; easing.type: Easing.OutCubic }
+        }
+        pushExit: Transition {
+            NumberAnimation { property: "x"; from: 0; to: -0.5 * pages.width; duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 200; easing.type: Easing.OutCubic }
+        }
+        popEnter: Transition {
+            NumberAnimation { property: "x"; from: -0.5 * pages.width; to: 0; duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 200; easing.type: Easing.OutCubic }
+        }
+        popExit: Transition {
+            NumberAnimation { property: "x"; from: 0; to: 0.5 * pages.width; duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 200; easing.type: Easing.OutCubic }
+        }
     }
 }

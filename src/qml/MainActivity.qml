@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Lumora
 
 // The home screen: app bar, five tab bodies kept alive in one stack, bottom navigation bar.
-Page {
+T.Page {
     id: screen
     objectName: "mainActivity"
 
@@ -18,7 +17,7 @@ Page {
     Connections {
         target: screen.state
         function onSurahOpened(surahNumber, initialAyah) {
-            screen.StackView.view.push(readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
+            screen.T.StackView.view.push(readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
         }
     }
     // By address, so the reader's documents are compiled when it is first opened, not at start.
@@ -34,25 +33,26 @@ Page {
 
     background: Rectangle { color: LumoraTheme.background }
 
-    header: ToolBar {
-        Material.background: LumoraTheme.background
-        Material.elevation: 0
+    header: Rectangle {
+        color: LumoraTheme.background
         height: 56
 
         RowLayout {
             anchors.fill: parent
+            anchors.leftMargin: 4
             spacing: 0
 
-            ToolButton {
+            IconButton {
                 objectName: "menuButton"
-                icon.source: "qrc:/assets/icons/menu.svg"
-                icon.color: "#FFFFFFFF"
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                source: "qrc:/assets/icons/menu.svg"
                 onClicked: screen.state.openMenu()
             }
-            Label {
+            Text {
                 objectName: "title"
                 Layout.fillWidth: true
-                Layout.leftMargin: 24  // title at 72, as beside a 56-wide leading button
+                Layout.leftMargin: 20  // title at 72, as beside a 56-wide leading button
                 text: screen.state.title
                 color: "#FFFFFFFF"
                 font.pixelSize: 18
@@ -60,10 +60,11 @@ Page {
                 font.letterSpacing: 0.5
                 elide: Text.ElideRight
             }
-            ToolButton {
+            IconButton {
                 objectName: "searchButton"
-                icon.source: "qrc:/assets/icons/search_rounded.svg"
-                icon.color: "#FFFFFFFF"
+                Layout.preferredWidth: 48
+                Layout.preferredHeight: 48
+                source: "qrc:/assets/icons/search_rounded.svg"
                 onClicked: screen.state.openSearch()
             }
         }
@@ -84,7 +85,7 @@ Page {
             model: 4
             Item {
                 objectName: "placeholderTab" + (index + 1)
-                Label {
+                Text {
                     anchors.centerIn: parent
                     text: screen.state.placeholderText
                     color: "#FFFFFFFF"
@@ -124,7 +125,7 @@ Page {
 
             Repeater {
                 model: screen.tabs
-                ItemDelegate {
+                T.AbstractButton {
                     id: item
                     required property var modelData
                     required property int index
@@ -138,8 +139,15 @@ Page {
                     bottomPadding: 0
                     leftPadding: 0
                     rightPadding: 0
+                    focusPolicy: Qt.NoFocus
                     onClicked: screen.state.selectTab(index)
 
+                    // The ink of a pressed item.
+                    background: Rectangle {
+                        color: "#1AFFFFFF"
+                        opacity: item.pressed ? 1 : 0
+                        Behavior on opacity { NumberAnimation { duration: 120 } }
+                    }
                     contentItem: Item {
                         GlowItem {
                             objectName: "navIcon" + item.index

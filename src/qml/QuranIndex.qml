@@ -1,6 +1,5 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Controls.impl
 import Lumora
 
@@ -20,7 +19,7 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    T.ScrollBar.vertical: LumoraScrollBar {}
     model: QuranIndexModel {
         id: rows
         listType: quranIndex.state.selectedListType
@@ -32,7 +31,7 @@ ListView {
         height: 8 + 32 + 52 + 52 + 8 + 1
         topPadding: 8
 
-        Label {
+        Text {
             objectName: "quickLinksHeading"
             x: 16
             height: 32
@@ -60,18 +59,20 @@ ListView {
                 spacing: 8
                 Repeater {
                     model: quranIndex.quickLinks
-                    ItemDelegate {
+                    T.AbstractButton {
                         id: link
                         required property var modelData
                         required property int index
                         objectName: "quickLink" + index
+                        implicitWidth: implicitContentWidth + leftPadding + rightPadding
                         height: 36
                         leftPadding: 16
                         rightPadding: 16
                         topPadding: 0
                         bottomPadding: 0
+                        focusPolicy: Qt.NoFocus
                         text: modelData.label.toUpperCase()
-                        contentItem: Label {
+                        contentItem: Text {
                             text: link.text
                             color: "#FFFFFFFF"
                             font.pixelSize: 11
@@ -126,7 +127,7 @@ ListView {
                         border.width: selected ? 0.5 : 0
                         antialiasing: true
                         border.color: LumoraTheme.divider
-                        Label {
+                        Text {
                             id: selectorLabel
                             anchors.centerIn: parent
                             text: selector.modelData
@@ -150,7 +151,7 @@ ListView {
         }
     }
 
-    delegate: ItemDelegate {
+    delegate: T.AbstractButton {
         id: row
         required property int index
         required property int number
@@ -167,10 +168,18 @@ ListView {
         rightPadding: 16
         topPadding: 0
         bottomPadding: 0
+        focusPolicy: Qt.NoFocus
         onClicked: quranIndex.state.openSurah(targetSurah, targetAyah)
 
+        // The ink of a pressed row.
+        background: Rectangle {
+            color: "#1AFFFFFF"
+            opacity: row.pressed ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 120 } }
+        }
+
         contentItem: Item {
-            Label {
+            Text {
                 id: number
                 objectName: "rowNumber"
                 width: 32
@@ -190,7 +199,7 @@ ListView {
                 anchors.rightMargin: trailing.width > 0 ? 16 : 0
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                Label {
+                Text {
                     objectName: "rowTitle"
                     width: parent.width
                     text: row.title
@@ -199,7 +208,7 @@ ListView {
                     font.weight: Font.Bold
                     elide: Text.ElideRight
                 }
-                Label {
+                Text {
                     objectName: "rowSubtitle"
                     width: parent.width
                     visible: row.subtitle.length > 0

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Lumora
 
 // Draws the notice of a SnackBarHost at the bottom of its parent.
@@ -14,7 +13,7 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
 
-    Label {
+    Text {
         id: label
         objectName: "snackBarText"
         anchors.fill: parent
