@@ -4,6 +4,8 @@
 #include "home/quran_index_model.h"
 #include "support/quick_app.h"
 
+#include <QImageReader>
+#include <QImageWriter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -169,6 +171,58 @@ private Q_SLOTS:
         m.setListType(listType);
         QCOMPARE(m.data(m.index(row - 1), QuranIndexModel::SubtitleRole).toString(),
                  "Начинается со страницы " + QString::number(page));
+    }
+
+    // A row's image width comes from the file's header; every WebP encoding and any other format
+    // give the decoded size scaled to a height of 32.
+    void imageWidthFromTheHeader_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qreal>("expected");
+        const qreal synthetic = 123 * 32.0 / 45;
+        QTest::newRow("lossy") << "lossy" << synthetic;
+        QTest::newRow("lossless") << "lossless" << synthetic;
+        QTest::newRow("lossy with alpha (extended header)") << "alpha" << synthetic;
+        QTest::newRow("PNG, through the image reader") << "png" << synthetic;
+        QTest::newRow("truncated") << "truncated" << 0.0;
+        QTest::newRow("missing") << "missing" << 0.0;
+    }
+
+    void imageWidthFromTheHeader()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qreal, expected);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("img_1.webp");
+        QImage image(123, 45, kind == "alpha" ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        image.fill(kind == "alpha" ? QColor(255, 255, 255, 128) : QColor(Qt::white));
+        if (kind == "truncated") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("RIFF\x10\0\0\0WEBPVP8 ");
+        } else if (kind != "missing") {
+            QImageWriter writer(file, kind == "png" ? "png" : "webp");
+            writer.setQuality(kind == "lossless" ? 100 : 75);
+            QVERIFY2(writer.write(image), qPrintable(writer.errorString()));
+            if (kind != "png") {
+                QFile f(file);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                const QByteArray chunk = f.read(16).mid(12);
+                QCOMPARE(chunk, kind == "lossless" ? QByteArray("VP8L") : kind == "alpha" ? QByteArray("VP8X") : QByteArray("VP8 "));
+            }
+        }
+        QuranIndexModel m;
+        m.setImagePrefix(QUrl::fromLocalFile(dir.filePath("img_")).toString());
+        QCOMPARE(m.data(m.index(0), QuranIndexModel::ImageWidthRole).toReal(), expected);
+    }
+
+    void packagedImageWidths()
+    {
+        QuranIndexModel m;
+        for (int k = 1; k <= 114; ++k) {
+            const QSize size = QImageReader(QStringLiteral(":/assets/images/surah/sname_%1.webp").arg(k)).size();
+            QCOMPARE(m.data(m.index(k - 1), QuranIndexModel::ImageWidthRole).toReal(), size.width() * 32.0 / size.height());
+        }
     }
 
     void missingImageLeavesAnEmptySlot()

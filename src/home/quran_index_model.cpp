@@ -2,6 +2,7 @@
 
 #include "services/quran_info.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QUrl>
 
@@ -47,12 +48,46 @@ int QuranIndexModel::rowCount(const QModelIndex &parent) const
 namespace {
 const QString startsOnPage = QStringLiteral("Начинается со страницы ");
 
+quint32 littleEndian(const uchar *p, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// A WebP image's size from its first 30 bytes, without the image plugins (loading them on the UI
+// thread would delay the home screen's first frame). Invalid when the header is not understood.
+QSize webpSize(const QByteArray &head)
+{
+    if (head.size() < 30 || !head.startsWith("RIFF") || head.mid(8, 4) != "WEBP")
+        return {};
+    const auto *p = reinterpret_cast<const uchar *>(head.constData());
+    const QByteArray chunk = head.mid(12, 4);
+    if (chunk == "VP8X")
+        return QSize(int(littleEndian(p + 24, 3)) + 1, int(littleEndian(p + 27, 3)) + 1);
+    if (chunk == "VP8L" && p[20] == 0x2f) {
+        const quint32 bits = littleEndian(p + 21, 4);
+        return QSize(int(bits & 0x3fff) + 1, int((bits >> 14) & 0x3fff) + 1);
+    }
+    if (chunk == "VP8 " && p[23] == 0x9d && p[24] == 0x01 && p[25] == 0x2a)
+        return QSize(int(littleEndian(p + 26, 2) & 0x3fff), int(littleEndian(p + 28, 2) & 0x3fff));
+    return {};
+}
+
 // Reads only the image's header.
 qreal widthAt32(const QString &url)
 {
     const QUrl u(url);
     const QString path = u.scheme() == QLatin1String("qrc") ? QLatin1Char(':') + u.path() : u.toLocalFile();
-    const QSize size = QImageReader(path).size();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0.0;
+    QSize size = webpSize(file.read(30));
+    if (!size.isValid()) {
+        file.seek(0);
+        size = QImageReader(&file).size();
+    }
     return size.isValid() && size.height() > 0 ? size.width() * 32.0 / size.height() : 0.0;
 }
 }

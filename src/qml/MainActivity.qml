@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Layouts
 import Lumora
 
 // The home screen: app bar, five tab bodies kept alive in one stack, bottom navigation bar.
@@ -37,53 +36,55 @@ T.Page {
         color: LumoraTheme.background
         height: 56
 
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            spacing: 0
-
-            IconButton {
-                objectName: "menuButton"
-                Layout.preferredWidth: 48
-                Layout.preferredHeight: 48
-                source: "qrc:/assets/icons/menu.svg"
-                onClicked: screen.state.openMenu()
-            }
-            Text {
-                objectName: "title"
-                Layout.fillWidth: true
-                Layout.leftMargin: 20  // title at 72, as beside a 56-wide leading button
-                text: screen.state.title
-                color: "#FFFFFFFF"
-                font.pixelSize: 18
-                font.weight: Font.Bold
-                font.letterSpacing: 0.5
-                elide: Text.ElideRight
-            }
-            IconButton {
-                objectName: "searchButton"
-                Layout.preferredWidth: 48
-                Layout.preferredHeight: 48
-                source: "qrc:/assets/icons/search_rounded.svg"
-                onClicked: screen.state.openSearch()
-            }
+        AppBarButton {
+            objectName: "menuButton"
+            x: 4
+            anchors.verticalCenter: parent.verticalCenter
+            source: "qrc:/assets/icons/menu.svg"
+            onClicked: screen.state.openMenu()
+        }
+        Text {
+            objectName: "title"
+            // At 72, as beside a 56-wide leading button.
+            x: 72
+            width: parent.width - x - 48
+            anchors.verticalCenter: parent.verticalCenter
+            text: screen.state.title
+            color: "#FFFFFFFF"
+            font.pixelSize: 18
+            font.weight: Font.Bold
+            font.letterSpacing: 0.5
+            elide: Text.ElideRight
+        }
+        AppBarButton {
+            objectName: "searchButton"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            source: "qrc:/assets/icons/search_rounded.svg"
+            onClicked: screen.state.openSearch()
         }
     }
 
-    StackLayout {
+    // The five bodies stay alive; only the current one is shown.
+    Item {
         id: bodies
         objectName: "tabBodies"
         anchors.fill: parent
-        currentIndex: screen.state.currentTab
+        readonly property int currentIndex: screen.state.currentTab
 
         // Home: the Quran index.
         QuranIndex {
             objectName: "homeTab"
+            anchors.fill: parent
+            visible: bodies.currentIndex === 0
             state: screen.state
         }
         Repeater {
             model: 4
             Item {
+                required property int index
+                anchors.fill: parent
+                visible: bodies.currentIndex === index + 1
                 objectName: "placeholderTab" + (index + 1)
                 Text {
                     anchors.centerIn: parent
@@ -118,10 +119,9 @@ T.Page {
             color: LumoraTheme.divider
         }
 
-        RowLayout {
+        Row {
             anchors.fill: parent
             anchors.topMargin: 0.5
-            spacing: 0
 
             Repeater {
                 model: screen.tabs
@@ -131,9 +131,8 @@ T.Page {
                     required property int index
                     readonly property bool selected: screen.state.currentTab === index
                     objectName: "navItem" + index
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 1
+                    width: parent.width / screen.tabs.length
+                    height: parent.height
                     padding: 0
                     topPadding: 0
                     bottomPadding: 0

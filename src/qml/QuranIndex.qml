@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Controls.impl
 import Lumora
 
 // The Home tab: quick links, list selectors and the selected list, scrolling together as one.
@@ -220,7 +219,7 @@ ListView {
                 }
             }
             // The surah's name as a white silhouette; nothing at all when the image is missing.
-            IconImage {
+            Image {
                 id: trailing
                 objectName: "rowImage"
                 anchors.right: parent.right
@@ -232,7 +231,8 @@ ListView {
                 width: visible ? row.imageWidth : 0
                 fillMode: Image.PreserveAspectFit
                 asynchronous: true
-                color: "#CCFFFFFF"
+                // White ink: at 80 % it is the white 80 % silhouette.
+                opacity: 0.8
                 smooth: true
             }
         }

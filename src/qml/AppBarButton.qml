@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Templates as T
+import Lumora
+
+// A 48 × 48 app-bar button with a 24 px tinted icon and a round ripple. Drawn by GlowItem, so the
+// home screen needs no image plugin and no styled controls before its first frame.
+T.AbstractButton {
+    id: control
+    property url source
+
+    implicitWidth: 48
+    implicitHeight: 48
+    focusPolicy: Qt.NoFocus
+
+    background: Rectangle {
+        anchors.centerIn: parent
+        width: 40
+        height: 40
+        radius: 20
+        color: "#33FFFFFF"
+        opacity: control.pressed ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+    contentItem: Item {
+        GlowItem {
+            x: (parent.width - 24) / 2 - margin
+            y: (parent.height - 24) / 2 - margin
+            iconSource: control.source
+            iconSize: 24
+        }
+    }
+}
