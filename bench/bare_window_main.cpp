@@ -19,6 +19,7 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceMain;
     sinceMain.start();
     QGuiApplication app(argc, argv);
+    const double appMs = sinceMain.nsecsElapsed() / 1e6;
     std::unique_ptr<QQuickWindow> owned;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
@@ -37,8 +38,11 @@ int main(int argc, char *argv[])
         window->resize(430, 860);
         window->setColor(Qt::black);
     }
+    const double rootMs = sinceMain.nsecsElapsed() / 1e6;
+    // The same fields as the app's; no toolkit or text-store step here.
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-        std::printf("first-frame %.2f rss-kb %ld app 0 toolkit 0 store 0 root 0\n", sinceMain.nsecsElapsed() / 1e6, residentKb());
+        std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n", sinceMain.nsecsElapsed() / 1e6,
+                    residentKb(), appMs, appMs, appMs, rootMs);
         std::fflush(stdout);
         QCoreApplication::exit(0);
     }, Qt::SingleShotConnection);

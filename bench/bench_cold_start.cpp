@@ -21,6 +21,14 @@ static double median(std::vector<double> v)
 
 struct Figures {
     std::vector<double> wall, inside, rss, app, toolkit, store, root;
+    // The first frame after the root exists: window, polish, render.
+    std::vector<double> frame() const
+    {
+        std::vector<double> f;
+        for (size_t i = 0; i < inside.size(); ++i)
+            f.push_back(inside[i] - app[i] - toolkit[i] - store[i] - root[i]);
+        return f;
+    }
 };
 
 // Starts the binary `runs` times (after two unmeasured starts) and collects what it reports.
@@ -114,7 +122,7 @@ int main(int argc, char **argv)
                 return 1;
             if (round < 0)
                 continue;  // warming the file cache
-            for (auto [to, from] : {std::pair{&c.figures.wall, &once.wall}, {&c.figures.rss, &once.rss},
+            for (auto [to, from] : {std::pair{&c.figures.wall, &once.wall}, {&c.figures.inside, &once.inside}, {&c.figures.rss, &once.rss},
                                     {&c.figures.app, &once.app}, {&c.figures.toolkit, &once.toolkit},
                                     {&c.figures.store, &once.store}, {&c.figures.root, &once.root}})
                 to->push_back(from->front());
@@ -132,9 +140,20 @@ int main(int argc, char **argv)
                     median(configs[1].figures.rss) - median(configs[soft].figures.rss),
                     median(configs[0].figures.rss) - median(configs[gl].figures.rss));
     }
-    std::printf("  the app's own steps on the software path (from main, medians): QGuiApplication %.1f ms, toolkit %.1f ms, "
-                "text store %.1f ms, root QML %.1f ms\n",
-                median(configs[1].figures.app), median(configs[1].figures.toolkit), median(configs[1].figures.store),
-                median(configs[1].figures.root));
+    // What lies between the app and the bare QML window, step by step (medians, ms).
+    auto preMain = [](const Figures &f) {
+        std::vector<double> v;
+        for (size_t i = 0; i < f.wall.size(); ++i)
+            v.push_back(f.wall[i] - f.inside[i]);
+        return v;
+    };
+    for (auto [path, app, bare] : {std::tuple{"software", 1, 5}, std::tuple{"default", 0, 4}}) {
+        const Figures &a = configs[size_t(app)].figures, &b = configs[size_t(bare)].figures;
+        std::printf("  steps on the %s path, app | bare QML window (ms): exec and libraries %.1f | %.1f; QGuiApplication "
+                    "%.1f | %.1f; QML engine, fonts, style %.1f, text store %.1f, root QML %.1f | engine and root %.1f; "
+                    "first frame %.1f | %.1f\n",
+                    path, median(preMain(a)), median(preMain(b)), median(a.app), median(b.app), median(a.toolkit),
+                    median(a.store), median(a.root), median(b.root), median(a.frame()), median(b.frame()));
+    }
     return 0;
 }

@@ -6,6 +6,10 @@
 #include <QFileInfo>
 
 #include <stdexcept>
+
+#if defined(Q_OS_LINUX)
+#include <sys/mman.h>
+#endif
 #include <utility>
 
 AssetBytes::AssetBytes(QByteArray bytes, qsizetype padding) : m_copy(std::move(bytes))
@@ -20,6 +24,16 @@ AssetBytes::AssetBytes(QByteArray bytes, qsizetype padding) : m_copy(std::move(b
 }
 
 AssetBytes::~AssetBytes() = default;
+
+void AssetBytes::releaseResidentPages() const
+{
+#if defined(Q_OS_LINUX)
+    if (!m_file || m_size == 0)
+        return;
+    // The mapping starts on a page; shared read-only pages of a file are dropped, not lost.
+    ::madvise(const_cast<char *>(m_data), size_t(m_size), MADV_DONTNEED);
+#endif
+}
 
 AssetBytes::AssetBytes(AssetBytes &&other) noexcept { *this = std::move(other); }
 

@@ -218,6 +218,8 @@ std::optional<TextAsset> TextAsset::parse(AssetBytes bytes, Failure *failure)
     if (!atEnd(document))
         return fail(simdjson::TRAILING_CONTENT, where());
 
+    // Read whole once to index it; afterwards a surah's text is read only when it is asked for.
+    bytes.releaseResidentPages();
     asset.m_bytes = std::move(bytes);
     return asset;
 }
