@@ -79,7 +79,12 @@ struct App {
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         state = QuickApp::findIn(window->contentItem(), "mainActivity")->property("state").value<MainActivityState *>();
         stack = QuickApp::findIn(window->contentItem(), "pages");
-        return waitFor([&] { return window->isExposed(); }) && (spin(500), true);
+        if (!waitFor([&] { return window->isExposed(); }))
+            return false;
+        // As the app does after its first frame; a reader takes a moment before the first tap.
+        Startup::preloadReader(engine);
+        spin(1500);
+        return true;
     }
     QQuickItem *view(int surah) const { return QuickApp::findIn(window->contentItem(), "surahContentView" + QString::number(surah)); }
     void closeReader()
@@ -113,6 +118,8 @@ void benchOpen(App &app)
             spin(400);  // the push transition
             app.closeReader();
         }
+        if (surah == 108)
+            std::printf("first open after start (reader compiled in the background): %.1f ms\n", samples.first());
         std::printf("open surah %3d: median %.1f ms  min %.1f  max %.1f\n", surah, percentile(samples, 0.5),
                     percentile(samples, 0), percentile(samples, 1));
     }

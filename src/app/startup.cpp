@@ -77,12 +77,18 @@ bool Startup::initializeTextStore(const AssetBundle &assets, const DocumentsFold
 
 bool Startup::loadRoot(QQmlApplicationEngine &engine)
 {
+    auto *incubation = dynamic_cast<SlicedIncubationController *>(engine.incubationController());
     if (!engine.incubationController()) {
         // Owned by the engine's life: a child of it.
-        engine.setIncubationController(new SlicedIncubationController(2, &engine));
+        incubation = new SlicedIncubationController(2, &engine);
+        engine.setIncubationController(incubation);
     }
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Lumora/qml/LumoraApp.qml")));
-    return !engine.rootObjects().isEmpty();
+    if (engine.rootObjects().isEmpty())
+        return false;
+    if (incubation)
+        incubation->followFrames(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    return true;
 }
 
 void Startup::initializeToolkit(const AssetBundle &assets, bool deferArabicFonts)
