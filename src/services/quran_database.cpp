@@ -93,7 +93,7 @@ QString damageOf(sqlite3 *db)
         return error.isEmpty() ? QStringLiteral("it has no tafsir table") : error;
     // A copy cut short fails already when it is opened: SQLite compares the size in the header
     // with the file's. Damage inside the pages is found by quick_check, which reads every page
-    // (some 20 ms for the packaged 21 MB), so it runs off the start path: see checkPages.
+    // (some 20 ms for the packaged 21 MB), so it runs off the start path: see startPageCheck.
     return {};
 }
 
@@ -219,10 +219,23 @@ void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder 
 
 void QuranDatabase::startPageCheck(const QString &copy, const QString &packaged)
 {
-    const int generation = pageCheckGeneration;
     if (!QCoreApplication::instance())
         return;
-    pageCheck = {QtConcurrent::run(pageDamageOf, copy), copy, packaged, generation};
+    const int generation = pageCheckGeneration;
+    pageCheck = {{}, copy, packaged, generation};
+    // Once the start-up is over: reading every page competes with the first frame for the CPU.
+    QTimer::singleShot(pageCheckDelayMs, QCoreApplication::instance(), [generation] {
+        if (generation == pageCheckGeneration)
+            runPageCheck();
+    });
+}
+
+void QuranDatabase::runPageCheck()
+{
+    if (pageCheck.copy.isEmpty() || pageCheck.damage.isValid())
+        return;
+    const int generation = pageCheck.generation;
+    pageCheck.damage = QtConcurrent::run(pageDamageOf, pageCheck.copy);
     pageCheck.damage.then(QCoreApplication::instance(), [generation](const QString &) {
         if (generation == pageCheckGeneration)
             finishBackgroundCheck();
@@ -231,6 +244,7 @@ void QuranDatabase::startPageCheck(const QString &copy, const QString &packaged)
 
 void QuranDatabase::finishBackgroundCheck()
 {
+    runPageCheck();  // not started yet: at once
     if (!pageCheck.damage.isValid())
         return;
     PageCheck check = std::exchange(pageCheck, {});

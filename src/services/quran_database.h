@@ -57,7 +57,10 @@ public:
     static void reset();
 
 private:
+    // The check of a kept copy's pages starts this long after initialize.
+    static constexpr int pageCheckDelayMs = 2000;
     static void startPageCheck(const QString &copy, const QString &packaged);
+    static void runPageCheck();
     static TextAsset loadTextAsset(const AssetBundle &assets, const QString &key);
     static QString lookupTafsir(int surah, int ayah);
 
