@@ -322,7 +322,10 @@ void TextStoreTest::unusableCopyIsReplaced()
 
     TextStoreLog log;
     const QStringList console = f.start();
-    QuranDatabase::finishBackgroundCheck();
+    if (damage == "pages")
+        QTRY_COMPARE_WITH_TIMEOUT(log.captured.size(), 1, 20000);  // found by itself, after the start
+    else
+        QuranDatabase::finishBackgroundCheck();
     QCOMPARE(console, QStringList());
     QCOMPARE(log.captured.size(), 1);
     QVERIFY2(log.captured.first().contains("Replaced the tafsir database"), qPrintable(log.captured.first()));
