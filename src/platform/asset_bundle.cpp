@@ -6,11 +6,11 @@
 #include <QFileInfo>
 
 #include <stdexcept>
+#include <utility>
 
 #if defined(Q_OS_LINUX)
 #include <sys/mman.h>
 #endif
-#include <utility>
 
 AssetBytes::AssetBytes(QByteArray bytes, qsizetype padding) : m_copy(std::move(bytes))
 {

@@ -2,8 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import QtQuick.Controls.impl
 
-// A tinted icon that is its own button: no padding, no minimum size, a round ripple. Larger
-// than its icon when given a size, with the icon centred (a 48 × 48 toolbar button).
+// A tinted icon that is its own button: no padding, no minimum size, a round ripple.
 T.AbstractButton {
     id: control
     property alias source: image.source
@@ -12,8 +11,7 @@ T.AbstractButton {
 
     implicitWidth: size
     implicitHeight: size
-    horizontalPadding: (width - size) / 2
-    verticalPadding: (height - size) / 2
+    padding: 0
     focusPolicy: Qt.NoFocus
 
     contentItem: IconImage {
@@ -22,9 +20,9 @@ T.AbstractButton {
         color: control.color
     }
     background: Rectangle {
-        // The ripple of an icon button: a soft circle while pressed.
+        // The ripple of a small icon button: a soft circle while pressed.
         anchors.centerIn: parent
-        width: Math.max(control.size + 16, Math.min(control.width, control.height))
+        width: control.size + 16
         height: width
         radius: width / 2
         color: "#33FFFFFF"
