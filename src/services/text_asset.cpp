@@ -21,6 +21,52 @@ od::parser &sharedParser()
 constexpr int maxDepth = 1000;
 static_assert(maxDepth < int(simdjson::DEFAULT_MAX_DEPTH));
 
+simdjson::error_code validate(od::value value, int depth);
+
+// Every element of an array whose elements sit `depth` containers deep.
+simdjson::error_code validateElements(od::array array, int depth)
+{
+    for (auto element : array) {
+        od::value item;
+        if (auto error = element.get(item))
+            return error;
+        if (auto error = validate(item, depth))
+            return error;
+    }
+    return simdjson::SUCCESS;
+}
+
+// A string, number, boolean or null, read whole: a value inside the document, or the document
+// itself when its top level is one (simdjson gives the two no common type).
+template <typename Scalar>
+simdjson::error_code validateScalar(Scalar &scalar, od::json_type type)
+{
+    switch (type) {
+    case od::json_type::string: {
+        std::string_view text;
+        return scalar.get_string().get(text);
+    }
+    case od::json_type::number: {
+        double number;
+        return scalar.get_double().get(number);
+    }
+    case od::json_type::boolean: {
+        bool flag;
+        return scalar.get_bool().get(flag);
+    }
+    case od::json_type::null: {
+        bool isNull = false;
+        if (auto error = scalar.is_null().get(isNull))
+            return error;
+        return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
+    }
+    case od::json_type::array:
+    case od::json_type::object:
+        break;
+    }
+    return simdjson::INCORRECT_TYPE;
+}
+
 // Reads a value whole, so that every fault in it is found now and not when a surah is shown.
 // `depth` counts the containers around it.
 simdjson::error_code validate(od::value value, int depth)
@@ -35,14 +81,7 @@ simdjson::error_code validate(od::value value, int depth)
         od::array array;
         if (auto error = value.get_array().get(array))
             return error;
-        for (auto element : array) {
-            od::value item;
-            if (auto error = element.get(item))
-                return error;
-            if (auto error = validate(item, depth + 1))
-                return error;
-        }
-        return simdjson::SUCCESS;
+        return validateElements(array, depth + 1);
     }
     case od::json_type::object: {
         if (depth + 1 > maxDepth)
@@ -59,71 +98,27 @@ simdjson::error_code validate(od::value value, int depth)
         }
         return simdjson::SUCCESS;
     }
-    case od::json_type::string: {
+    case od::json_type::string:
         // Stage one has checked the UTF-8 and the control characters; only escapes are left,
         // and most texts have none: they are not copied out here.
         if (value.raw_json_token().find('\\') == std::string_view::npos)
             return simdjson::SUCCESS;
-        std::string_view text;
-        return value.get_string().get(text);
+        return validateScalar(value, type);
+    default:
+        return validateScalar(value, type);
     }
-    case od::json_type::number: {
-        double number;
-        return value.get_double().get(number);
-    }
-    case od::json_type::boolean: {
-        bool flag;
-        return value.get_bool().get(flag);
-    }
-    case od::json_type::null: {
-        bool isNull = false;
-        if (auto error = value.is_null().get(isNull))
-            return error;
-        return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
-    }
-    }
-    return simdjson::INCORRECT_TYPE;
 }
 
 // A document whose top level is not an object: is it valid JSON all the same?
 simdjson::error_code validateRoot(od::document &document, od::json_type type)
 {
-    switch (type) {
-    case od::json_type::array: {
+    if (type == od::json_type::array) {
         od::array array;
         if (auto error = document.get_array().get(array))
             return error;
-        for (auto element : array) {
-            od::value item;
-            if (auto error = element.get(item))
-                return error;
-            if (auto error = validate(item, 1))
-                return error;
-        }
-        return simdjson::SUCCESS;
+        return validateElements(array, 1);
     }
-    case od::json_type::string: {
-        std::string_view text;
-        return document.get_string().get(text);
-    }
-    case od::json_type::number: {
-        double number;
-        return document.get_double().get(number);
-    }
-    case od::json_type::boolean: {
-        bool flag;
-        return document.get_bool().get(flag);
-    }
-    case od::json_type::null: {
-        bool isNull = false;
-        if (auto error = document.is_null().get(isNull))
-            return error;
-        return isNull ? simdjson::SUCCESS : simdjson::N_ATOM_ERROR;
-    }
-    case od::json_type::object:
-        break;
-    }
-    return simdjson::INCORRECT_TYPE;
+    return validateScalar(document, type);
 }
 
 // Nothing but white space after the top-level value.
