@@ -108,6 +108,9 @@ int main(int argc, char **argv)
         {"bare Material window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=2"}, {}},
         {"bare Material window, software", dir + QStringLiteral("/lumora_bare_window"),
          {"LUMORA_BARE_QML=2", "QT_QUICK_BACKEND=software"}, {}},
+        {"home texts only, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=3"}, {}},
+        {"home texts only, software", dir + QStringLiteral("/lumora_bare_window"),
+         {"LUMORA_BARE_QML=3", "QT_QUICK_BACKEND=software"}, {}},
     };
     constexpr int turns = 9;
     for (int round = -1; round < turns; ++round) {
@@ -133,13 +136,17 @@ int main(int argc, char **argv)
         std::printf("  %-32s %7.1f ms  %6.1f MB\n", c.name, median(c.figures.wall), median(c.figures.rss));
     const double appSoft = median(configs[1].figures.wall), appGl = median(configs[0].figures.wall);
     for (auto [name, gl, soft] : {std::tuple{"bare window", 2, 3}, std::tuple{"bare QML window", 4, 5},
-                                  std::tuple{"bare Material window", 6, 7}}) {
+                                  std::tuple{"bare Material window", 6, 7}, std::tuple{"home texts only", 8, 9}}) {
         std::printf("  app / %s: software %.2fx, default %.2fx (target <= 1.25x); memory above it: software %.1f MB, "
                     "default %.1f MB (target <= 20 MB)\n",
                     name, appSoft / median(configs[soft].figures.wall), appGl / median(configs[gl].figures.wall),
                     median(configs[1].figures.rss) - median(configs[soft].figures.rss),
                     median(configs[0].figures.rss) - median(configs[gl].figures.rss));
     }
+    // The floor: the home screen's texts alone against the empty QML window.
+    std::printf("  home texts only / bare QML window: software %.2fx, default %.2fx\n",
+                median(configs[9].figures.wall) / median(configs[5].figures.wall),
+                median(configs[8].figures.wall) / median(configs[4].figures.wall));
     // What lies between the app and the bare QML window, step by step (medians, ms).
     auto preMain = [](const Figures &f) {
         std::vector<double> v;

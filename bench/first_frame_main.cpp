@@ -15,6 +15,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -48,7 +49,8 @@ int main(int argc, char *argv[])
         std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n", sinceMain.nsecsElapsed() / 1e6,
                     residentKb(), appMs, toolkitMs, storeMs, rootMs);
         std::fflush(stdout);
-        QCoreApplication::exit(0);
+        // The figures are out; tearing the engine down is not part of a start.
+        std::_Exit(0);
     }, Qt::SingleShotConnection);
     return QGuiApplication::exec();
 }
