@@ -225,6 +225,29 @@ private Q_SLOTS:
         }
     }
 
+    void surahNamesWaitForTheFirstFrame()
+    {
+        // A second home screen of its own, looked at before its window has drawn anything.
+        QQmlApplicationEngine engine;
+        QVERIFY(Startup::loadRoot(engine));
+        auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
+        QVERIFY(window);
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        QQuickItem *first = QuickApp::findIn(window->contentItem(), "indexRow1");
+        QVERIFY(first);
+        QQuickItem *image = QuickApp::findIn(first, "rowImage");
+        QQuickItem *title = QuickApp::findIn(first, "rowTitle");
+        QCOMPARE(image->property("source").toUrl(), QUrl());
+        const qreal titleWidth = title->width();
+        QVERIFY(image->width() > 0);  // the slot is kept from the start
+
+        constexpr int ready = 1;  // Image.Ready
+        QTRY_COMPARE(image->property("status").toInt(), ready);
+        QVERIFY(frames.count() > 0);
+        QVERIFY(image->isVisible());
+        QCOMPARE(title->width(), titleWidth);  // nothing moves when the name comes
+    }
+
     void missingImageLeavesAnEmptySlot()
     {
         // Only surah 2's image is there.

@@ -16,6 +16,13 @@ ListView {
     ]
     readonly property var selectors: ["Сура", "Страница", "Джуз", "Хизб", "Руку"]
 
+    // The surah names are decoded once the home screen is on screen: on a CPU-drawn start they
+    // would not be ready for the first frame anyway, and decoding them competes with it.
+    FramePresented {
+        id: shown
+        item: quranIndex
+    }
+
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     T.ScrollBar.vertical: LumoraScrollBar {}
@@ -224,7 +231,7 @@ ListView {
                 objectName: "rowImage"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                source: row.imageWidth > 0 ? row.image : ""
+                source: row.imageWidth > 0 && shown.presented ? row.image : ""
                 sourceSize: Qt.size(Math.ceil(row.imageWidth) * 2, 64)
                 visible: row.imageWidth > 0 && status !== Image.Error
                 height: visible ? 32 : 0

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+// Turns `presented` true once the window showing `item` has presented a frame, so work that
+// the first frame does not show (decoding images, say) can wait until the screen is up.
+class FramePresented : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem *item READ item WRITE setItem NOTIFY itemChanged)
+    Q_PROPERTY(bool presented READ presented NOTIFY presentedChanged)
+
+public:
+    explicit FramePresented(QObject *parent = nullptr) : QObject(parent) {}
+
+    QQuickItem *item() const { return m_item; }
+    void setItem(QQuickItem *item);
+    bool presented() const { return m_presented; }
+
+Q_SIGNALS:
+    void itemChanged();
+    void presentedChanged();
+
+private:
+    void watch(QQuickWindow *window);
+    void markPresented();
+
+    QPointer<QQuickItem> m_item;
+    QMetaObject::Connection m_windowChanged;
+    QMetaObject::Connection m_frame;
+    bool m_presented = false;
+};
