@@ -66,6 +66,7 @@ void runFor(int ms)
 struct Frame {
     double at;       // ms, when presented
     double offset;   // the list's offset the frame was synchronised with
+    double work;     // ms from the start of its synchronisation to its presentation
 };
 
 // Records the frames `window` presents while `run` runs, with the offset each was built from
@@ -76,27 +77,34 @@ void measureMotion(const char *title, QQuickWindow *window, QQuickItem *list, co
     QMutex lock;
     std::vector<Frame> frames;
     frames.reserve(4000);
-    double pendingOffset = 0;
+    double pendingOffset = 0, syncStart = 0;
     QElapsedTimer clock;
     clock.start();
     bool recording = true;
+    auto syncing = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+        syncStart = clock.nsecsElapsed() / 1e6;
+    }, Qt::DirectConnection);
     auto synced = QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
         pendingOffset = list->property("contentY").toReal();
     }, Qt::DirectConnection);
     auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
         QMutexLocker guard(&lock);
+        const double now = clock.nsecsElapsed() / 1e6;
         if (recording)
-            frames.push_back({clock.nsecsElapsed() / 1e6, pendingOffset});
+            frames.push_back({now, pendingOffset, now - syncStart});
     }, Qt::DirectConnection);
     run();
     {
         QMutexLocker guard(&lock);
         recording = false;
     }
+    QObject::disconnect(syncing);
     QObject::disconnect(synced);
     QObject::disconnect(swapped);
 
-    std::vector<double> intervals;
+    std::vector<double> intervals, work;
+    for (const Frame &f : frames)
+        work.push_back(f.work);
     int dropped = 0, still = 0, doubleSteps = 0, stillThenJump = 0, stillRun = 0;
     for (size_t i = 1; i < frames.size(); ++i) {
         const double dt = frames[i].at - frames[i - 1].at;
@@ -119,6 +127,8 @@ void measureMotion(const char *title, QQuickWindow *window, QQuickItem *list, co
                 seconds > 0 ? frames.size() / seconds : 0);
     std::printf("  frame interval: median %.2f ms, p99 %.2f ms, max %.2f ms; dropped (> 25 ms): %d\n",
                 percentile(intervals, 0.5), percentile(intervals, 0.99), percentile(intervals, 1.0), dropped);
+    std::printf("  per frame, synchronisation to presentation: median %.2f ms, p99 %.2f ms\n", percentile(work, 0.5),
+                percentile(work, 0.99));
     std::printf("  list moved on %zu of %zu frames; stood still: %d; moved 2 px or more: %d; "
                 "two still frames then a jump of 2 px or more: %d\n",
                 intervals.size() - still, intervals.size(), still, doubleSteps, stillThenJump);
