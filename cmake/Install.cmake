@@ -4,6 +4,12 @@ include(GNUInstallDirs)
 set(LUMORA_APP_ID "org.lumora.Lumora")
 
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The media library is looked for in ../lib/lumora from the executable, or beside it on Windows.
+if(WIN32)
+  install(TARGETS lumora_media LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+else()
+  install(TARGETS lumora_media LIBRARY DESTINATION lib/lumora)
+endif()
 install(DIRECTORY "${LUMORA_ASSETS_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}/lumora/assets")
 
 if(UNIX AND NOT APPLE)
@@ -35,6 +41,10 @@ if(WIN32)
   find_program(LUMORA_WINDEPLOYQT windeployqt HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
   install(CODE "execute_process(COMMAND \"${LUMORA_WINDEPLOYQT}\" --qmldir \"${CMAKE_SOURCE_DIR}/src/qml\"
                   --no-translations \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/lumora.exe\"
+                  COMMAND_ERROR_IS_FATAL ANY)")
+  # Qt Multimedia and its plugins, which only the media library links.
+  install(CODE "execute_process(COMMAND \"${LUMORA_WINDEPLOYQT}\" --no-translations
+                  \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/lumora_media.dll\"
                   COMMAND_ERROR_IS_FATAL ANY)")
 endif()
 

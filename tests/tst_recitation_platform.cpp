@@ -1,12 +1,15 @@
 // The real recitation pieces on their own: the fetcher's base address (environment, settings
-// file, file:///) and the QMediaPlayer-backed player on real MP3 files.
+// file, file:///) and the real player (Qt Multimedia, from the media library) on real MP3 files.
 #include "platform/audio_player.h"
 #include "platform/recitation_fetcher.h"
 #include "support/recitation_sandbox.h"
 #include "support/test_support.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class RecitationPlatformTest : public QObject {
@@ -137,6 +140,66 @@ private Q_SLOTS:
     }
 
     // --- The real player --------------------------------------------------------------------
+
+    // Whether a library whose file name contains `name` is mapped into this process.
+    static bool mapped(const char *name)
+    {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+    }
+
+    // Runs first among the player's tests: the first play of the process.
+    void qtMultimediaLoadsOnTheFirstPlay()
+    {
+#if !defined(Q_OS_LINUX)
+        QSKIP("reads /proc/self/maps");
+#endif
+        QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
+        QVERIFY(!mapped("libQt6Multimedia"));
+        QVERIFY(!mapped("libpulse"));
+        std::optional<AudioPlayer::Outcome> outcome;
+        player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
+        QVERIFY(mapped("libQt6Multimedia"));
+        QTRY_VERIFY(outcome);
+        QCOMPARE(*outcome, AudioPlayer::Outcome::Started);
+    }
+
+    void missingMediaLibraryFailsEveryPlay()
+    {
+        QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
+        QTemporaryDir empty;
+        const QStringList usual = AudioPlayer::setMediaLibraryFolders({empty.path()});
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
+        QSignalSpy ended(player.get(), &AudioPlayer::completed);
+        // Said once in the log, with the loader's reasons.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sound playback is unavailable")));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QList<std::pair<AudioPlayer::Outcome, QString>> calls;
+            player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) { calls.append({o, e}); });
+            QVERIFY(calls.isEmpty());  // later, as every outcome
+            QTRY_COMPARE(calls.size(), 1);
+            QCOMPARE(calls.first().first, AudioPlayer::Outcome::Failed);
+            QCOMPARE(calls.first().second, AudioPlayer::unavailableError());
+            player->pause();
+            player->stop();
+        }
+        // A stop before the failure is reported interrupts the request instead.
+        QList<AudioPlayer::Outcome> interrupted;
+        player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { interrupted << o; });
+        player->stop();
+        QTest::qWait(50);
+        QCOMPARE(interrupted, QList{AudioPlayer::Outcome::Interrupted});
+        QVERIFY(ended.isEmpty());
+
+        // Found again in its usual place: the same player plays.
+        AudioPlayer::setMediaLibraryFolders(usual);
+        std::optional<AudioPlayer::Outcome> outcome;
+        player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
+        QTRY_VERIFY(outcome);
+        QCOMPARE(*outcome, AudioPlayer::Outcome::Started);
+        QVERIFY(ended.wait(5000));
+    }
 
     void playerPlaysToTheEnd()
     {

@@ -1,9 +1,10 @@
 #include "platform/audio_player.h"
 
-#include <QAudioOutput>
+#include "platform/media_backend.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QLoggingCategory>
-#include <QMediaPlayer>
-#include <QUrl>
 
 #include <memory>
 
@@ -17,17 +18,44 @@ AudioPlayer::Factory &factory()
     return f;
 }
 
-QString playerErrorText(QMediaPlayer::Error error)
+struct MediaLibrary {
+    QStringList folders;                // empty: the usual places
+    MediaBackendFactory make = nullptr; // once loaded
+    bool warned = false;
+};
+
+MediaLibrary &mediaLibrary()
 {
-    switch (error) {
-    case QMediaPlayer::ResourceError:
-    case QMediaPlayer::FormatError:
-        return QStringLiteral("файл не является аудиофайлом");
-    case QMediaPlayer::AccessDeniedError:
-        return QStringLiteral("нет доступа к файлу");
-    default:
-        return QStringLiteral("не удалось воспроизвести файл");
+    static MediaLibrary library;
+    return library;
+}
+
+// The media library, loaded on the first play of any player and kept for the process's life;
+// a failed load is tried again on the next play. Looked for beside the executable (the build
+// tree, Windows), in ../lib/lumora (installed on Linux), and one folder up (the tests' and
+// benchmarks' executables in the build tree).
+MediaBackendFactory mediaBackendFactory()
+{
+    MediaLibrary &media = mediaLibrary();
+    if (media.make)
+        return media.make;
+    QStringList folders = media.folders;
+    if (folders.isEmpty()) {
+        const QString dir = QCoreApplication::applicationDirPath();
+        folders = {dir, dir + QStringLiteral("/../lib/lumora"), dir + QStringLiteral("/..")};
     }
+    QStringList errors;
+    for (const QString &folder : std::as_const(folders)) {
+        QLibrary library(folder + QStringLiteral("/lumora_media"));
+        media.make = reinterpret_cast<MediaBackendFactory>(library.resolve(kMediaBackendFactoryName));
+        if (media.make)
+            return media.make;
+        errors << library.errorString();
+    }
+    if (!std::exchange(media.warned, true))
+        qCWarning(lcAudio).noquote() << "Sound playback is unavailable, the media library was not loaded:"
+                                     << errors.join(QStringLiteral("; "));
+    return nullptr;
 }
 
 class MediaAudioPlayer final : public AudioPlayer {
@@ -38,80 +66,69 @@ public:
     {
         // Releasing ends the player's events: nothing reaches the owner any more.
         m_pending = nullptr;
-        if (m_player) {
-            disconnect(m_player.get(), nullptr, this, nullptr);
-            m_player->stop();
-        }
+        m_backend.reset();
     }
 
     void play(const QString &path, PlayDone done) override
     {
         interruptPending();
-        ensurePlayer();
         m_pending = std::move(done);
-        m_player->setSource(QUrl::fromLocalFile(path));
-        m_player->play();
-        // A file loaded before (the same ayah again) starts without further status changes.
-        QMetaObject::invokeMethod(this, &MediaAudioPlayer::checkStarted, Qt::QueuedConnection);
+        if (!ensureBackend()) {
+            QMetaObject::invokeMethod(this, [this] { finish(Outcome::Failed, unavailableText()); }, Qt::QueuedConnection);
+            return;
+        }
+        m_backend->play(path);
     }
 
     void pause() override
     {
-        if (m_player)
-            m_player->pause();
+        if (m_backend)
+            m_backend->pause();
     }
 
     void stop() override
     {
         interruptPending();
-        if (m_player)
-            m_player->stop();
+        if (m_backend)
+            m_backend->stop();
     }
+
+    static QString unavailableText() { return QStringLiteral("воспроизведение звука недоступно"); }
 
 private:
-    // The media pipeline is made on the first play: every reader page has a player, and most
-    // pages are only read.
-    void ensurePlayer()
+    bool ensureBackend()
     {
-        if (m_player)
-            return;
-        m_output = std::make_unique<QAudioOutput>();
-        m_player = std::make_unique<QMediaPlayer>();
-        m_player->setAudioOutput(m_output.get());
-        connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia && !m_pending) {
-                Q_EMIT completed();
-                return;
+        if (m_backend)
+            return true;
+        const MediaBackendFactory make = mediaBackendFactory();
+        if (!make)
+            return false;
+        m_backend.reset(make([this](MediaBackend::Event event, const QString &error) {
+            switch (event) {
+            case MediaBackend::Event::Started:
+                finish(Outcome::Started, {});
+                break;
+            case MediaBackend::Event::Failed:
+                finish(Outcome::Failed, error);
+                break;
+            case MediaBackend::Event::EndOfMedia:
+                if (!m_pending)
+                    Q_EMIT completed();
+                break;
             }
-            checkStarted();
-        });
-        connect(m_player.get(), &QMediaPlayer::playbackStateChanged, this, &MediaAudioPlayer::checkStarted);
-        connect(m_player.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
-            qCDebug(lcAudio) << "player error" << error << text;
-            // GStreamer may report more than one error for one file: the first decides.
-            if (PlayDone done = std::exchange(m_pending, nullptr))
-                done(Outcome::Failed, playerErrorText(error));
-        });
+        }));
+        return true;
     }
 
-    void checkStarted()
-    {
-        if (!m_pending || !m_player || m_player->playbackState() != QMediaPlayer::PlayingState)
-            return;
-        const auto status = m_player->mediaStatus();
-        if (status != QMediaPlayer::BufferedMedia && status != QMediaPlayer::BufferingMedia)
-            return;
-        std::exchange(m_pending, nullptr)(Outcome::Started, {});
-    }
-
-    void interruptPending()
+    void finish(Outcome outcome, const QString &error)
     {
         if (PlayDone done = std::exchange(m_pending, nullptr))
-            done(Outcome::Interrupted, {});
+            done(outcome, error);
     }
 
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;  // destroyed before the output it plays into
+    void interruptPending() { finish(Outcome::Interrupted, {}); }
+
+    std::unique_ptr<MediaBackend> m_backend;
     PlayDone m_pending;
 };
 
@@ -127,4 +144,17 @@ AudioPlayer *AudioPlayer::create(QObject *parent)
 AudioPlayer::Factory AudioPlayer::setFactory(Factory f)
 {
     return std::exchange(factory(), std::move(f));
+}
+
+QStringList AudioPlayer::setMediaLibraryFolders(QStringList folders)
+{
+    MediaLibrary &media = mediaLibrary();
+    media.make = nullptr;  // a library already loaded stays loaded; it is looked up again
+    media.warned = false;
+    return std::exchange(media.folders, std::move(folders));
+}
+
+QString AudioPlayer::unavailableError()
+{
+    return MediaAudioPlayer::unavailableText();
 }

@@ -2,11 +2,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // The player of one reader page. Plays local files; a play request reports once the file has
-// loaded and sound has started, or the player's error. The QMediaPlayer one is made by create().
+// loaded and sound has started, or the player's error. The real one (Qt Multimedia, loaded from
+// the media library on its first play) is made by create().
 class AudioPlayer : public QObject {
     Q_OBJECT
 
@@ -25,6 +27,11 @@ public:
     static AudioPlayer *create(QObject *parent);
     // Replaces the factory (an empty one restores the real player); returns the previous one.
     static Factory setFactory(Factory factory);
+    // Where the real player looks for the media library, instead of its usual places (an empty
+    // list restores them); the next play looks again. Returns the previous list.
+    static QStringList setMediaLibraryFolders(QStringList folders);
+    // The error every play reports when the media library cannot be loaded.
+    static QString unavailableError();
 
     // Plays the file from its start. `done` is called once, later, never after the player is gone.
     virtual void play(const QString &path, PlayDone done) = 0;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Qt Multimedia behind a plain interface, built as a library of its own (lumora_media) that the
+// audio player loads on its first play: Qt Multimedia and the sound libraries it pulls in (some
+// ten of them) are then not loaded, nor their symbols bound, when the app starts. Header only,
+// with no Qt object model in it, so the library needs nothing from the executable.
+class MediaBackend {
+public:
+    enum class Event {
+        Started,     // the file requested last has loaded and sound has started
+        Failed,      // the player's error, in `error` (short, in Russian)
+        EndOfMedia,  // the file has played to its end
+    };
+    // Called on the thread that made the backend.
+    using Listener = std::function<void(Event event, const QString &error)>;
+
+    virtual ~MediaBackend() = default;
+    // Plays the file from its start; Started or Failed follows once, unless stop() or another
+    // play() comes first.
+    virtual void play(const QString &path) = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+};
+
+// The one function the library exports, by this name.
+using MediaBackendFactory = MediaBackend *(*)(MediaBackend::Listener listener);
+inline constexpr char kMediaBackendFactoryName[] = "lumora_create_media_backend";
