@@ -74,7 +74,7 @@ public:
         interruptPending();
         m_pending = std::move(done);
         if (!ensureBackend()) {
-            QMetaObject::invokeMethod(this, [this] { finish(Outcome::Failed, unavailableText()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { finish(Outcome::Failed, unavailableError()); }, Qt::QueuedConnection);
             return;
         }
         m_backend->play(path);
@@ -92,8 +92,6 @@ public:
         if (m_backend)
             m_backend->stop();
     }
-
-    static QString unavailableText() { return QStringLiteral("воспроизведение звука недоступно"); }
 
 private:
     bool ensureBackend()
@@ -156,5 +154,5 @@ QStringList AudioPlayer::setMediaLibraryFolders(QStringList folders)
 
 QString AudioPlayer::unavailableError()
 {
-    return MediaAudioPlayer::unavailableText();
+    return QStringLiteral("воспроизведение звука недоступно");
 }

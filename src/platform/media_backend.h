@@ -5,8 +5,8 @@
 #include <functional>
 
 // Qt Multimedia behind a plain interface, built as a library of its own (lumora_media) that the
-// audio player loads on its first play: Qt Multimedia and the sound libraries it pulls in (some
-// ten of them) are then not loaded, nor their symbols bound, when the app starts. Header only,
+// audio player loads on its first play: Qt Multimedia and the sound libraries it pulls in (a dozen
+// of them) are then not loaded, nor their symbols bound, when the app starts. Header only,
 // with no Qt object model in it, so the library needs nothing from the executable.
 class MediaBackend {
 public:
