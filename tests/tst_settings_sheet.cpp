@@ -23,7 +23,7 @@ class SettingsSheetTest : public QObject {
     };
     Prefs prefs() const
     {
-        auto *p = m_app.pager();
+        auto *p = m_app.pager()->preferences();
         return {p->showTajweed(), p->showArabic(), p->showTranslation(), p->arabicFontSize(),
                 p->translationFontSize(), p->arabicFont()};
     }
@@ -129,7 +129,7 @@ private Q_SLOTS:
     {
         QVERIFY(openSheet());
         moveSlider(inSheet("arabicSizeSlider"), 27.5);
-        QCOMPARE(m_app.pager()->arabicFontSize(), 27.5);
+        QCOMPARE(m_app.pager()->preferences()->arabicFontSize(), 27.5);
         QCOMPARE(firstArabic()->property("fontSize").toReal(), 27.5);
         QCOMPARE(qobject_cast<ArabicTextItem *>(firstArabic())->textLayout().rawFont().pixelSize(), 27.5);
         QCOMPARE(inSheet("arabicSizeValue")->property("text").toString(), QStringLiteral("28"));
@@ -166,19 +166,19 @@ private Q_SLOTS:
             at.rx() += 20;
             QTest::mouseMove(m_app.window(), at.toPoint());
             QTest::qWait(20);
-            QVERIFY(m_app.pager()->arabicFontSize() > 33);
-            QCOMPARE(firstArabic()->property("fontSize").toReal(), m_app.pager()->arabicFontSize());
+            QVERIFY(m_app.pager()->preferences()->arabicFontSize() > 33);
+            QCOMPARE(firstArabic()->property("fontSize").toReal(), m_app.pager()->preferences()->arabicFontSize());
         }
         QVERIFY(sent.count() >= 4);
         QTest::mouseRelease(m_app.window(), Qt::LeftButton, {}, at.toPoint());
-        QVERIFY(m_app.pager()->arabicFontSize() <= 48);
+        QVERIFY(m_app.pager()->preferences()->arabicFontSize() <= 48);
     }
 
     void meQuranIsStoredAndShown()
     {
         QVERIFY(openSheet());
         chooseFont(2);
-        QCOMPARE(m_app.pager()->arabicFont(), QStringLiteral("MeQuran"));
+        QCOMPARE(m_app.pager()->preferences()->arabicFont(), QStringLiteral("MeQuran"));
         QCOMPARE(inSheet("fontDropdown")->property("displayText").toString(), QStringLiteral("MeQuran"));
         QCOMPARE(firstArabic()->property("fontFamily").toString(), QStringLiteral("MeQuran"));
         moveSlider(inSheet("arabicSizeSlider"), 48);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QVERIFY(openSheet());
         QVERIFY(m_app.click(inSheet("showArabicCheck")));
         QVERIFY(m_app.click(inSheet("showTranslationCheck")));
-        QVERIFY(!m_app.pager()->showArabic() && !m_app.pager()->showTranslation());
+        QVERIFY(!m_app.pager()->preferences()->showArabic() && !m_app.pager()->preferences()->showTranslation());
         QCOMPARE(inSheet("showArabicCheck")->property("value").toBool(), false);
         QCOMPARE(inSheet("showTranslationCheck")->property("value").toBool(), false);
         QVERIFY(!m_app.find("checkMark", inSheet("showArabicCheck"))->isVisible());

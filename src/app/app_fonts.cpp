@@ -1,26 +1,21 @@
 #include "app/app_fonts.h"
 
+#include "platform/arabic_fonts.h"
+
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
 
 namespace {
-struct FamilyMapping {
-    const char *name;
-    const char *family;
-    const char *file;
-};
-// Open-licence fonts that have a glyph for every code point of the packaged text.
-constexpr FamilyMapping kArabicFamilies[] = {
-    {"Hafs", "Scheherazade New", "ScheherazadeNew-Regular.ttf"},
-    {"Kitab", "Amiri", "Amiri-Regular.ttf"},
-    {"MeQuran", "Noto Naskh Arabic", "NotoNaskhArabic-Regular.ttf"},
-};
+QString latin1(std::string_view s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
 
 bool isArabicFile(const QString &file)
 {
-    for (const auto &m : kArabicFamilies) {
-        if (file == QLatin1String(m.file))
+    for (const auto &m : arabicFonts) {
+        if (file == latin1(m.file))
             return true;
     }
     return false;
@@ -34,16 +29,16 @@ bool arabicOk = true;
 QStringList AppFonts::arabicFamilies()
 {
     QStringList names;
-    for (const auto &m : kArabicFamilies)
-        names << QString::fromLatin1(m.name);
+    for (const auto &m : arabicFonts)
+        names << latin1(m.name);
     return names;
 }
 
 QString AppFonts::actualFamily(const QString &arabicFamily)
 {
-    for (const auto &m : kArabicFamilies) {
-        if (arabicFamily == QLatin1String(m.name))
-            return QString::fromLatin1(m.family);
+    for (const auto &m : arabicFonts) {
+        if (arabicFamily == latin1(m.name))
+            return latin1(m.family);
     }
     return arabicFamily;
 }
@@ -66,8 +61,8 @@ bool AppFonts::registerInterfaceFonts(const QString &assetsRoot)
     }
     // The reader asks for "Hafs", "Kitab" or "MeQuran"; substitution resolves them everywhere
     // a QFont is made from a family name, QML included.
-    for (const auto &m : kArabicFamilies)
-        QFont::insertSubstitution(QString::fromLatin1(m.name), QString::fromLatin1(m.family));
+    for (const auto &m : arabicFonts)
+        QFont::insertSubstitution(latin1(m.name), latin1(m.family));
     return ok;
 }
 
@@ -78,7 +73,7 @@ bool AppFonts::ensureArabicFonts()
     arabicLoaded = true;
     arabicOk = true;
     const QDir dir(fontsFolder);
-    for (const auto &m : kArabicFamilies)
-        arabicOk = QFontDatabase::addApplicationFont(dir.filePath(QString::fromLatin1(m.file))) >= 0 && arabicOk;
+    for (const auto &m : arabicFonts)
+        arabicOk = QFontDatabase::addApplicationFont(dir.filePath(latin1(m.file))) >= 0 && arabicOk;
     return arabicOk;
 }

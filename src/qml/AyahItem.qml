@@ -13,6 +13,7 @@ Rectangle {
     required property string russian
     required property Item surahView
     readonly property SurahContentViewState state: surahView.state
+    readonly property ReadingPreferences prefs: surahView.preferences
     readonly property bool current: state.currentAyah === ayahNum
 
     implicitHeight: content.implicitHeight + 32
@@ -79,34 +80,34 @@ Rectangle {
 
         ArabicTextItem {
             objectName: "ayahArabic"
-            visible: item.surahView.showArabic
+            visible: item.prefs.showArabic
             width: parent.width
             text: item.arabic
             color: "#FFFFFFFF"
-            fontSize: item.surahView.arabicFontSize
-            fontFamily: item.surahView.arabicFont
-            showTajweed: item.surahView.showTajweed
+            fontSize: item.prefs.arabicFontSize
+            fontFamily: item.prefs.arabicFont
+            showTajweed: item.prefs.showTajweed
         }
 
         Item {
             objectName: "ayahGap"
-            visible: item.surahView.showArabic && item.surahView.showTranslation
+            visible: item.prefs.showArabic && item.prefs.showTranslation
             width: 1
             height: visible ? 14 : 0
         }
 
         Label {
             objectName: "ayahTranslation"
-            visible: item.surahView.showTranslation
+            visible: item.prefs.showTranslation
             width: parent.width
             text: item.russian
             color: "#FFFFFFFF"
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
-            font.pixelSize: item.surahView.translationFontSize
+            font.pixelSize: item.prefs.translationFontSize
             font.weight: Font.Normal
             lineHeightMode: Text.FixedHeight
-            lineHeight: item.surahView.translationFontSize * 1.55
+            lineHeight: item.prefs.translationFontSize * 1.55
         }
     }
 }

@@ -8,8 +8,9 @@ import Lumora
 // configuration and sends every change at once; there is no confirm or cancel.
 BottomSheet {
     id: sheet
-    // The SurahContentView whose preferences the sheet shows.
-    required property Item view
+    // The pager whose preferences the sheet shows and changes.
+    required property SurahPageState pager
+    readonly property ReadingPreferences prefs: pager ? pager.preferences : null
 
     readonly property real initialExtent: 0.75
     readonly property real minExtent: 0.5
@@ -21,7 +22,7 @@ BottomSheet {
 
     SettingsSheetState {
         id: logic
-        view: sheet.view
+        pager: sheet.pager
     }
 
     // Follows a drag: the finger's movement over the window's height, from where it began.
@@ -78,21 +79,21 @@ BottomSheet {
                     objectName: "showArabicCheck"
                     label: "Арабский"
                     trailingGap: 4
-                    value: sheet.view.showArabic
+                    value: sheet.prefs.showArabic
                     onToggledTo: (on) => logic.setShowArabic(on)
                 }
                 SettingsCheckbox {
                     objectName: "showTranslationCheck"
                     label: "Перевод"
                     trailingGap: 4
-                    value: sheet.view.showTranslation
+                    value: sheet.prefs.showTranslation
                     onToggledTo: (on) => logic.setShowTranslation(on)
                 }
                 SettingsCheckbox {
                     objectName: "showTajweedCheck"
                     label: "Таджвид"
                     trailingGap: 4
-                    value: sheet.view.showTajweed
+                    value: sheet.prefs.showTajweed
                     onToggledTo: (on) => logic.setShowTajweed(on)
                 }
             }
@@ -124,8 +125,8 @@ BottomSheet {
                 objectName: "fontDropdown"
                 width: parent.width
                 implicitHeight: 48
-                model: logic.fontLabels
-                currentIndex: logic.fontIndexOf(sheet.view.arabicFont)
+                model: sheet.prefs.fontLabels
+                currentIndex: sheet.prefs.fontIndexOf(sheet.prefs.arabicFont)
                 onActivated: (index) => logic.chooseArabicFont(index)
                 leftPadding: 0
                 rightPadding: 0
@@ -205,7 +206,7 @@ BottomSheet {
                 Text {
                     objectName: "arabicSizeValue"
                     anchors.right: parent.right
-                    text: logic.sizeLabel(sheet.view.arabicFontSize)
+                    text: logic.sizeLabel(sheet.prefs.arabicFontSize)
                     color: "#FFFFFFFF"
                     font.pixelSize: 14
                     font.weight: Font.Light
@@ -214,9 +215,9 @@ BottomSheet {
             SettingsSlider {
                 objectName: "arabicSizeSlider"
                 width: parent.width
-                from: 20
-                to: 48
-                value: sheet.view.arabicFontSize
+                from: sheet.prefs.arabicSizeMin
+                to: sheet.prefs.arabicSizeMax
+                value: sheet.prefs.arabicFontSize
                 onMoved: logic.setArabicFontSize(value)
             }
             Item { width: 1; height: 16 }
@@ -234,7 +235,7 @@ BottomSheet {
                 Text {
                     objectName: "translationSizeValue"
                     anchors.right: parent.right
-                    text: logic.sizeLabel(sheet.view.translationFontSize)
+                    text: logic.sizeLabel(sheet.prefs.translationFontSize)
                     color: "#FFFFFFFF"
                     font.pixelSize: 14
                     font.weight: Font.Light
@@ -243,9 +244,9 @@ BottomSheet {
             SettingsSlider {
                 objectName: "translationSizeSlider"
                 width: parent.width
-                from: 12
-                to: 28
-                value: sheet.view.translationFontSize
+                from: sheet.prefs.translationSizeMin
+                to: sheet.prefs.translationSizeMax
+                value: sheet.prefs.translationFontSize
                 onMoved: logic.setTranslationFontSize(value)
             }
         }

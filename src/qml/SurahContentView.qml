@@ -14,12 +14,7 @@ Page {
     property int surahNumber
     property string surahName
     property int initialAyah
-    property bool showTajweed
-    property bool showArabic: true
-    property bool showTranslation: true
-    property real arabicFontSize: 33
-    property real translationFontSize: 18
-    property string arabicFont: "Hafs"
+    property ReadingPreferences preferences
     // Its onSettingsChanged takes the six preferences.
     property SurahPageState pager
     property SnackBarHost notices
@@ -286,7 +281,7 @@ Page {
     readonly property alias tafsirSheet: tafsirSheet
     SettingsSheet {
         id: settingsSheet
-        view: view
+        pager: view.pager
     }
     TafsirSheet {
         id: tafsirSheet

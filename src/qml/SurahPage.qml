@@ -27,7 +27,7 @@ Page {
             StackView.view.pop()
     }
     function showPage(index) {
-        pages.currentIndex = Math.max(0, Math.min(113, index))
+        pages.currentIndex = Math.max(0, Math.min(prefs.pageCount - 1, index))
     }
 
     ListView {
@@ -48,7 +48,7 @@ Page {
         displayMarginBeginning: -1
         displayMarginEnd: -1
         reuseItems: false
-        model: 114
+        model: prefs.pageCount
         currentIndex: prefs.initialPage()
         interactive: true
 
@@ -59,12 +59,7 @@ Page {
             surahNumber: index + 1
             surahName: prefs.surahNameAt(index)
             initialAyah: prefs.initialAyahFor(index)
-            showTajweed: prefs.showTajweed
-            showArabic: prefs.showArabic
-            showTranslation: prefs.showTranslation
-            arabicFontSize: prefs.arabicFontSize
-            translationFontSize: prefs.translationFontSize
-            arabicFont: prefs.arabicFont
+            preferences: prefs.preferences
             pager: prefs
             notices: reader.notices
             onCloseRequested: reader.close()

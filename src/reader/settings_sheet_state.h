@@ -1,33 +1,25 @@
 #pragma once
 
+#include "reader/surah_page_state.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QStringList>
-
-class SurahPageState;
 
 // The reading settings sheet's rules. It keeps no copy of the preferences: every change is
-// built from the view's current configuration, the changed value in its place, and handed to
-// the pager's onSettingsChanged; the sheet then redraws from the view again.
+// built from the pager's current preferences, the changed value in its place, and handed to the
+// pager's onSettingsChanged; the sheet then redraws from the preferences again.
 class SettingsSheetState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The SurahContentView whose configuration the sheet shows and whose pager it changes.
-    Q_PROPERTY(QObject *view READ view WRITE setView NOTIFY viewChanged)
-    Q_PROPERTY(QStringList fontLabels READ fontLabels CONSTANT)
-    Q_PROPERTY(QStringList fontValues READ fontValues CONSTANT)
+    // The pager whose preferences the sheet shows and changes.
+    Q_PROPERTY(SurahPageState *pager READ pager WRITE setPager NOTIFY pagerChanged)
 
 public:
-    static constexpr qreal arabicSizeMin = 20, arabicSizeMax = 48;
-    static constexpr qreal translationSizeMin = 12, translationSizeMax = 28;
-
     explicit SettingsSheetState(QObject *parent = nullptr);
 
-    QObject *view() const { return m_view; }
-    void setView(QObject *view);
-    static QStringList fontLabels();
-    static QStringList fontValues();
+    SurahPageState *pager() const { return m_pager; }
+    void setPager(SurahPageState *pager);
 
     Q_INVOKABLE void setShowArabic(bool on);
     Q_INVOKABLE void setShowTranslation(bool on);
@@ -36,26 +28,14 @@ public:
     Q_INVOKABLE void setTranslationFontSize(qreal size);
     // A choice of the drop-down by its index; an index without a value changes nothing.
     Q_INVOKABLE void chooseArabicFont(int index);
-    // The drop-down's index for a family value, -1 when it offers none.
-    Q_INVOKABLE static int fontIndexOf(const QString &value);
     // A size as the sheet labels it: the nearest whole number, halves away from zero.
     Q_INVOKABLE static QString sizeLabel(qreal size);
 
 Q_SIGNALS:
-    void viewChanged();
+    void pagerChanged();
 
 private:
-    struct Preferences {
-        bool showTajweed = false;
-        bool showArabic = true;
-        bool showTranslation = true;
-        qreal arabicFontSize = 33;
-        qreal translationFontSize = 18;
-        QString arabicFont;
-    };
-    bool current(Preferences &out) const;
-    void send(const Preferences &p) const;
     template<typename Change> void change(Change &&apply);
 
-    QPointer<QObject> m_view;
+    QPointer<SurahPageState> m_pager;
 };

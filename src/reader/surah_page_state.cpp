@@ -2,7 +2,15 @@
 
 #include "services/quran_info.h"
 
-SurahPageState::SurahPageState(QObject *parent) : QObject(parent) {}
+SurahPageState::SurahPageState(QObject *parent) : QObject(parent)
+{
+    connect(&m_preferences, &ReadingPreferences::changed, this, &SurahPageState::settingsChanged);
+}
+
+int SurahPageState::pageCount()
+{
+    return QuranInfo::surahCount;
+}
 
 void SurahPageState::setSurahNumber(int surah)
 {
@@ -36,11 +44,5 @@ void SurahPageState::onSettingsChanged(bool showTajweed, bool showArabic, bool s
                                        qreal arabicFontSize, qreal translationFontSize,
                                        const QString &arabicFont)
 {
-    m_showTajweed = showTajweed;
-    m_showArabic = showArabic;
-    m_showTranslation = showTranslation;
-    m_arabicFontSize = arabicFontSize;
-    m_translationFontSize = translationFontSize;
-    m_arabicFont = arabicFont;
-    Q_EMIT settingsChanged();
+    m_preferences.set({showTajweed, showArabic, showTranslation, arabicFontSize, translationFontSize, arabicFont});
 }
