@@ -19,8 +19,6 @@ Rectangle {
     implicitHeight: content.implicitHeight + 32
     color: current ? "#33223E61" : "transparent"
 
-    Component.onCompleted: state.registerAyahItem(ayahNum, item)
-
     TapHandler {
         onTapped: item.state.tapAyah(item.ayahNum)
     }

@@ -133,6 +133,8 @@ Page {
             required property int ayahNum
             required property string arabic
             required property string russian
+            // The ayah below the intro, whose top is brought to the top of the list.
+            readonly property Item ayah: ayahItem
             width: ayahList.width
 
             // Band, surah card and bismillah come before the first ayah and scroll with it.
@@ -143,6 +145,7 @@ Page {
                 sourceComponent: intro
             }
             AyahItem {
+                id: ayahItem
                 width: parent.width
                 ayahNum: entry.ayahNum
                 arabic: entry.arabic
@@ -151,10 +154,50 @@ Page {
             }
         }
 
-        Component.onCompleted: {
-            view.state.scrollController.flickable = ayahList
-            view.state.viewReady()
+        // The scroll position the state reads, and the requests it makes of the list.
+        readonly property real minY: originY - topMargin
+        readonly property real maxY: Math.max(minY, originY + contentHeight + bottomMargin - height)
+        NumberAnimation {
+            id: settle
+            target: ayahList
+            property: "contentY"
+            // Ease-in-out as the toolkit's standard curve: cubic (0.42, 0, 0.58, 1).
+            easing.type: Easing.Bezier
+            easing.bezierCurve: [0.42, 0.0, 0.58, 1.0, 1.0, 1.0]
         }
+        Binding { target: view.state.scrollController; property: "shown"; value: ayahList.visible }
+        Binding { target: view.state.scrollController; property: "offset"; value: ayahList.contentY - ayahList.minY }
+        Binding { target: view.state.scrollController; property: "maxScrollExtent"; value: ayahList.maxY - ayahList.minY }
+        Binding { target: view.state.scrollController; property: "animating"; value: settle.running }
+        Binding { target: view.state.scrollController; property: "window"; value: ayahList.Window.window }
+        Connections {
+            target: view.state.scrollController
+            function onJumpRequested(offset) {
+                settle.stop()
+                ayahList.contentY = ayahList.minY + offset
+            }
+            function onStopRequested() { settle.stop() }
+            function onBringRowToTopRequested(row, durationMs, buildIfNeeded) {
+                let entry = ayahList.itemAtIndex(row)
+                if (!entry) {
+                    if (!buildIfNeeded)
+                        return
+                    settle.stop()
+                    ayahList.positionViewAtIndex(row, ListView.Beginning)
+                    entry = ayahList.itemAtIndex(row)
+                    if (!entry)
+                        return
+                }
+                ayahList.cancelFlick()
+                settle.stop()
+                settle.duration = durationMs
+                settle.from = ayahList.contentY
+                settle.to = Math.max(ayahList.minY, Math.min(ayahList.maxY, entry.y + entry.ayah.y))
+                settle.start()
+            }
+        }
+
+        Component.onCompleted: view.state.viewReady()
     }
 
     Component {

@@ -1,59 +1,68 @@
 #pragma once
 
-#include <QEasingCurve>
 #include <QObject>
 #include <QPointer>
-#include <QPropertyAnimation>
 #include <QQmlEngine>
-#include <QQuickItem>
+#include <QQuickWindow>
 
 #include <functional>
 
-// The scroll controller of a surah's list: offset, maximum extent, jump and an animated scroll
-// that brings a built item to the top. Attached to a ListView (any Flickable) while it is shown.
+// The scroll position of a surah's list as the list reports it (offset, maximum extent, whether
+// it is shown), and the requests the state makes of it: jump, bring a row to the top, stop. The
+// list performs the requests on its own items; nothing here touches them.
 class ListScrollController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a view state")
-    Q_PROPERTY(QQuickItem *flickable READ flickable WRITE setFlickable NOTIFY flickableChanged)
-    Q_PROPERTY(bool animating READ isAnimating NOTIFY animatingChanged)
+    // Reported by the list.
+    Q_PROPERTY(bool shown READ hasClients WRITE setShown NOTIFY metricsChanged)
+    Q_PROPERTY(qreal offset READ offset WRITE setOffset NOTIFY metricsChanged)
+    Q_PROPERTY(qreal maxScrollExtent READ maxScrollExtent WRITE setMaxScrollExtent NOTIFY metricsChanged)
+    Q_PROPERTY(bool animating READ isAnimating WRITE setAnimating NOTIFY animatingChanged)
+    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
 
 public:
     explicit ListScrollController(QObject *parent = nullptr);
-    ~ListScrollController() override;
-
-    QQuickItem *flickable() const { return m_flickable; }
-    void setFlickable(QQuickItem *flickable);
 
     // A scroll position exists only while the list is shown.
-    bool hasClients() const;
+    bool hasClients() const { return m_shown; }
     // Offset from the top of the content, and the largest offset the content allows.
-    qreal offset() const;
-    qreal maxScrollExtent() const;
+    qreal offset() const { return m_shown ? m_offset : 0; }
+    qreal maxScrollExtent() const { return m_shown ? m_maxScrollExtent : 0; }
+    bool isAnimating() const { return m_animating; }
+    QQuickWindow *window() const { return m_window; }
+
+    void setShown(bool shown);
+    void setOffset(qreal offset);
+    void setMaxScrollExtent(qreal extent);
+    void setAnimating(bool animating);
+    void setWindow(QQuickWindow *window);
+
     // Moves at once, ending any animated scroll; the offset is not limited to the extent.
     void jumpTo(qreal offset);
-    // Scrolls so that item's top meets the top of the list, as far as the content allows.
-    void animateToItem(QQuickItem *item, int durationMs);
-    // Builds the item at model row `row` and places it at the top (for rows not built yet).
-    void positionAtRow(int row);
-    bool isAnimating() const;
+    // Scrolls so that the top of row's ayah meets the top of the list, as far as the content
+    // allows, over durationMs. A row that is not built is first built at the top when
+    // buildIfNeeded, else nothing happens.
+    void bringRowToTop(int row, int durationMs, bool buildIfNeeded);
     void stopAnimation();
 
     // Runs once after the list's window has drawn its next frame (at once when there is none).
     void afterNextFrame(QObject *context, std::function<void()> callback);
 
-    // Ease-in-out as the toolkit's standard curve: cubic (0.42, 0, 0.58, 1).
-    static QEasingCurve easeInOut();
-
 Q_SIGNALS:
-    void flickableChanged();
+    void metricsChanged();
     void animatingChanged();
+    void windowChanged();
+
+    // Requests the list performs on its items.
+    void jumpRequested(qreal offset);
+    void bringRowToTopRequested(int row, int durationMs, bool buildIfNeeded);
+    void stopRequested();
 
 private:
-    qreal contentY() const;
-    qreal minContentY() const;
-    qreal maxContentY() const;
-
-    QPointer<QQuickItem> m_flickable;
-    QPropertyAnimation m_animation;
+    bool m_shown = false;
+    qreal m_offset = 0;
+    qreal m_maxScrollExtent = 0;
+    bool m_animating = false;
+    QPointer<QQuickWindow> m_window;
 };

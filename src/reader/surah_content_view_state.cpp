@@ -157,20 +157,9 @@ void SurahContentViewState::toggleRepeat()
 
 // --- Item keys and scrolling ----------------------------------------------------------------
 
-void SurahContentViewState::registerAyahItem(int ayah, QQuickItem *item)
-{
-    _ayahKeys[ayah] = item;
-}
-
-QQuickItem *SurahContentViewState::builtItem(int ayah) const
-{
-    return _ayahKeys.value(ayah).data();
-}
-
 void SurahContentViewState::ensureAyahVisible(int ayah)
 {
-    if (QQuickItem *item = builtItem(ayah))
-        _scrollController->animateToItem(item, scrollDurationMs);
+    _scrollController->bringRowToTop(m_ayahs.rowOf(ayah), scrollDurationMs, false);
 }
 
 void SurahContentViewState::viewReady()
@@ -187,14 +176,8 @@ void SurahContentViewState::viewReady()
 
 void SurahContentViewState::scrollToInitialAyah()
 {
-    if (!builtItem(m_initialAyah)) {
-        // Lazily built: make the item exist where it belongs first, then settle it at the top.
-        const int row = m_ayahs.rowOf(m_initialAyah);
-        if (row < 0)
-            return;
-        _scrollController->positionAtRow(row);
-    }
-    ensureAyahVisible(m_initialAyah);
+    // Lazily built: the list makes the item exist where it belongs first, then settles it at the top.
+    _scrollController->bringRowToTop(m_ayahs.rowOf(m_initialAyah), scrollDurationMs, true);
 }
 
 // --- Recitation -------------------------------------------------------------------------------

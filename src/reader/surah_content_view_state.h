@@ -7,11 +7,9 @@
 #include "reader/ayah_list_model.h"
 #include "reader/list_scroll_controller.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
-#include <QQuickItem>
 #include <QTimer>
 
 // State of one reader page: one surah's list, its current ayah, recitation and auto-scroll.
@@ -97,17 +95,12 @@ public:
 
     // Auto-scroll.
     Q_INVOKABLE void toggleAutoscroll();
-    bool hasRunningAutoScrollTimer() const { return _autoScrollTimer && _autoScrollTimer->isActive(); }
 
     // Sheets over the reader.
     Q_INVOKABLE void showSettingsBottomSheet();
     Q_INVOKABLE void showTafsirDialog(int ayah);
     Q_INVOKABLE static QString tafsirTitle(int ayah);
 
-    // An ayah item tells its key about the element it is built as; the entry outlives the element.
-    Q_INVOKABLE void registerAyahItem(int ayah, QQuickItem *item);
-    // The item built for the ayah now, or null.
-    QQuickItem *builtItem(int ayah) const;
     // Called once the view is complete: schedules the scroll to the initial ayah.
     Q_INVOKABLE void viewReady();
     // Brings a built ayah item to the top, animated; nothing when it is not built.
@@ -150,7 +143,6 @@ private:
     int _currentAyah = 0;
     bool _showAudioControls = false;
     bool _repeatAyah = false;
-    QHash<int, QPointer<QQuickItem>> _ayahKeys;
     bool m_viewReady = false;
     int m_tafsirRequests = 0;
     qreal m_lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet
