@@ -18,6 +18,22 @@ class LumoraTheme : public QObject {
     Q_PROPERTY(QColor bodyText MEMBER bodyText CONSTANT)
     Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
     Q_PROPERTY(QColor band MEMBER band CONSTANT)
+    Q_PROPERTY(QColor bandText MEMBER bandText CONSTANT)
+    Q_PROPERTY(QColor currentAyah MEMBER currentAyah CONSTANT)
+    Q_PROPERTY(QColor surahIcon MEMBER surahIcon CONSTANT)
+    Q_PROPERTY(QColor mutedIcon MEMBER mutedIcon CONSTANT)
+    Q_PROPERTY(QColor pillBorder MEMBER pillBorder CONSTANT)
+    Q_PROPERTY(QColor ripple MEMBER ripple CONSTANT)
+    Q_PROPERTY(QColor pressedRow MEMBER pressedRow CONSTANT)
+    Q_PROPERTY(QColor sheet MEMBER sheet CONSTANT)
+    Q_PROPERTY(QColor scrim MEMBER scrim CONSTANT)
+    Q_PROPERTY(QColor barShadow MEMBER barShadow CONSTANT)
+    Q_PROPERTY(QColor snackBar MEMBER snackBar CONSTANT)
+    Q_PROPERTY(QColor snackBarText MEMBER snackBarText CONSTANT)
+    Q_PROPERTY(QColor scrollTrack MEMBER scrollTrack CONSTANT)
+    Q_PROPERTY(QColor scrollHandle MEMBER scrollHandle CONSTANT)
+    Q_PROPERTY(QColor scrollHandleHovered MEMBER scrollHandleHovered CONSTANT)
+    Q_PROPERTY(QColor scrollHandlePressed MEMBER scrollHandlePressed CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER fontFamily CONSTANT)
     Q_PROPERTY(int animationDuration MEMBER animationDuration CONSTANT)
 
@@ -33,6 +49,22 @@ public:
     const QColor bodyText = QColor::fromRgba(0xFFE2E4E9);  // title bold, body light
     const QColor accent = QColor::fromRgba(0xFF3B75B5);
     const QColor band = QColor::fromRgba(0xFF223E61);
+    const QColor bandText = QColor::fromRgba(0xE6FFFFFF);
+    const QColor currentAyah = QColor::fromRgba(0x33223E61);  // the band blue at 20 %
+    const QColor surahIcon = QColor::fromRgba(0xFF4CAF50);
+    const QColor mutedIcon = QColor::fromRgba(0xB3FFFFFF);
+    const QColor pillBorder = QColor::fromRgba(0x26FFFFFF);
+    const QColor ripple = QColor::fromRgba(0x33FFFFFF);
+    const QColor pressedRow = QColor::fromRgba(0x1FFFFFFF);
+    const QColor sheet = QColor::fromRgba(0xFF303030);
+    const QColor scrim = QColor::fromRgba(0x8A000000);
+    const QColor barShadow = QColor::fromRgba(0x40000000);
+    const QColor snackBar = QColor::fromRgba(0xFFD0D0D0);
+    const QColor snackBarText = QColor::fromRgba(0xDD000000);
+    const QColor scrollTrack = QColor::fromRgba(0x0EFFFFFF);
+    const QColor scrollHandle = QColor::fromRgba(0x40FFFFFF);
+    const QColor scrollHandleHovered = QColor::fromRgba(0x60FFFFFF);
+    const QColor scrollHandlePressed = QColor::fromRgba(0x80FFFFFF);
     const QString fontFamily = QStringLiteral("Roboto");
     const int animationDuration = 200;
 };

@@ -17,7 +17,7 @@ T.AbstractButton {
         width: 40
         height: 40
         radius: 20
-        color: "#33FFFFFF"
+        color: LumoraTheme.ripple
         opacity: control.pressed ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
     }

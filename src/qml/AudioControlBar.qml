@@ -41,7 +41,7 @@ Rectangle {
                 objectName: "audioSurahName"
                 width: parent.width
                 text: bar.surahView.surahName
-                color: "#FFFFFFFF"
+                color: LumoraTheme.primaryText
                 font.pixelSize: 13
                 font.weight: Font.Bold
                 elide: Text.ElideRight
@@ -70,7 +70,7 @@ Rectangle {
                 width: 32
                 height: 32
                 padding: 0
-                Material.accent: "#FFFFFFFF"
+                Material.accent: LumoraTheme.primaryText
             }
             RoundButton {
                 focusPolicy: Qt.NoFocus
@@ -85,7 +85,7 @@ Rectangle {
                 Material.background: LumoraTheme.accent
                 Material.elevation: 6
                 icon.source: bar.state.isPlaying ? "qrc:/assets/icons/pause.svg" : "qrc:/assets/icons/play_arrow.svg"
-                icon.color: "#FFFFFFFF"
+                icon.color: LumoraTheme.primaryText
                 icon.width: 24
                 icon.height: 24
                 onClicked: bar.state.togglePlayPause()

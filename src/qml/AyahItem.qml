@@ -17,7 +17,7 @@ Rectangle {
     readonly property bool current: state.currentAyah === ayahNum
 
     implicitHeight: content.implicitHeight + 32
-    color: current ? "#33223E61" : "transparent"
+    color: current ? LumoraTheme.currentAyah : "transparent"
 
     TapHandler {
         onTapped: item.state.tapAyah(item.ayahNum)
@@ -48,7 +48,7 @@ Rectangle {
                 objectName: "ayahMarker"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\uFD3F " + item.ayahNum + " \uFD3E"
-                color: item.current ? LumoraTheme.accent : "#FFFFFFFF"
+                color: item.current ? LumoraTheme.accent : LumoraTheme.primaryText
                 font.pixelSize: 13
                 font.weight: Font.Bold
             }
@@ -81,7 +81,7 @@ Rectangle {
             visible: item.prefs.showArabic
             width: parent.width
             text: item.arabic
-            color: "#FFFFFFFF"
+            color: LumoraTheme.primaryText
             fontSize: item.prefs.arabicFontSize
             fontFamily: item.prefs.arabicFont
             showTajweed: item.prefs.showTajweed
@@ -99,7 +99,7 @@ Rectangle {
             visible: item.prefs.showTranslation
             width: parent.width
             text: item.russian
-            color: "#FFFFFFFF"
+            color: LumoraTheme.primaryText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
             font.pixelSize: item.prefs.translationFontSize

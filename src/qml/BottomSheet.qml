@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Lumora
 
 // A modal sheet that slides up from the bottom of the window; tapping outside it or Escape
 // closes it. The toolkit's dark canvas as its surface, the usual dim behind it.
@@ -19,8 +20,8 @@ Popup {
     width: parent ? parent.width : 0
     padding: 0
 
-    Overlay.modal: Rectangle { color: "#8A000000" }
-    background: Rectangle { color: "#FF303030" }
+    Overlay.modal: Rectangle { color: LumoraTheme.scrim }
+    background: Rectangle { color: LumoraTheme.sheet }
 
     enter: Transition {
         NumberAnimation { property: "slide"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }

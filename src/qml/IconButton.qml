@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Lumora
 import QtQuick.Controls.impl
 
 // A tinted icon that is its own button: no padding, no minimum size, a round ripple.
@@ -7,7 +8,7 @@ T.AbstractButton {
     id: control
     property alias source: image.source
     property int size: 24
-    property color color: "#FFFFFFFF"
+    property color color: LumoraTheme.primaryText
 
     implicitWidth: size
     implicitHeight: size
@@ -25,7 +26,7 @@ T.AbstractButton {
         width: control.size + 16
         height: width
         radius: width / 2
-        color: "#33FFFFFF"
+        color: LumoraTheme.ripple
         opacity: control.pressed ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Lumora
 
 // The toolkit's dark-theme scroll bar without the style: a thin handle while scrolling, a wider
 // one under the mouse, fading out after a pause.
@@ -18,14 +19,14 @@ T.ScrollBar {
     contentItem: Rectangle {
         implicitWidth: control.interactive ? 13 : 4
         implicitHeight: control.interactive ? 13 : 4
-        color: control.pressed ? "#80FFFFFF" : control.interactive && control.hovered ? "#60FFFFFF" : "#40FFFFFF"
+        color: control.pressed ? LumoraTheme.scrollHandlePressed : control.interactive && control.hovered ? LumoraTheme.scrollHandleHovered : LumoraTheme.scrollHandle
         opacity: 0.0
     }
 
     background: Rectangle {
         implicitWidth: control.interactive ? 16 : 4
         implicitHeight: control.interactive ? 16 : 4
-        color: "#0EFFFFFF"
+        color: LumoraTheme.scrollTrack
         opacity: 0.0
         visible: control.interactive
     }

@@ -50,7 +50,7 @@ T.Page {
             width: parent.width - x - 48
             anchors.verticalCenter: parent.verticalCenter
             text: screen.state.title
-            color: "#FFFFFFFF"
+            color: LumoraTheme.primaryText
             font.pixelSize: 18
             font.weight: Font.Bold
             font.letterSpacing: 0.5
@@ -89,7 +89,7 @@ T.Page {
                 Text {
                     anchors.centerIn: parent
                     text: screen.state.placeholderText
-                    color: "#FFFFFFFF"
+                    color: LumoraTheme.primaryText
                     font.pixelSize: 16
                 }
             }
@@ -143,7 +143,7 @@ T.Page {
 
                     // The ink of a pressed item.
                     background: Rectangle {
-                        color: "#1AFFFFFF"
+                        color: LumoraTheme.divider
                         opacity: item.pressed ? 1 : 0
                         Behavior on opacity { NumberAnimation { duration: 120 } }
                     }
@@ -154,7 +154,7 @@ T.Page {
                             y: 8 - margin
                             iconSource: item.modelData.icon
                             iconSize: 24
-                            color: item.selected ? "#FFFFFFFF" : LumoraTheme.secondaryText
+                            color: item.selected ? LumoraTheme.primaryText : LumoraTheme.secondaryText
                             glowing: item.selected
                         }
                         GlowItem {
@@ -165,7 +165,7 @@ T.Page {
                             font.family: LumoraTheme.fontFamily
                             font.pixelSize: 11
                             font.weight: item.selected ? Font.Medium : Font.Normal
-                            color: item.selected ? "#FFFFFFFF" : LumoraTheme.secondaryText
+                            color: item.selected ? LumoraTheme.primaryText : LumoraTheme.secondaryText
                             glowing: item.selected
                         }
                     }

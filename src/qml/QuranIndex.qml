@@ -80,7 +80,7 @@ ListView {
                         text: modelData.label.toUpperCase()
                         contentItem: Text {
                             text: link.text
-                            color: "#FFFFFFFF"
+                            color: LumoraTheme.primaryText
                             font.pixelSize: 11
                             font.weight: Font.Bold
                             font.letterSpacing: 0.5
@@ -93,7 +93,7 @@ ListView {
                             Rectangle {
                                 anchors.fill: parent
                                 radius: 20
-                                color: "#26FFFFFF"
+                                color: LumoraTheme.pillBorder
                                 opacity: link.pressed ? 1 : 0
                                 Behavior on opacity { NumberAnimation { duration: 120 } }
                             }
@@ -137,7 +137,7 @@ ListView {
                             id: selectorLabel
                             anchors.centerIn: parent
                             text: selector.modelData
-                            color: selector.selected ? "#FFFFFFFF" : LumoraTheme.secondaryText
+                            color: selector.selected ? LumoraTheme.primaryText : LumoraTheme.secondaryText
                             font.pixelSize: 13
                             font.weight: selector.selected ? Font.Bold : Font.Normal
                         }
@@ -179,7 +179,7 @@ ListView {
 
         // The ink of a pressed row.
         background: Rectangle {
-            color: "#1AFFFFFF"
+            color: LumoraTheme.divider
             opacity: row.pressed ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 120 } }
         }
@@ -194,7 +194,7 @@ ListView {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: row.number
-                color: "#FFFFFFFF"
+                color: LumoraTheme.primaryText
                 font.pixelSize: 16
                 font.weight: Font.Bold
             }
@@ -209,7 +209,7 @@ ListView {
                     objectName: "rowTitle"
                     width: parent.width
                     text: row.title
-                    color: "#FFFFFFFF"
+                    color: LumoraTheme.primaryText
                     font.pixelSize: 16
                     font.weight: Font.Bold
                     elide: Text.ElideRight

@@ -21,8 +21,8 @@ Rectangle {
         width: parent.width
         height: 4
         gradient: Gradient {
-            GradientStop { position: 0; color: "#00000000" }
-            GradientStop { position: 1; color: "#40000000" }
+            GradientStop { position: 0; color: "transparent" }
+            GradientStop { position: 1; color: LumoraTheme.barShadow }
         }
     }
 
@@ -63,7 +63,7 @@ Rectangle {
                 focusPolicy: Qt.NoFocus
                 id: navItem
                 required property int index
-                readonly property color tint: index === 0 ? "#FFFFFFFF" : LumoraTheme.secondaryText
+                readonly property color tint: index === 0 ? LumoraTheme.primaryText : LumoraTheme.secondaryText
                 objectName: "readerNavItem" + index
                 Layout.fillWidth: true
                 Layout.fillHeight: true

@@ -35,7 +35,7 @@ AbstractButton {
                 visible: row.value
                 source: "qrc:/assets/icons/check.svg"
                 sourceSize: Qt.size(18, 18)
-                color: "#FF000000"
+                color: LumoraTheme.background
             }
         }
         Text {
@@ -43,7 +43,7 @@ AbstractButton {
             objectName: "checkLabel"
             x: 32
             anchors.verticalCenter: parent.verticalCenter
-            color: "#FFFFFFFF"
+            color: LumoraTheme.primaryText
             font.pixelSize: 14
             font.weight: Font.Light
         }

@@ -115,7 +115,7 @@ BottomSheet {
             Item { width: 1; height: 16 }
             Text {
                 text: "Арабский шрифт"
-                color: "#FFFFFFFF"
+                color: LumoraTheme.primaryText
                 font.pixelSize: 14
                 font.weight: Font.Bold
             }
@@ -146,7 +146,7 @@ BottomSheet {
                     y: (fontBox.height - height) / 2
                     source: "qrc:/assets/icons/arrow_drop_down.svg"
                     sourceSize: Qt.size(24, 24)
-                    color: "#B3FFFFFF"
+                    color: LumoraTheme.mutedIcon
                 }
                 background: Item {
                     Rectangle {
@@ -170,7 +170,7 @@ BottomSheet {
                         font.pixelSize: 14
                         verticalAlignment: Text.AlignVCenter
                     }
-                    background: Rectangle { color: parent.pressed ? "#1FFFFFFF" : "transparent" }
+                    background: Rectangle { color: parent.pressed ? LumoraTheme.pressedRow : "transparent" }
                 }
                 popup: Popup {
                     objectName: "fontMenu"
@@ -199,7 +199,7 @@ BottomSheet {
                 Text {
                     id: arabicSizeLabel
                     text: "Размер арабского шрифта"
-                    color: "#FFFFFFFF"
+                    color: LumoraTheme.primaryText
                     font.pixelSize: 14
                     font.weight: Font.Bold
                 }
@@ -207,7 +207,7 @@ BottomSheet {
                     objectName: "arabicSizeValue"
                     anchors.right: parent.right
                     text: logic.sizeLabel(sheet.prefs.arabicFontSize)
-                    color: "#FFFFFFFF"
+                    color: LumoraTheme.primaryText
                     font.pixelSize: 14
                     font.weight: Font.Light
                 }
@@ -228,7 +228,7 @@ BottomSheet {
                 Text {
                     id: translationSizeLabel
                     text: "Размер шрифта перевода"
-                    color: "#FFFFFFFF"
+                    color: LumoraTheme.primaryText
                     font.pixelSize: 14
                     font.weight: Font.Bold
                 }
@@ -236,7 +236,7 @@ BottomSheet {
                     objectName: "translationSizeValue"
                     anchors.right: parent.right
                     text: logic.sizeLabel(sheet.prefs.translationFontSize)
-                    color: "#FFFFFFFF"
+                    color: LumoraTheme.primaryText
                     font.pixelSize: 14
                     font.weight: Font.Light
                 }

@@ -8,7 +8,7 @@ Rectangle {
 
     height: label.implicitHeight + 28
     // The toolkit's dark-theme snack bar: a light strip with dark text.
-    color: "#FFD0D0D0"
+    color: LumoraTheme.snackBar
     opacity: host && host.active ? 1 : 0
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
@@ -21,7 +21,7 @@ Rectangle {
         anchors.rightMargin: 16
         verticalAlignment: Text.AlignVCenter
         text: root.host ? root.host.text : ""
-        color: "#DD000000"
+        color: LumoraTheme.snackBarText
         font.pixelSize: 14
         wrapMode: Text.Wrap
     }

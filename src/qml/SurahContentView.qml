@@ -90,7 +90,7 @@ Page {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 icon.source: "qrc:/assets/icons/arrow_back.svg"
-                icon.color: "#FFFFFFFF"
+                icon.color: LumoraTheme.primaryText
                 focusPolicy: Qt.NoFocus
                 onClicked: view.closeRequested()
             }
@@ -101,7 +101,7 @@ Page {
                 anchors.right: actions.left
                 anchors.verticalCenter: parent.verticalCenter
                 text: view.surahName
-                color: "#FFFFFFFF"
+                color: LumoraTheme.primaryText
                 font.pixelSize: 18
                 font.weight: Font.Bold
                 elide: Text.ElideRight
@@ -113,14 +113,14 @@ Page {
                 ToolButton {
                     objectName: "openBookButton"
                     icon.source: "qrc:/assets/icons/menu_book.svg"
-                    icon.color: "#FFFFFFFF"
+                    icon.color: LumoraTheme.primaryText
                     focusPolicy: Qt.NoFocus
                     onClicked: view.closeRequested()
                 }
                 ToolButton {
                     objectName: "tuneButton"
                     icon.source: "qrc:/assets/icons/tune.svg"
-                    icon.color: "#FFFFFFFF"
+                    icon.color: LumoraTheme.primaryText
                     focusPolicy: Qt.NoFocus
                     onClicked: view.openSettings()
                 }
@@ -214,7 +214,7 @@ Page {
                     objectName: "bandText"
                     anchors.centerIn: parent
                     text: view.state.bandText
-                    color: "#E6FFFFFF"
+                    color: LumoraTheme.bandText
                     font.pixelSize: 13
                 }
             }
@@ -238,7 +238,7 @@ Page {
                             anchors.centerIn: parent
                             source: "qrc:/assets/icons/mosque.svg"
                             sourceSize: Qt.size(32, 32)
-                            color: "#FF4CAF50"
+                            color: LumoraTheme.surahIcon
                         }
                     }
                     Column {
@@ -247,7 +247,7 @@ Page {
                             objectName: "cardName"
                             width: parent.width
                             text: view.surahName
-                            color: "#FFFFFFFF"
+                            color: LumoraTheme.primaryText
                             font.pixelSize: 16
                             font.weight: Font.Bold
                             wrapMode: Text.Wrap
@@ -289,7 +289,7 @@ Page {
                     fillMode: Image.PreserveAspectFit
                     source: "qrc:/assets/images/bismillah.png"
                     sourceSize.height: 106
-                    color: "#FFFFFFFF"
+                    color: LumoraTheme.primaryText
                 }
             }
         }

@@ -44,7 +44,7 @@ Item {
         focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         padding: 0
-        Overlay.modal: Rectangle { color: "#8A000000" }
+        Overlay.modal: Rectangle { color: LumoraTheme.scrim }
         background: null
         contentItem: BusyIndicator {
             objectName: "tafsirLoadingIndicator"
@@ -71,7 +71,7 @@ Item {
                     objectName: "tafsirTitle"
                     width: parent.width
                     text: resultSheet.title
-                    color: "#FFFFFFFF"
+                    color: LumoraTheme.primaryText
                     font.pixelSize: 16
                     font.weight: Font.Bold
                     wrapMode: Text.Wrap
@@ -108,9 +108,9 @@ Item {
                     selectByMouse: true
                     persistentSelection: true
                     wrapMode: TextEdit.Wrap
-                    color: "#E6FFFFFF"
+                    color: LumoraTheme.bandText
                     selectionColor: LumoraTheme.accent
-                    selectedTextColor: "#FFFFFFFF"
+                    selectedTextColor: LumoraTheme.primaryText
                     font.pixelSize: 14
                     font.weight: Font.Light
                     focus: true
