@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
         window->setColor(Qt::black);
     }
     const double rootMs = sinceMain.nsecsElapsed() / 1e6;
-    // The same fields as the app's; no toolkit or text-store step here.
+    // The same fields as the app's; no Qt or text-store step here.
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n", sinceMain.nsecsElapsed() / 1e6,
                     residentKb(), appMs, appMs, appMs, rootMs);

@@ -1,6 +1,7 @@
-// Tajweed colouring of the whole Quran (6,236 ayahs, switch on): TajweedParser::parse against
-// node running the same algorithm with its own RegExp (bench_tajweed.mjs). Both sides time
-// themselves in-process; they take turns in rounds so that both see the same machine load.
+// Tajweed colouring of the whole Quran (6,236 ayahs, switch on) against node running the same
+// algorithm with its own RegExp (bench_tajweed.mjs). The headline figure is TajweedParser::spans,
+// the path the ayah text item paints from; parse (styled runs) is printed beside it. Both sides
+// time themselves in-process and take turns in rounds so that both see the same machine load.
 // Prints the medians and the ratio (target: C++ at most 0.25 of node).
 #include "services/tajweed_parser.h"
 
@@ -121,9 +122,10 @@ int main()
     std::printf("C++ spans:  median %.3f ms, min %.3f ms\n", median(cppSpans), minimum(cppSpans));
     std::printf("node parse: median %.3f ms, min %.3f ms (%lld runs, %zu passes)\n", median(nodeParse),
                 minimum(nodeParse), nodeRuns, nodeParse.size());
-    std::printf("ratio C++/node: parse %.3f (medians), %.3f (minima); spans %.3f (medians); target <= 0.25\n",
-                median(cppParse) / median(nodeParse), minimum(cppParse) / minimum(nodeParse),
-                median(cppSpans) / median(nodeParse));
+    std::printf("ratio C++/node, the reader's path (spans): %.3f (medians), %.3f (minima); target <= 0.25\n",
+                median(cppSpans) / median(nodeParse), minimum(cppSpans) / minimum(nodeParse));
+    std::printf("ratio C++/node, styled runs (parse): %.3f (medians), %.3f (minima)\n",
+                median(cppParse) / median(nodeParse), minimum(cppParse) / minimum(nodeParse));
     if (nodeRuns != runs)
         std::printf("WARNING: run counts differ (C++ %lld, node %lld)\n", qlonglong(runs), nodeRuns);
     return sink == 0;  // keeps the passes from being optimised away

@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import Lumora
 
 // A modal sheet that slides up from the bottom of the window; tapping outside it or Escape
-// closes it. The toolkit's dark canvas as its surface, the usual dim behind it.
+// closes it. Material's dark canvas as its surface, the usual dim behind it.
 Popup {
     id: sheet
     // 0 while hidden, 1 when in place: the enter and exit transitions slide it.

@@ -23,7 +23,7 @@ T.ApplicationWindow {
         anchors.fill: parent
         initialItem: MainActivity {}
 
-        // The toolkit's page transitions: a half-width slide with a fade, 200 ms.
+        // Material's page transitions: a half-width slide with a fade, 200 ms.
         pushEnter: Transition {
             NumberAnimation { property: "x"; from: 0.5 * pages.width; to: 0; duration: 200; easing.type: Easing.OutCubic }
             NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 200; easing.type: Easing.OutCubic }

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Lumora
 
-// The toolkit's dark-theme scroll bar without the style: a thin handle while scrolling, a wider
+// Material's dark-theme scroll bar without the style: a thin handle while scrolling, a wider
 // one under the mouse, fading out after a pause.
 T.ScrollBar {
     id: control

@@ -15,7 +15,7 @@ Rectangle {
     implicitHeight: 56
     color: LumoraTheme.card
 
-    // The toolkit's default elevation: a soft shadow above the bar.
+    // Material's default elevation: a soft shadow above the bar.
     Rectangle {
         anchors.bottom: parent.top
         width: parent.width

@@ -7,7 +7,7 @@ Rectangle {
     property SnackBarHost host
 
     height: label.implicitHeight + 28
-    // The toolkit's dark-theme snack bar: a light strip with dark text.
+    // Material's dark-theme snack bar: a light strip with dark text.
     color: LumoraTheme.snackBar
     opacity: host && host.active ? 1 : 0
     visible: opacity > 0

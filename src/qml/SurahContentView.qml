@@ -161,7 +161,7 @@ Page {
             id: settle
             target: ayahList
             property: "contentY"
-            // Ease-in-out as the toolkit's standard curve: cubic (0.42, 0, 0.58, 1).
+            // Ease-in-out as Material's standard curve: cubic (0.42, 0, 0.58, 1).
             easing.type: Easing.Bezier
             easing.bezierCurve: [0.42, 0.0, 0.58, 1.0, 1.0, 1.0]
         }

@@ -57,7 +57,7 @@ Item {
         id: resultSheet
         property string title
         property string text
-        // The toolkit's default limit for a bottom sheet: 9/16 of the window's height.
+        // Material's default limit for a bottom sheet: 9/16 of the window's height.
         height: parent ? parent.height * 9 / 16 : 0
 
         contentItem: Item {

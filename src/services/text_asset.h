@@ -42,7 +42,6 @@ public:
 
     // Of duplicate keys the last one in the document counts.
     const Member *find(QStringView key) const;
-    qsizetype memberCount() const { return m_members.size(); }
 
     // Decodes the texts of an array member into `texts`, in order, up to its first element that is
     // not a text; returns that element's index, or -1 when every element is a text.

@@ -1,1 +1,0 @@
-#include "app/lumora_theme.h"
