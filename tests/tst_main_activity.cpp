@@ -1,12 +1,8 @@
-#include "app/startup.h"
 #include "home/glow_item.h"
 #include "home/main_activity_state.h"
 #include "home/snack_bar_host.h"
-#include "platform/asset_bundle.h"
-#include "platform/documents_folder.h"
-#include "support/test_support.h"
+#include "support/quick_app.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -20,49 +16,24 @@ class MainActivityTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_documents;
-    QQmlApplicationEngine *m_engine = nullptr;
+    QuickApp m_app;
     QQuickWindow *m_window = nullptr;
     MainActivityState *m_state = nullptr;
     SnackBarHost *m_notices = nullptr;
 
-    // Repeater-made items have no QObject parent, so walk the visual tree too.
-    static QQuickItem *findIn(QQuickItem *root, const QString &name)
-    {
-        if (root->objectName() == name)
-            return root;
-        for (QQuickItem *child : root->childItems()) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     template<typename T = QQuickItem>
     T *find(const QString &name) const
     {
-        T *item = qobject_cast<T *>(findIn(m_window->contentItem(), name));
+        T *item = m_app.find<T>(name);
         if (!item)
             qWarning() << "no item named" << name;
         return item;
     }
-
-    void click(const QString &name)
-    {
-        QQuickItem *item = find(name);
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(const QString &name) { QVERIFY(m_app.click(find(name))); }
 
     QString title() const { return find("title")->property("text").toString(); }
     int shownBody() const { return find("tabBodies")->property("currentIndex").toInt(); }
-
-    void saveScreenshot(const QString &name)
-    {
-        const QString dir = QStringLiteral(LUMORA_BUILD_DIR) + "/screenshots";
-        QDir().mkpath(dir);
-        m_window->grabWindow().save(dir + "/" + name + ".png");
-    }
+    void saveScreenshot(const QString &name) const { m_app.saveScreenshot(name); }
 
     // Brightness around an item: the glow lights up the black bar around the selected icon.
     int haloBrightness(const QImage &image, const QString &name) const
@@ -85,18 +56,13 @@ class MainActivityTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const AssetBundle assets(builtAssetsRoot());
-        Startup::initializeToolkit(assets);
-        QVERIFY(Startup::initializeTextStore(assets, DocumentsFolder(m_documents.filePath("Documents"))));
+        QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents")));
     }
 
     void init()
     {
-        m_engine = new QQmlApplicationEngine;
-        QVERIFY(Startup::loadRoot(*m_engine));
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QVERIFY(m_app.load());
+        m_window = m_app.window();
         QQuickItem *screen = find("mainActivity");
         QVERIFY(screen);
         m_state = screen->property("state").value<MainActivityState *>();
@@ -106,8 +72,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        delete m_engine;
-        m_engine = nullptr;
+        m_app.unload();
+        m_window = nullptr;
     }
 
     void window()
