@@ -12,6 +12,7 @@
 #include "platform/documents_folder.h"
 #include "reader/surah_content_view_state.h"
 #include "reader/surah_page_state.h"
+#include "support/quick_app.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -36,15 +37,7 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 namespace {
 
-QQuickItem *findIn(QQuickItem *root, const QString &name)
-{
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems())
-        if (QQuickItem *found = findIn(child, name))
-            return found;
-    return nullptr;
-}
+QQuickItem *findIn(QQuickItem *root, const QString &name) { return QuickApp::findIn(root, name); }
 
 double percentile(std::vector<double> v, double p)
 {
