@@ -43,7 +43,7 @@ namespace QTest {
 template<> char *toString(const AyahPosition &p) { return describe(p); }
 } // namespace QTest
 
-class TestQuranInfo : public QObject {
+class QuranInfoTest : public QObject {
     Q_OBJECT
 
 private:
@@ -365,5 +365,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuranInfo)
+QTEST_GUILESS_MAIN(QuranInfoTest)
 #include "tst_quran_info.moc"

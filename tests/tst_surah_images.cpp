@@ -7,7 +7,7 @@
 
 // The packaged surah-name images and the bismillah: present in the resources, decodable, white ink on
 // a transparent background with nothing cut off at the edges.
-class TestSurahImages : public QObject {
+class SurahImagesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -60,5 +60,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSurahImages)
+QTEST_MAIN(SurahImagesTest)
 #include "tst_surah_images.moc"

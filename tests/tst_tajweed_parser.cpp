@@ -179,7 +179,7 @@ struct Run {
 
 Q_DECLARE_METATYPE(QList<Run>)
 
-class TstTajweedParser : public QObject {
+class TajweedParserTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -199,7 +199,7 @@ private Q_SLOTS:
     void dumpRejectsBadInput();
 };
 
-void TstTajweedParser::patternsAreTheOnesNodeRuns()
+void TajweedParserTest::patternsAreTheOnesNodeRuns()
 {
     const QList<const TajweedRegex *> ours = {
         &TajweedParser::regexGhunna, &TajweedParser::regexQalqala, &TajweedParser::regexIqlab,
@@ -217,7 +217,7 @@ void TstTajweedParser::patternsAreTheOnesNodeRuns()
         QCOMPARE(ours[i]->pattern(), theirs[i].toString());
 }
 
-void TstTajweedParser::runs_data()
+void TajweedParserTest::runs_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<Run>>("expected");
@@ -277,7 +277,7 @@ void TstTajweedParser::runs_data()
     QTest::newRow("empty") << QString() << QList<Run>{};
 }
 
-void TstTajweedParser::runs()
+void TajweedParserTest::runs()
 {
     QFETCH(QString, text);
     QFETCH(QList<Run>, expected);
@@ -302,7 +302,7 @@ void TstTajweedParser::runs()
     QCOMPARE(show(actual), show(expected));
 }
 
-void TstTajweedParser::switchedOff()
+void TajweedParserTest::switchedOff()
 {
     TextStyle base;
     const QString text = units({0x0625, 0x0650, 0x0646, 0x0651, 0x064E});
@@ -313,7 +313,7 @@ void TstTajweedParser::switchedOff()
     QVERIFY(TajweedParser::spans(QString(), true).isEmpty());
 }
 
-void TstTajweedParser::offsets_data()
+void TajweedParserTest::offsets_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");
@@ -338,7 +338,7 @@ void TstTajweedParser::offsets_data()
     QTest::newRow("empty text") << QString() << 0 << 0 << 2;
 }
 
-void TstTajweedParser::offsets()
+void TajweedParserTest::offsets()
 {
     QFETCH(QString, text);
     QFETCH(int, position);
@@ -348,7 +348,7 @@ void TstTajweedParser::offsets()
     QCOMPARE(TajweedParser::_getEndOffset(position, text), end);
 }
 
-void TstTajweedParser::parseAndSpansAgree()
+void TajweedParserTest::parseAndSpansAgree()
 {
     const QStringList ayahs = quranAyahs();
     QCOMPARE(ayahs.size(), 6236);
@@ -369,7 +369,7 @@ void TstTajweedParser::parseAndSpansAgree()
 }
 
 // The texts of one call's runs share one block; each must still behave as a string of its own.
-void TstTajweedParser::runTextsAreOrdinaryStrings()
+void TajweedParserTest::runTextsAreOrdinaryStrings()
 {
     const QString text = units({0x0625, 0x0650, 0x0646, 0x0651, 0x064E, u' ', 0x0627, 0x0644});
     QList<StyledRun> runs = TajweedParser::parse(text, TextStyle(), true);
@@ -400,7 +400,7 @@ void TstTajweedParser::runTextsAreOrdinaryStrings()
     QCOMPARE(first, QLatin1Char('<') + expected[0] + filler);
 }
 
-void TstTajweedParser::agreesWithEcmaScript()
+void TajweedParserTest::agreesWithEcmaScript()
 {
     REQUIRE_NODE(node);
     QStringList texts = quranAyahs();
@@ -439,7 +439,7 @@ void TstTajweedParser::agreesWithEcmaScript()
         QVERIFY(count >= 500);
 }
 
-void TstTajweedParser::dumpMatchesReferenceOnPackagedText()
+void TajweedParserTest::dumpMatchesReferenceOnPackagedText()
 {
     REQUIRE_NODE(node);
     const ProcessResult ours = run(kDump, {kQuranText});
@@ -451,7 +451,7 @@ void TstTajweedParser::dumpMatchesReferenceOnPackagedText()
     QVERIFY(ours.out == theirs.out);
 }
 
-void TstTajweedParser::dumpStrings_data()
+void TajweedParserTest::dumpStrings_data()
 {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QByteArray>("input");
@@ -470,7 +470,7 @@ void TstTajweedParser::dumpStrings_data()
                                   << QByteArray("[[0,3,null]]\n[[0,0,null]]\n");
 }
 
-void TstTajweedParser::dumpStrings()
+void TajweedParserTest::dumpStrings()
 {
     QFETCH(QString, option);
     QFETCH(QByteArray, input);
@@ -480,7 +480,7 @@ void TstTajweedParser::dumpStrings()
     QCOMPARE(r.out, output);
 }
 
-void TstTajweedParser::dumpRejectsBadInput_data()
+void TajweedParserTest::dumpRejectsBadInput_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QByteArray>("fileContent");  // written to FILE, which replaces "FILE" in args
@@ -515,7 +515,7 @@ void TstTajweedParser::dumpRejectsBadInput_data()
                                    << QByteArray("line 1: invalid UTF-8");
 }
 
-void TstTajweedParser::dumpRejectsBadInput()
+void TajweedParserTest::dumpRejectsBadInput()
 {
     QFETCH(QStringList, args);
     QFETCH(QByteArray, fileContent);
@@ -538,5 +538,5 @@ void TstTajweedParser::dumpRejectsBadInput()
         QVERIFY(r.out.isEmpty());  // nothing half-printed for a bad file
 }
 
-QTEST_GUILESS_MAIN(TstTajweedParser)
+QTEST_GUILESS_MAIN(TajweedParserTest)
 #include "tst_tajweed_parser.moc"
