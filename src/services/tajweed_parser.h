@@ -66,7 +66,7 @@ public:
     static const TajweedRegex regexIkhfa;
 
 private:
-    friend class TstTajweedParser;
+    friend class TajweedParserTest;
     friend struct TajweedFuzzProbe;
 
     static int _getStartOffset(int start, const QString &text);
