@@ -76,6 +76,8 @@ private Q_SLOTS:
             }
             QVERIFY2(row.arabic.front().script() == QChar::Script_Arabic, qPrintable(row.arabic.toString()));
             QVERIFY2(row.name.front().script() == QChar::Script_Cyrillic, qPrintable(row.name.toString()));
+            // A subtitle is a meaning, written as a title like the others.
+            QVERIFY2(row.translated.front().isUpper(), qPrintable(row.translated.toString()));
         }
         QCOMPARE(total, 6236);
     }
@@ -101,6 +103,7 @@ private Q_SLOTS:
         QTest::newRow("3") << 3 << "Али Имран" << "Семейство Имрана" << kMedinan << 200 << "آل عمران";
         QTest::newRow("11") << 11 << "Худ" << "Худ" << kMeccan << 123 << "هود";
         QTest::newRow("20") << 20 << "Та Ха" << "Та Ха" << kMeccan << 135 << "طه";
+        QTest::newRow("25") << 25 << "Аль-Фуркан" << "Различение" << kMeccan << 77 << "الفرقان";
         QTest::newRow("36") << 36 << "Йа Син" << "Йа Син" << kMeccan << 83 << "يس";
         QTest::newRow("37") << 37 << "Ас-Саффат" << "Выстроившиеся в ряды" << kMeccan << 182 << "الصافات";
         QTest::newRow("112") << 112 << "Аль-Ихляс" << "Очищение веры" << kMeccan << 4 << "الإخلاص";

@@ -59,13 +59,14 @@ const MEDINAN = new Set([2, 3, 4, 5, 8, 9, 13, 22, 24, 33, 47, 48, 49, 55, 57, 5
                          76, 98, 99, 110]);
 
 // Rows whose wording the app fixes rather than taking quran-json's (which reads, for example,
-// "Открывающая Коран" for surah 1).
+// "Открывающая Коран" for surah 1, and the name "аль-Фуркан" instead of its meaning for 25).
 const FIXED_ROWS = {
     1: { translated: "Открывающая Книгу", arabic: "الفاتحة" },
     2: { translated: "Корова", arabic: "البقرة" },
     3: { translated: "Семейство Имрана", arabic: "آل عمران" },
     11: { translated: "Худ", arabic: "هود" },
     20: { translated: "Та Ха", arabic: "طه" },
+    25: { translated: "Различение", arabic: "الفرقان" },
     36: { translated: "Йа Син", arabic: "يس" },
     37: { translated: "Выстроившиеся в ряды", arabic: "الصافات" },
     112: { translated: "Очищение веры", arabic: "الإخلاص" },
