@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -431,18 +432,23 @@ void TextStoreTest::usableCopyIsKept()
 #endif
 }
 
-// The page check may be over before its continuation is attached (a small copy, a busy main
-// thread): its outcome is applied later all the same, from the event loop.
+// A worker ends a task in two steps: the future reads as finished (its waiters wake), then the
+// future's continuations run. The page check may be anywhere in that when the app attaches its
+// own: its outcome is applied once all the same, from the event loop.
 void TextStoreTest::pageCheckOverBeforeItsContinuation_data()
 {
     QTest::addColumn<bool>("damagedPages");
-    QTest::newRow("sound copy") << false;
-    QTest::newRow("damaged pages") << true;
+    QTest::addColumn<bool>("continuationsPending");  // the second step comes after the app's attach
+    QTest::newRow("over, sound copy") << false << false;
+    QTest::newRow("over, damaged pages") << true << false;
+    QTest::newRow("ending, sound copy") << false << true;
+    QTest::newRow("ending, damaged pages") << true << true;
 }
 
 void TextStoreTest::pageCheckOverBeforeItsContinuation()
 {
     QFETCH(bool, damagedPages);
+    QFETCH(bool, continuationsPending);
     Fixture f;
     QVERIFY(QDir().mkpath(f.documents()));
     const QByteArray packaged = readFile(f.assets() + "/" + kDatabase);
@@ -450,23 +456,32 @@ void TextStoreTest::pageCheckOverBeforeItsContinuation()
     QVERIFY(!copy.isEmpty());
     QVERIFY(writeFile(f.copyPath(), copy));
 
-    int finished = 0;
+    // The two steps, apart and in a fixed order.
+    struct Ending : QFutureInterface<QString> {
+        using QFutureInterfaceBase::runContinuation;
+    };
+    int started = 0;
     QuranDatabase::setPageCheckStarter([&](std::function<QString()> check) {
-        QFuture<QString> damage = QtConcurrent::run(std::move(check));
-        damage.waitForFinished();
-        ++finished;
-        return damage;
+        ++started;
+        Ending ending;
+        ending.reportStarted();
+        ending.reportResult(check());
+        ending.QFutureInterfaceBase::reportFinished();
+        if (continuationsPending)
+            QTimer::singleShot(0, qApp, [ending] { ending.runContinuation(); });
+        else
+            ending.runContinuation();
+        return ending.future();
     });
     TextStoreLog log;
     QCOMPARE(f.start(), QStringList());
     // The app's own path: the delayed start of the check.
-    QTRY_COMPARE_WITH_TIMEOUT(finished, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(started, 1, 20000);
     if (damagedPages)
         QTRY_COMPARE_WITH_TIMEOUT(log.captured.size(), 1, 5000);
-    else
-        QTest::qWait(50);
+    QTest::qWait(50);
     QuranDatabase::finishBackgroundCheck();  // nothing left to apply
-    QCOMPARE(finished, 1);
+    QCOMPARE(started, 1);
     QCOMPARE(log.captured.size(), damagedPages ? 1 : 0);
     QVERIFY(readFile(f.copyPath()) == packaged);
     QVERIFY(QuranDatabase::isDatabaseOpen());

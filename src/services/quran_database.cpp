@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTimer>
@@ -256,20 +257,17 @@ void QuranDatabase::runPageCheck()
         return;
     const int generation = pageCheck.generation;
     std::function<QString()> check = [copy = pageCheck.copy] { return pageDamageOf(copy); };
-    // A future of our own for then(): when the check is already over, then() runs the
-    // continuation at once, inside itself, and must not see its future replaced meanwhile.
-    QFuture<QString> damage = pageCheckStarter ? pageCheckStarter(std::move(check)) : QtConcurrent::run(std::move(check));
-    pageCheck.damage = damage;
-    // The outcome is applied from the event loop in either order, never inside then().
-    damage.then(QCoreApplication::instance(), [generation](const QString &) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [generation] {
-                if (generation == pageCheckGeneration)
-                    finishBackgroundCheck();
-            },
-            Qt::QueuedConnection);
+    pageCheck.damage = pageCheckStarter ? pageCheckStarter(std::move(check)) : QtConcurrent::run(std::move(check));
+    // A watcher, not QFuture::then(): in Qt 6.4 a check that is over when then() is attached
+    // runs the continuation inside then(), and one that ends just before it, twice. The watcher
+    // reports the end once, from the event loop, whichever came first.
+    auto *watcher = new QFutureWatcher<QString>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, generation] {
+        watcher->deleteLater();
+        if (generation == pageCheckGeneration)
+            finishBackgroundCheck();
     });
+    watcher->setFuture(pageCheck.damage);
 }
 
 void QuranDatabase::finishBackgroundCheck()
