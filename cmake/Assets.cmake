@@ -22,6 +22,8 @@ if(EXISTS "${LUMORA_TAFSIR_SOURCE}")
   add_custom_command(OUTPUT "${_db}"
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${LUMORA_TAFSIR_SOURCE}" "${_db}"
     DEPENDS "${LUMORA_TAFSIR_SOURCE}" VERBATIM)
+elseif(DEFINED ENV{LUMORA_REQUIRE_TAFSIR_DATA} AND NOT "$ENV{LUMORA_REQUIRE_TAFSIR_DATA}" STREQUAL "0")
+  message(FATAL_ERROR "Tafsir database not found at ${LUMORA_TAFSIR_SOURCE}, and LUMORA_REQUIRE_TAFSIR_DATA requires it")
 else()
   message(WARNING "Tafsir database not found at ${LUMORA_TAFSIR_SOURCE}: "
                   "packaging an empty database with the same schema; every tafsir will be missing.")

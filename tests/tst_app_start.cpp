@@ -1,4 +1,5 @@
-// The real executable starts silently on a real X server (Xvfb) with a fresh account.
+// The real executable starts silently on a real X server (Xvfb): on a fresh account, again on the
+// copy that start made, and on a copy whose pages were damaged since.
 #include "platform/asset_bundle.h"
 #include "support/test_support.h"
 
@@ -7,11 +8,106 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
+#include <functional>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+// The built program, or another one (an unpacked package) named in LUMORA_APP.
+QString program()
+{
+    return qEnvironmentVariableIsSet("LUMORA_APP") ? qEnvironmentVariable("LUMORA_APP")
+                                                   : QStringLiteral(LUMORA_BUILD_DIR) + "/lumora";
+}
+
+QString packagedDatabase()
+{
+    return AssetBundle(AssetBundle::packagedRoot(QFileInfo(program()).absolutePath())).pathOf("assets/databases/quran.db");
+}
+
+bool runSql(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// A copy of the packaged database with a table of some 100 pages whose root page is garbage:
+// every page under it is reported, so the check finds a hundred faults at once.
+bool writeDamagedCopy(const QString &path)
+{
+    if (!writeFile(path, readFile(packagedDatabase()))
+        || !runSql(path, "CREATE TABLE filler (x BLOB);"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                         " INSERT INTO filler SELECT zeroblob(1000) FROM n;"))
+        return false;
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *st = nullptr;
+    int root = 0;
+    int pageSize = 0;
+    if (sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+        && sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema"
+                                  " WHERE name = 'filler'", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW) {
+        root = sqlite3_column_int(st, 0);
+        pageSize = sqlite3_column_int(st, 1);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QByteArray bytes = readFile(path);
+    if (root < 2 || pageSize <= 0 || bytes.size() < qsizetype(root) * pageSize)
+        return false;
+    std::fill(bytes.begin() + qsizetype(root - 1) * pageSize, bytes.begin() + qsizetype(root) * pageSize, char(0x5A));
+    return writeFile(path, bytes);
+}
+
+} // namespace
+
 class AppStartTest : public QObject {
     Q_OBJECT
 
     QProcess m_xvfb;
     QString m_display;
+
+    struct Run {
+        bool stillRunning = false;  // when it was stopped
+        QString out;
+        QString err;
+    };
+    // Starts the program with this home, waits until `until` holds (30 s at most), lets it run
+    // `thenMs` longer and stops it.
+    Run run(const QTemporaryDir &home, const std::function<bool()> &until, int thenMs)
+    {
+        QDir(home.path()).mkpath("run");
+        QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("QT_QUICK_BACKEND");
+        env.remove("LUMORA_APP");
+        env.insert("DISPLAY", m_display);
+        env.insert("HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.start(program(), {});
+        Run result;
+        if (!app.waitForStarted(5000))
+            return result;
+        (void)QTest::qWaitFor([&] { return until() || app.state() == QProcess::NotRunning; }, 30000);
+        QTest::qWait(thenMs);
+        result.stillRunning = app.state() == QProcess::Running;
+        app.terminate();
+        app.waitForFinished(10000);
+        result.out = QString::fromLocal8Bit(app.readAllStandardOutput());
+        result.err = QString::fromLocal8Bit(app.readAllStandardError());
+        return result;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -24,6 +120,7 @@ private Q_SLOTS:
         QVERIFY(m_xvfb.waitForStarted(5000));
         QVERIFY(QTest::qWaitFor([&] { return m_xvfb.canReadLine(); }, 15000));
         m_display = ":" + QString::fromLatin1(m_xvfb.readLine().trimmed());
+        QVERIFY2(QFileInfo::exists(packagedDatabase()), qPrintable(packagedDatabase()));
     }
 
     void cleanupTestCase()
@@ -32,40 +129,49 @@ private Q_SLOTS:
         m_xvfb.waitForFinished(5000);
     }
 
-    void normalStartPrintsNothing()
+    void startsPrintNothing()
+    {
+        QTemporaryDir home;  // no ~/Documents yet: the app makes it
+        const QString copy = home.filePath("Documents/quran.db");
+        Run first = run(home, [&] { return QFileInfo::exists(copy); }, 2500);  // the window and its first frames
+        QVERIFY(first.stillRunning);
+        QCOMPARE(readFile(copy), readFile(packagedDatabase()));
+        QCOMPARE(first.err, QString());
+        QCOMPARE(first.out, QString());
+
+        // Again on the copy it made, past the check of its pages (2 s after the start).
+#ifdef Q_OS_UNIX
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &before), 0);
+#endif
+        Run second = run(home, [] { return true; }, 5000);
+        QVERIFY(second.stillRunning);
+        QCOMPARE(second.err, QString());
+        QCOMPARE(second.out, QString());
+        QCOMPARE(readFile(copy), readFile(packagedDatabase()));
+#ifdef Q_OS_UNIX
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(copy).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);  // kept, not written again
+#endif
+    }
+
+    // The check of the pages finds a hundred faults: the copy is replaced, with one line.
+    void damagedCopyIsHealedWithOneLine()
     {
         QTemporaryDir home;
-        QVERIFY(QDir(home.path()).mkpath("run"));
-        QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("QT_QPA_PLATFORM");
-        env.remove("QT_QUICK_BACKEND");
-        env.insert("DISPLAY", m_display);
-        env.insert("HOME", home.path());  // no ~/Documents yet: the app makes it
-        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-
-        // The built program, or another one (an unpacked package) named in LUMORA_APP.
-        const QString program = qEnvironmentVariableIsSet("LUMORA_APP") ? qEnvironmentVariable("LUMORA_APP")
-                                                                         : QStringLiteral(LUMORA_BUILD_DIR) + "/lumora";
-        const QString packagedDatabase =
-            AssetBundle(AssetBundle::packagedRoot(QFileInfo(program).absolutePath())).pathOf("assets/databases/quran.db");
-        QVERIFY2(QFileInfo::exists(packagedDatabase), qPrintable(packagedDatabase));
-        env.remove("LUMORA_APP");
-        QProcess app;
-        app.setProcessEnvironment(env);
-        app.start(program, {});
-        QVERIFY(app.waitForStarted(5000));
         const QString copy = home.filePath("Documents/quran.db");
-        QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(copy) || app.state() == QProcess::NotRunning; }, 30000));
-        QTest::qWait(2500);  // the window and its first frames
-        QCOMPARE(app.state(), QProcess::Running);
-        app.terminate();
-        QVERIFY(app.waitForFinished(10000));
-
-        QCOMPARE(readFile(copy), readFile(packagedDatabase));
-        QCOMPARE(QString::fromLocal8Bit(app.readAllStandardError()), QString());
-        QCOMPARE(QString::fromLocal8Bit(app.readAllStandardOutput()), QString());
+        QVERIFY(writeDamagedCopy(copy));
+        const QByteArray packaged = readFile(packagedDatabase());
+        // The damaged copy is the larger one.
+        Run healed = run(home, [&] { return QFileInfo(copy).size() == packaged.size(); }, 1000);
+        QVERIFY(healed.stillRunning);
+        QCOMPARE(readFile(copy), packaged);
+        QCOMPARE(healed.out, QString());
+        const QStringList lines = healed.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("Replaced the tafsir database " + copy + " from the packaged one: "),
+                 qPrintable(lines.first()));
     }
 };
 

@@ -9,9 +9,40 @@
 
 #include <QQmlComponent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+// The row at the top of a list each time it moves (rows whose item is not built are not seen).
+class TopRows : public QObject {
+    Q_OBJECT
+public:
+    explicit TopRows(QQuickItem *list) : m_list(list)
+    {
+        connect(list, SIGNAL(contentYChanged()), this, SLOT(record()));
+    }
+    static int at(QQuickItem *list)
+    {
+        int row = -1;
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, list->width() / 2),
+                                  Q_ARG(qreal, list->property("contentY").toReal() + 1));
+        return row;
+    }
+    QList<int> rows;
+
+private Q_SLOTS:
+    void record()
+    {
+        if (const int row = at(m_list); row >= 0)
+            rows << row;
+    }
+
+private:
+    QQuickItem *m_list;
+};
 
 class SurahReaderTest : public QObject {
     Q_OBJECT
@@ -281,10 +312,29 @@ private Q_SLOTS:
     {
         QFETCH(int, surah);
         QFETCH(int, ayah);
+        // Every row the list shows at its top, from the moment it exists: the list is brought to
+        // the ayah (or scrolled down to it) and never shows a later one there on the way.
+        std::unique_ptr<TopRows> topRows;
+        QTimer watch;
+        watch.setInterval(5);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (!topRows && list(surah))
+                topRows = std::make_unique<TopRows>(list(surah));
+        });
+        watch.start();
         open(surah, ayah);
+        QVERIFY(topRows);
         QTRY_VERIFY_WITH_TIMEOUT(atTop(surah, ayah), 3000);
         QTRY_VERIFY(!stateOf(view(surah))->scrollController()->isAnimating());
         QVERIFY(atTop(surah, ayah));
+        const int row = ayah - 1;
+        const int last = QuranInfo::surahCatalogue[surah - 1].ayahs;
+        QVERIFY2(!topRows->rows.isEmpty() || row == 0, "the list never moved");
+        for (int seen : std::as_const(topRows->rows))
+            QVERIFY2(seen <= row, qPrintable(QString("row %1 at the top on the way to row %2").arg(seen).arg(row)));
+        // Exactly the ayah's row at the top; the last ayah, which cannot reach it, fully shown at the end.
+        if (ayah < last)
+            QCOMPARE(TopRows::at(list(surah)), row);
         QCOMPARE(stateOf(view(surah))->currentAyah(), 0);  // brought into view, not selected
         app.saveScreenshot(QString("reader_initial_%1_%2").arg(surah).arg(ayah));
     }

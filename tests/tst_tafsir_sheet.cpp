@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <sqlite3.h>
+
+#include <optional>
+
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 // The tafsir sheet through the real reader and the packaged database, offscreen.
@@ -16,19 +20,33 @@ class TafsirSheetTest : public QObject {
     QTemporaryDir m_documents;
     ReaderApp m_app;
 
-    static QString lookup(int surah, int ayah)
+    // The supplied tafsir database, read here without the text store: the texts the sheet must
+    // show. Nothing when the build had no data (it packaged an empty database).
+    static std::optional<QString> supplied(int surah, int ayah)
     {
-        QString text;
-        bool done = false;
-        QObject context;
-        QuranDatabase::getTafsir(surah, ayah, &context, [&](const QString &t) {
-            text = t;
-            done = true;
-        });
-        if (!QTest::qWaitFor([&] { return done; }))
-            return QStringLiteral("(no answer)");
+        const QString path = QStringLiteral(LUMORA_TAFSIR_SOURCE);
+        if (!QFileInfo::exists(path))
+            return std::nullopt;
+        sqlite3 *db = nullptr;
+        sqlite3_stmt *st = nullptr;
+        int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_prepare_v2(db, "SELECT text FROM tafsir WHERE surah = ?1 AND ayah = ?2", -1, &st, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_bind_int(st, 1, surah);
+            sqlite3_bind_int(st, 2, ayah);
+            rc = sqlite3_step(st);
+        }
+        QString text = rc == SQLITE_ROW    ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+                       : rc == SQLITE_DONE ? QuranDatabase::tafsirMissing
+                                           : "(cannot read " + path + ": " + QString::fromUtf8(sqlite3_errmsg(db)) + ")";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
         return text;
     }
+    // What the sheet shows for the ayah: the supplied text, or the notice of a missing tafsir
+    // when the build packaged an empty database.
+    static QString expected(int surah, int ayah) { return supplied(surah, ayah).value_or(QuranDatabase::tafsirMissing); }
     QQuickItem *inSheet(int surah, const QString &name) const
     {
         auto *content = m_app.tafsirSheet(surah)->property("contentItem").value<QQuickItem *>();
@@ -40,8 +58,6 @@ class TafsirSheetTest : public QObject {
     {
         return QTest::qWaitFor([&] { return ReaderApp::isOpen(m_app.tafsirSheet(surah)); });
     }
-    // A build without the supplied tafsir data packages an empty database.
-    static bool hasPackagedTafsir() { return lookup(2, 255) != QuranDatabase::tafsirMissing; }
     bool reinitializeStore()
     {
         return Startup::initializeTextStore(AssetBundle(builtAssetsRoot()),
@@ -61,33 +77,30 @@ private Q_SLOTS:
     // The info button of an ayah: loading dialog, then the sheet with the ayah's own text.
     void showsTheAyahsText()
     {
-        if (!hasPackagedTafsir())
-            QSKIP("the packaged tafsir database is empty (built without ../shared/data/tafsir_ru.db)");
+        if (!supplied(2, 1))
+            LUMORA_SKIP_WITHOUT_TAFSIR_DATA("built without the supplied tafsir database");
         QVERIFY(m_app.openReader(2));
-        const QString expected = lookup(2, 1);
-        QVERIFY(expected.size() > 100);
-        QVERIFY(expected != QuranDatabase::tafsirNotInitialized && expected != QuranDatabase::tafsirMissing);
         QSignalSpy loading(m_app.tafsirLoading(2), SIGNAL(aboutToShow()));
         QVERIFY(m_app.click(m_app.find("infoButton", m_app.find("ayahItem1", m_app.view(2)))));
         QCOMPARE(loading.count(), 1);
         QVERIFY(waitForSheet(2));
         QTRY_VERIFY(!ReaderApp::isShown(m_app.tafsirLoading(2)));
         QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят 1)"));
-        QCOMPARE(shownText(2), expected);
+        QCOMPARE(shownText(2), expected(2, 1));
         QCOMPARE(m_app.tafsirSheet(2)->property("height").toReal(), m_app.window()->height() * 9.0 / 16);
     }
 
     // A long text scrolls under the title and the divider, which stay in place.
     void longTextScrollsUnderAFixedTitle()
     {
-        if (!hasPackagedTafsir())
-            QSKIP("the packaged tafsir database is empty (built without ../shared/data/tafsir_ru.db)");
+        if (!supplied(2, 255))
+            LUMORA_SKIP_WITHOUT_TAFSIR_DATA("built without the supplied tafsir database");
         QVERIFY(m_app.openReader(2));
         m_app.state(2)->showTafsirDialog(255);
         QVERIFY(waitForSheet(2));
         QTest::qWait(300);
         QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят 255)"));
-        QCOMPARE(shownText(2), lookup(2, 255));
+        QCOMPARE(shownText(2), expected(2, 255));
         auto *scroll = inSheet(2, "tafsirScroll");
         QVERIFY(scroll->property("contentHeight").toReal() > scroll->height() * 2);
         m_app.saveScreenshot("tafsir_sheet_long");
@@ -114,7 +127,7 @@ private Q_SLOTS:
         m_app.state(90)->showTafsirDialog(3);
         QVERIFY(waitForSheet(90));
         QTest::qWait(300);
-        QCOMPARE(shownText(90), lookup(90, 3));
+        QCOMPARE(shownText(90), expected(90, 3));
         m_app.saveScreenshot("tafsir_sheet_short");
     }
 
@@ -140,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(m_app.openReader(2));
         m_app.state(2)->showTafsirDialog(1);
         QVERIFY(waitForSheet(2));
-        QCOMPARE(shownText(2), lookup(2, 1));
+        QCOMPARE(shownText(2), expected(2, 1));
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!ReaderApp::isShown(m_app.tafsirSheet(2)));
         QuranDatabase::reset();
@@ -201,7 +214,7 @@ private Q_SLOTS:
         QTest::mouseRelease(m_app.window(), Qt::LeftButton, {}, to);
         const QString selected = text->property("selectedText").toString();
         QVERIFY(selected.size() > 20);
-        QVERIFY(lookup(2, 1).startsWith(selected));
+        QVERIFY(expected(2, 1).startsWith(selected));
         QGuiApplication::clipboard()->clear();
         m_app.key(Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), selected);

@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <sqlite3.h>
@@ -95,6 +97,20 @@ QString sqliteText(const QString &path, int surah, int ayah)
 
 QByteArray json(const char *text) { return QByteArray(text); }
 
+// Header, schema and tables read fine; a page in the middle is garbage. Empty when the database
+// has too few pages for that.
+QByteArray withDamagedPage(QByteArray bytes)
+{
+    const int field = quint8(bytes.at(16)) << 8 | quint8(bytes.at(17));
+    const int pageSize = field == 1 ? 65536 : field;
+    const int pages = int(bytes.size() / pageSize);
+    if (pages < 2)
+        return {};
+    const int page = pages / 2;  // 0-based, never the first
+    std::fill(bytes.begin() + qsizetype(page) * pageSize, bytes.begin() + qsizetype(page + 1) * pageSize, char(0x5A));
+    return bytes;
+}
+
 // Runs SQL on a database file, creating it when missing.
 bool runSql(const QString &path, const char *sql)
 {
@@ -135,7 +151,11 @@ class TextStoreTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() { QuranDatabase::reset(); }
+    void cleanup()
+    {
+        QuranDatabase::reset();
+        QuranDatabase::setPageCheckStarter({});
+    }
 
     void failingStep_data();
     void failingStep();
@@ -145,6 +165,8 @@ private Q_SLOTS:
     void unusableCopyIsReplaced();
     void usableCopyIsKept_data();
     void usableCopyIsKept();
+    void pageCheckOverBeforeItsContinuation_data();
+    void pageCheckOverBeforeItsContinuation();
     void fullDiskNamesTheReason();
     void badAssetStopsInitialization_data();
     void badAssetStopsInitialization();
@@ -281,6 +303,7 @@ void TextStoreTest::unusableCopyIsReplaced_data()
     QTest::newRow("foreign text") << "text";
     QTest::newRow("truncated copy") << "truncated";
     QTest::newRow("no tafsir table") << "no table";
+    QTest::newRow("tafsir table without its columns") << "no columns";
     QTest::newRow("older version") << "older";
     QTest::newRow("damaged pages, found in the background") << "pages";
 }
@@ -303,14 +326,12 @@ void TextStoreTest::unusableCopyIsReplaced()
         QVERIFY(writeFile(f.copyPath(), packaged.left(packaged.size() / 2)));
     } else if (damage == "no table") {
         QVERIFY(runSql(f.copyPath(), "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('mine');"));
+    } else if (damage == "no columns") {
+        QVERIFY(runSql(f.copyPath(), "CREATE TABLE tafsir (sura INTEGER, aya INTEGER, body TEXT);"
+                                     "INSERT INTO tafsir VALUES (2, 255, 'x');"));
     } else if (damage == "pages") {
-        // Header, schema and tables read fine; a page in the middle is garbage.
-        QByteArray bytes = packaged;
-        const int pageSize = (quint8(bytes[16]) << 8 | quint8(bytes[17])) == 1 ? 65536 : (quint8(bytes[16]) << 8 | quint8(bytes[17]));
-        const int pages = int(bytes.size() / pageSize);
-        QVERIFY(pages >= 2);
-        const int page = pages / 2;  // 0-based, never the first
-        std::fill(bytes.begin() + qsizetype(page) * pageSize, bytes.begin() + qsizetype(page + 1) * pageSize, char(0x5A));
+        const QByteArray bytes = withDamagedPage(packaged);
+        QVERIFY(!bytes.isEmpty());
         QVERIFY(writeFile(f.copyPath(), bytes));
     } else if (damage == "older") {
         // Both carry a version; the packaged one is newer.
@@ -320,15 +341,31 @@ void TextStoreTest::unusableCopyIsReplaced()
     }
     const QByteArray expected = readFile(f.assets() + "/" + kDatabase);
 
+    const QByteArray damaged = readFile(f.copyPath());
+    bool checkStarted = false;
+    QuranDatabase::setPageCheckStarter([&](std::function<QString()> check) {
+        checkStarted = true;
+        return QtConcurrent::run(std::move(check));
+    });
+
     TextStoreLog log;
     const QStringList console = f.start();
-    if (damage == "pages")
-        QTRY_COMPARE_WITH_TIMEOUT(log.captured.size(), 1, 20000);  // found by itself, after the start
-    else
+    if (damage == "pages") {
+        // Found in the background, after the start: the start itself neither checks the pages
+        // nor replaces the copy, which serves until the check says otherwise.
+        QVERIFY(!checkStarted);
+        QCOMPARE(log.captured, QStringList());
+        QVERIFY(readFile(f.copyPath()) == damaged);
+        QVERIFY(QuranDatabase::isDatabaseOpen());
+        QTRY_COMPARE_WITH_TIMEOUT(log.captured.size(), 1, 20000);
+        QVERIFY(checkStarted);
+    } else {
         QuranDatabase::finishBackgroundCheck();
+    }
     QCOMPARE(console, QStringList());
     QCOMPARE(log.captured.size(), 1);
     QVERIFY2(log.captured.first().contains("Replaced the tafsir database"), qPrintable(log.captured.first()));
+    QVERIFY2(!log.captured.first().contains('\n'), qPrintable(log.captured.first()));
     QVERIFY(QuranDatabase::isDatabaseOpen());
     QCOMPARE(readFile(f.copyPath()), expected);
     QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList{"quran.db"});
@@ -395,6 +432,63 @@ void TextStoreTest::usableCopyIsKept()
 #endif
 }
 
+// A worker ends a task in two steps: the future reads as finished (its waiters wake), then the
+// future's continuations run. The page check may be anywhere in that when the app attaches its
+// own: its outcome is applied once all the same, from the event loop.
+void TextStoreTest::pageCheckOverBeforeItsContinuation_data()
+{
+    QTest::addColumn<bool>("damagedPages");
+    QTest::addColumn<bool>("continuationsPending");  // the second step comes after the app's attach
+    QTest::newRow("over, sound copy") << false << false;
+    QTest::newRow("over, damaged pages") << true << false;
+    QTest::newRow("ending, sound copy") << false << true;
+    QTest::newRow("ending, damaged pages") << true << true;
+}
+
+void TextStoreTest::pageCheckOverBeforeItsContinuation()
+{
+    QFETCH(bool, damagedPages);
+    QFETCH(bool, continuationsPending);
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.documents()));
+    const QByteArray packaged = readFile(f.assets() + "/" + kDatabase);
+    const QByteArray copy = damagedPages ? withDamagedPage(packaged) : packaged;
+    QVERIFY(!copy.isEmpty());
+    QVERIFY(writeFile(f.copyPath(), copy));
+
+    // The two steps, apart and in a fixed order.
+    struct Ending : QFutureInterface<QString> {
+        using QFutureInterfaceBase::runContinuation;
+    };
+    int started = 0;
+    QuranDatabase::setPageCheckStarter([&](std::function<QString()> check) {
+        ++started;
+        Ending ending;
+        ending.reportStarted();
+        ending.reportResult(check());
+        ending.QFutureInterfaceBase::reportFinished();
+        if (continuationsPending)
+            QTimer::singleShot(0, qApp, [ending] { ending.runContinuation(); });
+        else
+            ending.runContinuation();
+        return ending.future();
+    });
+    TextStoreLog log;
+    QCOMPARE(f.start(), QStringList());
+    // The app's own path: the delayed start of the check.
+    QTRY_COMPARE_WITH_TIMEOUT(started, 1, 20000);
+    if (damagedPages)
+        QTRY_COMPARE_WITH_TIMEOUT(log.captured.size(), 1, 5000);
+    QTest::qWait(50);
+    QuranDatabase::finishBackgroundCheck();  // nothing left to apply
+    QCOMPARE(started, 1);
+    QCOMPARE(log.captured.size(), damagedPages ? 1 : 0);
+    QVERIFY(readFile(f.copyPath()) == packaged);
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QCOMPARE(tafsirOf(2, 255), sqliteText(builtAssetPath(kDatabase), 2, 255).isEmpty()
+                                   ? QuranDatabase::tafsirMissing : sqliteText(builtAssetPath(kDatabase), 2, 255));
+}
+
 // The documents folder on a full disk: nothing partial is left, and the line names the reason.
 void TextStoreTest::fullDiskNamesTheReason()
 {
@@ -434,7 +528,7 @@ void TextStoreTest::tafsir()
     QCOMPARE(f.start(), QStringList());
     const QString expected = sqliteText(builtAssetPath(kDatabase), 2, 255);
     if (expected.isEmpty())
-        QSKIP("the packaged tafsir database has no rows (the data file was absent at build time)");
+        LUMORA_SKIP_WITHOUT_TAFSIR_DATA("the packaged tafsir database has no rows (the data file was absent at build time)");
     QCOMPARE(tafsirOf(2, 255), expected);
     QCOMPARE(tafsirOf(114, 6), sqliteText(builtAssetPath(kDatabase), 114, 6));
     QCOMPARE(tafsirOf(2, 287), QuranDatabase::tafsirMissing);

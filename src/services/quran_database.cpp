@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTimer>
@@ -91,6 +92,12 @@ QString damageOf(sqlite3 *db)
     QString error;
     if (!firstText(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'tafsir'", &error))
         return error.isEmpty() ? QStringLiteral("it has no tafsir table") : error;
+    // The columns the lookup reads: without them every tafsir would fail.
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "SELECT surah, ayah, text FROM tafsir WHERE 0", -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK)
+        return "the tafsir table does not fit: " + QString::fromUtf8(sqlite3_errmsg(db));
     // A copy cut short fails already when it is opened: SQLite compares the size in the header
     // with the file's. Damage inside the pages is found by quick_check, which reads every page
     // (some 20 ms for the packaged 21 MB), so it runs off the start path: see startPageCheck.
@@ -109,7 +116,15 @@ QString pageDamageOf(const QString &path)
     sqlite3_close(db);
     if (!result)
         return error.isEmpty() ? QStringLiteral("quick_check gave no result") : error;
-    return *result == QLatin1String("ok") ? QString() : *result;
+    if (*result == QLatin1String("ok"))
+        return {};
+    // Up to 100 faults come in one text, a line each under a line that names the database:
+    // the first fault stands for them all, so a heal is one line on the console.
+    QStringList faults = result->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    faults.removeIf([](const QString &line) { return line.startsWith(QLatin1String("*** in database")); });
+    if (faults.size() <= 1)
+        return faults.isEmpty() ? result->simplified() : faults.first();
+    return faults.first() + QStringLiteral(" (and %1 more faults)").arg(faults.size() - 1);
 }
 
 // The background check of the copy opened last; a newer initialize or reset makes it stale.
@@ -121,6 +136,7 @@ struct PageCheck {
 };
 PageCheck pageCheck;
 int pageCheckGeneration = 0;
+QuranDatabase::PageCheckStarter pageCheckStarter;
 
 // Before the copy is looked at again: the running check is waited for and forgotten.
 void discardPageCheck()
@@ -230,16 +246,28 @@ void QuranDatabase::startPageCheck(const QString &copy, const QString &packaged)
     });
 }
 
+void QuranDatabase::setPageCheckStarter(PageCheckStarter starter)
+{
+    pageCheckStarter = std::move(starter);
+}
+
 void QuranDatabase::runPageCheck()
 {
     if (pageCheck.copy.isEmpty() || pageCheck.damage.isValid())
         return;
     const int generation = pageCheck.generation;
-    pageCheck.damage = QtConcurrent::run(pageDamageOf, pageCheck.copy);
-    pageCheck.damage.then(QCoreApplication::instance(), [generation](const QString &) {
+    std::function<QString()> check = [copy = pageCheck.copy] { return pageDamageOf(copy); };
+    pageCheck.damage = pageCheckStarter ? pageCheckStarter(std::move(check)) : QtConcurrent::run(std::move(check));
+    // A watcher, not QFuture::then(): in Qt 6.4 a check that is over when then() is attached
+    // runs the continuation inside then(), and one that ends just before it, twice. The watcher
+    // reports the end once, from the event loop, whichever came first.
+    auto *watcher = new QFutureWatcher<QString>(QCoreApplication::instance());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, generation] {
+        watcher->deleteLater();
         if (generation == pageCheckGeneration)
             finishBackgroundCheck();
     });
+    watcher->setFuture(pageCheck.damage);
 }
 
 void QuranDatabase::finishBackgroundCheck()

@@ -2,6 +2,7 @@
 
 #include "services/text_asset.h"
 
+#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -55,6 +56,11 @@ public:
     static void finishBackgroundCheck();
     // Back to the initial, empty state (closes the database).
     static void reset();
+
+    // Puts the page check on a worker thread; QtConcurrent::run unless replaced (empty restores
+    // it). Tests replace it to decide when that work starts and finishes.
+    using PageCheckStarter = std::function<QFuture<QString>(std::function<QString()>)>;
+    static void setPageCheckStarter(PageCheckStarter starter);
 
 private:
     // The check of a kept copy's pages starts this long after initialize.

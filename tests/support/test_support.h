@@ -22,3 +22,14 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
+
+// Tests that need the supplied tafsir data skip without it, unless LUMORA_REQUIRE_TAFSIR_DATA is
+// set (.ci/run, which has the data, sets it): then a build without it fails them.
+inline bool tafsirDataRequired() { return qEnvironmentVariableIntValue("LUMORA_REQUIRE_TAFSIR_DATA") != 0; }
+#define LUMORA_SKIP_WITHOUT_TAFSIR_DATA(reason)                                                                  \
+    do {                                                                                                         \
+        if (tafsirDataRequired())                                                                                \
+            QFAIL(qPrintable(QStringLiteral("the tafsir data is required here (LUMORA_REQUIRE_TAFSIR_DATA): ") + \
+                             QStringLiteral(reason)));                                                           \
+        QSKIP(reason);                                                                                           \
+    } while (false)
