@@ -64,7 +64,7 @@ private Q_SLOTS:
         RecitationSandbox sandbox;
         QVERIFY(sandbox.setUp());
         QVERIFY(sandbox.serveSurah(1, 1, 300));
-        FakeAudioPlayer::install();
+        const auto &players = FakeAudioPlayer::install();
         SnackBarHost notices;
         SurahContentViewState state;
         state.setSurahNumber(1);
@@ -75,10 +75,11 @@ private Q_SLOTS:
         {
             FullDisk disk(sandbox.documents(), sandbox.tone(1, 1).size() / 2);
             state.playAyah(1);
-            QTRY_VERIFY(!state.isDownloading());
+            // Until the fetch fails, or the player is asked to play what was stored.
+            QTRY_VERIFY(!state.isDownloading() || players.last()->hasPending());
         }
-        QCOMPARE(notices.text(), QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл"));
         QCOMPARE(sandbox.documentsEntries(), QStringList());
+        QCOMPARE(notices.text(), QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл"));
 
         state.playAyah(1);
         QTRY_VERIFY(QFile::exists(sandbox.cached(1, 1)));

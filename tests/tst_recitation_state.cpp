@@ -204,10 +204,10 @@ private Q_SLOTS:
             FileSizeLimit limit(tone.size() / 2);
             QVERIFY(limit.isSet());
             server().release();
-            QTRY_VERIFY(!m_state->isDownloading());
+            QVERIFY(settle());
         }
-        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл"));
         QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл"));
         QVERIFY(player()->requests.isEmpty());
 
         // The next request stores it whole.

@@ -245,9 +245,18 @@ private Q_SLOTS:
         QCOMPARE(state()->currentAyah(), 2);
     }
 
-    // Leaving the reader during a fetch: no notice on any screen, no sound, but the file is stored.
+    void readerLeftDuringAFetch_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("the fetch succeeds") << true;
+        QTest::newRow("the fetch fails") << false;
+    }
+
+    // Leaving the reader during a fetch: no notice on any screen and no sound; a good reply is
+    // still stored.
     void readerLeftDuringAFetch()
     {
+        QFETCH(bool, succeeds);
         // Every host a notice could reach: the home screen's and the reader's own.
         QPointer<SnackBarHost> homeNotices = m_app.find("mainActivity")->property("notices").value<SnackBarHost *>();
         QPointer<SnackBarHost> readerNotices = state()->snackBarHost();
@@ -257,19 +266,23 @@ private Q_SLOTS:
         QPointer<AudioPlayer> player = state()->audioPlayer();
 
         server().hold = true;
+        if (!succeeds) {
+            server().behaviour = RecitationServer::Behaviour::Status;
+            server().status = 404;
+        }
         QVERIFY(pressPlayOf(4));
         QTRY_COMPARE(server().waiting(), 1);
         leaveReader();
         QTRY_VERIFY(!m_app.find("surahPage"));
         const qint64 left = RecordingAudioPlayer::now();
-        QVERIFY(!player);  // the page's player went with it
         server().release();
-        QTRY_VERIFY(QFile::exists(m_sandbox.cached(surah, 4)));
-        QCOMPARE(readFile(m_sandbox.cached(surah, 4)), m_sandbox.tone(surah, 4));
+        QTRY_COMPARE(RecitationFetcher::shared()->activeFetches(), 0);
+        QCOMPARE(readFile(m_sandbox.cached(surah, 4)), succeeds ? m_sandbox.tone(surah, 4) : QByteArray());
         QTest::qWait(500);
         QVERIFY(homeShown.isEmpty() && !homeNotices->isActive());
         QVERIFY(readerShown.isEmpty() && (!readerNotices || !readerNotices->isActive()));
         QVERIFY(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Requested, left).isEmpty());
+        QVERIFY(!player);  // the page's player went with it
         QCOMPARE(RecordingAudioPlayer::alive(), 0);
     }
 
