@@ -1,6 +1,8 @@
-// Recitation latency with the real player on cached MP3 files (made with lame):
+// Recitation latency with the real player on MP3 files made with lame:
 //   1. a play request for a cached ayah until the player reports that it plays;
-//   2. the end of one ayah until the next one plays (recitation going on by itself).
+//   2. the end of one ayah until the next one plays (recitation going on by itself), cached;
+//   3. the same over uncached ayahs of 2 s (128 kbit/s) from a loopback server that waits 300 ms
+//      before the first byte and sends 128 kB/s: the next ayah is fetched while one plays.
 // The view state is driven directly; the player is QMediaPlayer through the app's own wrapper.
 #include "reader/surah_content_view_state.h"
 #include "app/startup.h"
@@ -35,6 +37,40 @@ void print(const char *what, const QList<double> &ms)
     const Figures f = summarise(ms);
     std::printf("%-44s n=%3lld  median %6.2f ms  p90 %6.2f ms  max %6.2f ms  (target: median <= 50 ms)\n", what,
                 static_cast<long long>(ms.size()), f.median, f.p90, f.max);
+}
+
+// Recites from `from` until `until` plays (0: to the end of the surah), appending each handover
+// (the end of an ayah until the next one plays) to `handovers`. The completion handler marks the
+// next ayah current before anything is waited for, so that change is the moment the ayah ended.
+bool recite(SurahContentViewState &state, const QElapsedTimer &clock, int from, int until, QList<double> *handovers,
+            double *firstRequestMs)
+{
+    qint64 ended = 0, requested = clock.nsecsElapsed();
+    int lastAyah = 0;
+    bool done = false;
+    const auto c = QObject::connect(&state, &SurahContentViewState::stateChanged, [&] {
+        if (state.currentAyah() != lastAyah) {
+            if (lastAyah != 0 && state.currentAyah() != 0)
+                ended = clock.nsecsElapsed();
+            lastAyah = state.currentAyah();
+            done = done || lastAyah == 0;
+        }
+        if (state.isPlaying() && ended) {
+            handovers->append((clock.nsecsElapsed() - ended) / 1e6);
+            ended = 0;
+            done = done || (until > 0 && state.currentAyah() >= until);
+        } else if (state.isPlaying() && requested) {
+            if (firstRequestMs)
+                *firstRequestMs = (clock.nsecsElapsed() - requested) / 1e6;
+            requested = 0;
+        }
+    });
+    state.playAyah(from);
+    const qint64 t0 = clock.nsecsElapsed();
+    while (!done && clock.nsecsElapsed() - t0 < 120'000'000'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QObject::disconnect(c);
+    return done;
 }
 
 }  // namespace
@@ -87,38 +123,39 @@ int main(int argc, char *argv[])
     }
     state.closeAudio();
 
-    // 2. End of one ayah to the next one playing. The completion handler marks the next ayah
-    // current before anything is waited for, so that change is the moment the ayah ended.
+    // 2. End of one ayah to the next one playing.
     QList<double> handover;
     for (int round = 0; round < 6; ++round) {
-        qint64 ended = 0;
-        int lastAyah = 0;
-        bool finished = false;
-        const auto c = QObject::connect(&state, &SurahContentViewState::stateChanged, [&] {
-            if (state.currentAyah() != lastAyah) {
-                if (lastAyah != 0 && state.currentAyah() != 0)
-                    ended = clock.nsecsElapsed();
-                lastAyah = state.currentAyah();
-                finished = lastAyah == 0;
-            }
-            if (state.isPlaying() && ended) {
-                handover << (clock.nsecsElapsed() - ended) / 1e6;
-                ended = 0;
-            }
-        });
-        state.startAudioPressed();
-        const qint64 t0 = clock.nsecsElapsed();
-        while (!finished && clock.nsecsElapsed() - t0 < 20'000'000'000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QObject::disconnect(c);
-        if (!finished) {
+        if (!recite(state, clock, 1, 0, &handover, nullptr)) {
             std::fprintf(stderr, "recitation did not reach the end of the surah\n");
             return 1;
         }
     }
 
+    // 3. The same over uncached ayahs, from a slow server.
+    constexpr int longSurah = 2, uncached = 20, lengthMs = 2000;
+    sandbox.server.firstByteDelayMs = 300;
+    sandbox.server.bytesPerSecond = 128'000;
+    if (!sandbox.serveSurah(longSurah, uncached + 1, lengthMs, 128)) {
+        std::fprintf(stderr, "cannot make MP3 files (is lame installed?)\n");
+        return 1;
+    }
+    SurahContentViewState reader;
+    reader.setSurahNumber(longSurah);
+    QList<double> fetchedHandover;
+    double firstRequest = 0;
+    if (!recite(reader, clock, 1, uncached + 1, &fetchedHandover, &firstRequest)) {
+        std::fprintf(stderr, "recitation of the uncached ayahs stopped\n");
+        return 1;
+    }
+    reader.closeAudio();
+
     std::printf("cached MP3 files of 250 ms, QMediaPlayer (GStreamer), offscreen\n");
     print("cached ayah: play request -> playing", request);
     print("end of an ayah -> next ayah playing", handover);
+    std::printf("uncached MP3 files of 2 s at 128 kbit/s; server: 300 ms to the first byte, 128 kB/s\n");
+    std::printf("%-44s n=  1  %6.2f ms  (the whole fetch, as each ayah was without the background fetch)\n",
+                "first ayah: play request -> playing", firstRequest);
+    print("end of an ayah -> next ayah playing", fetchedHandover);
     return 0;
 }

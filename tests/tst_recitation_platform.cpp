@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -120,23 +121,38 @@ private Q_SLOTS:
         RecitationSandbox::useBaseAddress(m_sandbox.server.baseUrl());
     }
 
-    void recognisesMp3_data()
+    void recognisesMpegAudio_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("audio");
+        QByteArray random(30000, Qt::Uninitialized);
+        QRandomGenerator(14).fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+        // An ID3v2.4 tag of 20 bytes (the size is syncsafe), then what follows it.
+        const QByteArray tag = QByteArray("ID3\x04\x00\x00\x00\x00\x00\x14", 10) + QByteArray(20, '\0');
+        // MPEG 1 layer III, 128 kbit/s, 44.1 kHz, no padding: 417 bytes a frame.
+        const QByteArray frame = QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(413, '\0');
+        const QByteArray id3v1 = "TAG" + QByteArray(125, ' ');
         QTest::newRow("lame's output") << m_tone << true;
-        QTest::newRow("ID3 tag first") << QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00", 10) << true;
+        QTest::newRow("ID3 tag, then lame's frames") << tag + m_tone << true;
+        QTest::newRow("ID3, then random bytes") << "ID3" + random << false;
+        QTest::newRow("ID3 tag, then random bytes") << tag + random << false;
+        QTest::newRow("ID3 tag alone") << tag << false;
+        QTest::newRow("a frame header, then random bytes") << m_tone.left(4) + random << false;
+        QTest::newRow("lame's frames after junk") << "junk" + m_tone << false;
+        QTest::newRow("two frames, the whole file") << frame + frame << true;
+        QTest::newRow("two frames and an ID3v1 tag") << frame + frame + id3v1 << true;
+        QTest::newRow("two frames and a few bytes") << frame + frame + "abcde" << false;
         QTest::newRow("HTML") << QByteArray("<!DOCTYPE html><html></html>") << false;
         QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("sync with the reserved layer") << QByteArray("\xFF\xF9\x50\xC4", 4) << false;
-        QTest::newRow("sync with a bad bitrate") << QByteArray("\xFF\xFB\xF0\xC4", 4) << false;
+        QTest::newRow("sync with the reserved layer") << QByteArray("\xFF\xF9\x50\xC4", 4) + random << false;
+        QTest::newRow("sync with a bad bitrate") << QByteArray("\xFF\xFB\xF0\xC4", 4) + random << false;
     }
 
-    void recognisesMp3()
+    void recognisesMpegAudio()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, audio);
-        QCOMPARE(RecitationFetcher::looksLikeMp3(bytes), audio);
+        QCOMPARE(RecitationFetcher::isMpegAudio(bytes), audio);
     }
 
     // --- The real player --------------------------------------------------------------------
@@ -172,8 +188,10 @@ private Q_SLOTS:
         const QStringList usual = AudioPlayer::setMediaLibraryFolders({empty.path()});
         std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
-        // Said once in the log, with the loader's reasons.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Sound playback is unavailable")));
+        // Said once in the log, with the loader's reasons: the first line is expected, a second fails.
+        const QRegularExpression unavailable(QStringLiteral("^Sound playback is unavailable"));
+        QTest::ignoreMessage(QtWarningMsg, unavailable);
+        QTest::failOnWarning(unavailable);
         for (int attempt = 0; attempt < 2; ++attempt) {
             QList<std::pair<AudioPlayer::Outcome, QString>> calls;
             player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) { calls.append({o, e}); });
@@ -221,23 +239,41 @@ private Q_SLOTS:
         QCOMPARE(ended.size(), 2);
     }
 
-    void playerFailsOnAFileThatIsNotAudio()
+    void playerRejectsAFileThatIsNotAudio_data()
     {
-        QVERIFY(writeFile(m_sandbox.cached(1, 1), "<html><body>Not Found</body></html>\n"));
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray random(30000, Qt::Uninitialized);
+        QRandomGenerator(2).fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+        QTest::newRow("HTML page") << QByteArray("<html><body>Not Found</body></html>\n");
+        QTest::newRow("random bytes") << random;
+        QTest::newRow("empty file") << QByteArray();
+    }
+
+    // On every play, not only the first; and once the file is replaced by audio, the same player plays it.
+    void playerRejectsAFileThatIsNotAudio()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(writeFile(m_sandbox.cached(1, 1), bytes));
         std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
-        int calls = 0;
-        QString error;
-        player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) {
-            ++calls;
-            if (o == AudioPlayer::Outcome::Failed)
-                error = e;
-        });
-        QTRY_COMPARE(calls, 1);
-        QCOMPARE(error, QStringLiteral("файл не является аудиофайлом"));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QList<std::pair<AudioPlayer::Outcome, QString>> calls;
+            player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) { calls.append({o, e}); });
+            QTRY_COMPARE(calls.size(), 1);
+            QCOMPARE(calls.first().first, AudioPlayer::Outcome::Rejected);
+            QCOMPARE(calls.first().second, QStringLiteral("файл не является аудиофайлом"));
+        }
         QTest::qWait(300);
-        QCOMPARE(calls, 1);
         QVERIFY(ended.isEmpty());
+
+        // Replaced the way the fetcher stores a file: a new file under the same name.
+        QVERIFY(QFile::remove(m_sandbox.cached(1, 1)));
+        QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
+        std::optional<AudioPlayer::Outcome> outcome;
+        player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
+        QTRY_VERIFY(outcome);
+        QCOMPARE(*outcome, AudioPlayer::Outcome::Started);
+        QVERIFY(ended.wait(5000));
     }
 
     void playerRequestEndedByANewerOneOrStop_data()

@@ -5,10 +5,15 @@
 #include "support/fake_audio_player.h"
 #include "support/quick_app.h"
 #include "support/recitation_sandbox.h"
+#include "support/write_faults.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <cerrno>
+#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -76,6 +81,7 @@ private Q_SLOTS:
         QVERIFY(m_state->isDownloading());
         QVERIFY(!m_state->isPlaying());
         QTRY_COMPARE(server().waiting(), 1);
+        server().hold = false;
         server().release();
         QVERIFY(settle());
         QVERIFY(m_state->isDownloading());  // until the player has started
@@ -85,6 +91,8 @@ private Q_SLOTS:
         QVERIFY(m_state->isPlaying());
         QVERIFY(!m_state->isDownloading());
         QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), 1);
+        // The next ayah is fetched in the background meanwhile.
+        QTRY_VERIFY(QFile::exists(m_sandbox.cached(surah, 4)) && idleFetcher());
 
         // Second play: straight from the file, the network untouched.
         m_state->playAyah(3);
@@ -93,7 +101,8 @@ private Q_SLOTS:
         QCOMPARE(player()->requests.size(), 2);
         player()->start();
         QVERIFY(m_state->isPlaying());
-        QCOMPARE(server().totalHits(), 1);
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), 1);
+        QCOMPARE(server().totalHits(), 2);
         QCOMPARE(notice(), QString());
     }
 
@@ -110,6 +119,8 @@ private Q_SLOTS:
         QTest::newRow("silent server") << B::Silent << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
         QTest::newRow("200 with an HTML page") << B::NotAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         QTest::newRow("200 with no body") << B::Empty << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+        QTest::newRow("200 as audio, ID3 and random bytes") << B::FakeAudio << 0
+                                                            << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
     }
 
     void fetchFailure()
@@ -175,6 +186,38 @@ private Q_SLOTS:
         QCOMPARE(m_sandbox.documentsEntries(), QStringList());
     }
 
+    // A write cut short by a file-size limit: the temporary file goes, nothing takes the ayah's
+    // name, the reader is told, and the log names the system's reason.
+    void interruptedWriteLeavesNothing()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("the write is cut short with a POSIX file-size limit");
+#else
+        server().hold = true;
+        m_state->playAyah(1);
+        QTRY_COMPARE(server().waiting(), 1);
+        const QByteArray tone = m_sandbox.tone(surah, 1);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot save %1: %2$")
+                                                                  .arg(QRegularExpression::escape(m_sandbox.cached(surah, 1)),
+                                                                       QString::fromLocal8Bit(std::strerror(EFBIG)))));
+        {
+            FileSizeLimit limit(tone.size() / 2);
+            QVERIFY(limit.isSet());
+            server().release();
+            QVERIFY(settle());
+        }
+        QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл"));
+        QVERIFY(player()->requests.isEmpty());
+
+        // The next request stores it whole.
+        server().hold = false;
+        m_state->playAyah(1);
+        QVERIFY(settle());
+        QCOMPARE(readFile(m_sandbox.cached(surah, 1)), tone);
+#endif
+    }
+
     void playerFailureAfterFetchKeepsTheFile()
     {
         m_state->playAyah(4);
@@ -187,6 +230,165 @@ private Q_SLOTS:
         m_state->playAyah(4);
         QCOMPARE(player()->requests.size(), 2);
         QCOMPARE(server().totalHits(), 1);
+    }
+
+    void storedFileThatIsNotAudio_data()
+    {
+        QTest::addColumn<bool>("serverHasIt");
+        QTest::newRow("fetched again, replaced, played") << true;
+        QTest::newRow("the fetch fails too: its notice") << false;
+    }
+
+    // A stored file the player cannot load is fetched once more; it is replaced only by a good
+    // reply, and the failure shows on every press. A file that plays is not fetched again.
+    void storedFileThatIsNotAudio()
+    {
+        QFETCH(bool, serverHasIt);
+        const QByteArray junk = "ID3" + QByteArray(3000, '\x5A');
+        QVERIFY(writeFile(m_sandbox.cached(surah, 4), junk));
+        if (!serverHasIt) {
+            server().behaviour = RecitationServer::Behaviour::Status;
+            server().status = 404;
+        }
+        for (int press = 1; press <= 2; ++press) {
+            m_state->ayahPlayPressed(4);
+            QCOMPARE(player()->requests.size(), press == 1 ? 1 : serverHasIt ? 3 : 2);
+            if (serverHasIt && press == 2)
+                break;  // the good file plays from the cache
+            player()->reject(QStringLiteral("файл не является аудиофайлом"));
+            QVERIFY(m_state->isDownloading());  // the spinner, as for any fetch
+            QVERIFY(settle());
+            if (serverHasIt) {
+                QCOMPARE(readFile(m_sandbox.cached(surah, 4)), m_sandbox.tone(surah, 4));
+                QCOMPARE(player()->requests.size(), 2);
+                player()->start();
+                QVERIFY(m_state->isPlaying());
+                QVERIFY(!m_state->isDownloading());
+                QCOMPARE(notice(), QString());
+                m_state->togglePlayPause();
+            } else {
+                QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 4: Exception: Код сервера 404"));
+                m_notices->dismiss();
+                QVERIFY(!m_state->isPlaying());
+                QCOMPARE(readFile(m_sandbox.cached(surah, 4)), junk);
+            }
+            QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 4)), press);
+        }
+        QTRY_VERIFY(idleFetcher());
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 4)), serverHasIt ? 1 : 2);
+    }
+
+    void playerBreaksDownWhilePlaying()
+    {
+        QVERIFY(writeFile(m_sandbox.cached(surah, 2), m_sandbox.tone(surah, 2)));
+        QVERIFY(writeFile(m_sandbox.cached(surah, 3), m_sandbox.tone(surah, 3)));
+        m_state->ayahPlayPressed(2);
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        player()->breakDown(QStringLiteral("не удалось воспроизвести файл"));
+        QVERIFY(!m_state->isPlaying());
+        QCOMPARE(notice(), QStringLiteral("Ошибка воспроизведения: не удалось воспроизвести файл"));
+        QCOMPARE(m_state->currentAyah(), 2);
+        QVERIFY(m_state->showAudioControls());
+        // Play starts the ayah again.
+        m_state->togglePlayPause();
+        QCOMPARE(player()->requests, QStringList(2, m_sandbox.cached(surah, 2)));
+    }
+
+    // --- The next ayah, fetched while this one plays ------------------------------------------
+
+    void nextAyahIsFetchedWhileOnePlays()
+    {
+        QVERIFY(writeFile(m_sandbox.cached(surah, 2), m_sandbox.tone(surah, 2)));
+        m_state->ayahPlayPressed(2);
+        QTest::qWait(100);
+        QCOMPARE(server().totalHits(), 0);  // not before the ayah plays
+        player()->start();
+        QTRY_COMPARE(readFile(m_sandbox.cached(surah, 3)), m_sandbox.tone(surah, 3));
+        QVERIFY(!m_state->isDownloading());
+        QTRY_VERIFY(idleFetcher());
+        QTest::qWait(200);
+        QCOMPARE(server().totalHits(), 1);  // one ayah ahead, no more
+
+        // Reached, it plays from the cache at once, and the one after it is fetched.
+        player()->finish();
+        QCOMPARE(m_state->currentAyah(), 3);
+        QVERIFY(!m_state->isDownloading());
+        QCOMPARE(player()->requests.last(), m_sandbox.cached(surah, 3));
+        player()->start();
+        QTRY_VERIFY(QFile::exists(m_sandbox.cached(surah, 4)));
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), 1);
+        QCOMPARE(notice(), QString());
+    }
+
+    void nothingFetchedAhead_data()
+    {
+        QTest::addColumn<int>("ayah");
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("on repeat") << 3 << true;
+        QTest::newRow("at the surah's last ayah") << 7 << false;
+    }
+
+    void nothingFetchedAhead()
+    {
+        QFETCH(int, ayah);
+        QFETCH(bool, repeat);
+        QVERIFY(writeFile(m_sandbox.cached(surah, ayah), m_sandbox.tone(surah, ayah)));
+        if (repeat)
+            m_state->toggleRepeat();
+        m_state->ayahPlayPressed(ayah);
+        player()->start();
+        QTest::qWait(300);
+        QCOMPARE(server().totalHits(), 0);
+        if (repeat) {
+            // Repeat off while it plays: recitation will go on, so the next one is fetched.
+            m_state->toggleRepeat();
+            QTRY_COMPARE(server().hits(RecitationSandbox::remotePath(surah, ayah + 1)), 1);
+        }
+    }
+
+    // The next ayah asked for while its background fetch runs: it waits for that fetch.
+    void requestJoinsTheBackgroundFetch()
+    {
+        QVERIFY(writeFile(m_sandbox.cached(surah, 2), m_sandbox.tone(surah, 2)));
+        server().hold = true;
+        m_state->ayahPlayPressed(2);
+        player()->start();
+        QTRY_COMPARE(server().waiting(), 1);
+        QVERIFY(!m_state->isDownloading());  // no spinner for a background fetch
+        player()->finish();
+        QCOMPARE(m_state->currentAyah(), 3);
+        QVERIFY(m_state->isDownloading());
+        QTest::qWait(100);
+        QCOMPARE(server().totalHits(), 1);
+        server().hold = false;
+        server().release();
+        QVERIFY(settle());
+        QCOMPARE(player()->requests.last(), m_sandbox.cached(surah, 3));
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), 1);
+        QCOMPARE(notice(), QString());
+    }
+
+    // A failed background fetch says nothing; the fetch on play reports its own failure.
+    void failedBackgroundFetchIsSilent()
+    {
+        QVERIFY(writeFile(m_sandbox.cached(surah, 2), m_sandbox.tone(surah, 2)));
+        server().behaviour = RecitationServer::Behaviour::Status;
+        server().status = 503;
+        m_state->ayahPlayPressed(2);
+        player()->start();
+        QTRY_COMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), 1);
+        QTRY_VERIFY(idleFetcher());
+        QTest::qWait(200);
+        QCOMPARE(notice(), QString());
+        QVERIFY(m_state->isPlaying());
+        QCOMPARE(server().totalHits(), 1);  // not tried again in the background
+        player()->finish();
+        QTRY_VERIFY(!m_state->isDownloading());
+        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 3: Exception: Код сервера 503"));
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), 2);
     }
 
     void requestDuringFetchIgnored()

@@ -5,7 +5,10 @@
 #include "reader/surah_content_view_state.h"
 #include "support/quick_app.h"
 #include "support/recitation_sandbox.h"
+#include "support/recording_audio_player.h"
 
+#include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -17,17 +20,19 @@ class RecitationViewTest : public QObject {
     QTemporaryDir m_store;
     RecitationSandbox m_sandbox;
     QuickApp m_app;
-    static constexpr int surah = 1;
+    int surah = 1;  // surah 2 for the test that needs forty ayahs
+    static constexpr int longSurah = 2;
+    static constexpr char longRun[] = "recitesFortyAyahsInOrder";
 
     RecitationServer &server() { return m_sandbox.server; }
-    QQuickItem *view() const { return m_app.find("surahContentView1"); }
+    QQuickItem *view() const { return m_app.find("surahContentView" + QString::number(surah)); }
     SurahContentViewState *state() const
     {
         QQuickItem *v = view();
         return v ? v->property("state").value<SurahContentViewState *>() : nullptr;
     }
     QQuickItem *inReader(const QString &name) const { return m_app.find(name, m_app.find("surahPage")); }
-    // The pager keeps neighbouring surahs built too: look inside surah 1's page only.
+    // The pager keeps neighbouring surahs built too: look inside this surah's page only.
     QQuickItem *inView(const QString &name) const
     {
         QQuickItem *v = view();
@@ -68,12 +73,16 @@ private Q_SLOTS:
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(surah, 7, 400));
         RecitationFetcher::shared()->setTransferTimeout(1000);
+        RecordingAudioPlayer::install();
         QVERIFY(QuickApp::initializeOnce(m_store.path()));
         QVERIFY(m_app.load());
     }
 
+    void cleanupTestCase() { AudioPlayer::setFactory({}); }
+
     void init()
     {
+        surah = QByteArray(QTest::currentTestFunction()) == longRun ? longSurah : 1;
         m_sandbox.clearDocuments();
         server().behaviour = RecitationServer::Behaviour::Serve;
         server().hold = false;
@@ -81,6 +90,7 @@ private Q_SLOTS:
         m_app.find("mainActivity")->property("state").value<MainActivityState *>()->openSurah(surah, 0);
         QTRY_VERIFY(state());
         QTRY_VERIFY(inView("ayahItem1"));
+        QVERIFY(QTest::qWaitFor([&] { return !state()->isDownloading(); }, 5000));
         // The reader slides in: wait until it has settled.
         QTRY_COMPARE(view()->mapToScene(QPointF(0, 0)), QPointF(0, 0));
     }
@@ -170,31 +180,164 @@ private Q_SLOTS:
         m_app.saveScreenshot("recitation_failure_notice");
     }
 
-    void cachedFileThatIsNotAudio()
+    void cachedFileThatIsNotAudio_data()
     {
-        const QByteArray page = "<html><body>Not Found</body></html>\n";
-        QVERIFY(writeFile(m_sandbox.cached(surah, 3), page));
-        QVERIFY(pressPlayOf(3));
-        QTRY_COMPARE(notice(), QStringLiteral("Ошибка воспроизведения: файл не является аудиофайлом"));
-        QVERIFY(!state()->isPlaying());
-        QCOMPARE(state()->currentAyah(), 3);
-        // The file stays and is not fetched again.
-        QCOMPARE(readFile(m_sandbox.cached(surah, 3)), page);
-        QCOMPARE(server().totalHits(), 0);
+        QTest::addColumn<bool>("serverHasIt");
+        QTest::newRow("fetched once more and played") << true;
+        QTest::newRow("the fetch fails too") << false;
     }
 
-    // Leaving the reader during a fetch: no notice, no sound, but the file is stored.
+    // A stored file the player cannot load is fetched once more and replaced by a good reply;
+    // when that fetch fails, its notice shows on every press and nothing claims to play.
+    void cachedFileThatIsNotAudio()
+    {
+        QFETCH(bool, serverHasIt);
+        QByteArray junk(30000, Qt::Uninitialized);
+        QRandomGenerator(3).fillRange(reinterpret_cast<quint32 *>(junk.data()), junk.size() / 4);
+        QVERIFY(writeFile(m_sandbox.cached(surah, 3), junk));
+        if (!serverHasIt) {
+            server().behaviour = RecitationServer::Behaviour::Status;
+            server().status = 404;
+        }
+        for (int press = 1; press <= 2; ++press) {
+            QVERIFY(pressPlayOf(3));
+            if (serverHasIt) {
+                QTRY_VERIFY(state()->isPlaying());
+                QVERIFY(playIcon().endsWith("pause.svg"));
+                QCOMPARE(readFile(m_sandbox.cached(surah, 3)), m_sandbox.tone(surah, 3));
+                QVERIFY(m_app.click("playPauseButton"));
+                QVERIFY(!state()->isPlaying());
+            } else {
+                QTRY_COMPARE(notice(), QStringLiteral("Ошибка загрузки аята 3: Exception: Код сервера 404"));
+                QVERIFY(!state()->isDownloading());
+                QTest::qWait(300);
+                QVERIFY(!state()->isPlaying());
+                QVERIFY(playIcon().endsWith("play_arrow.svg"));
+                QCOMPARE(readFile(m_sandbox.cached(surah, 3)), junk);
+                state()->snackBarHost()->dismiss();
+                QTRY_COMPARE(notice(), QString());
+            }
+        }
+        // A file that plays is not fetched again.
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), serverHasIt ? 1 : 2);
+        QCOMPARE(state()->currentAyah(), 3);
+    }
+
+    // The playing ayah's own button pauses it; pressed again, it plays it again.
+    void playingAyahsButtonPauses()
+    {
+        QVERIFY(writeFile(m_sandbox.cached(surah, 2), m_sandbox.tone(surah, 2)));
+        QVERIFY(writeFile(m_sandbox.cached(surah, 3), m_sandbox.tone(surah, 3)));
+        const qint64 since = RecordingAudioPlayer::now();
+        QVERIFY(pressPlayOf(2));
+        QTRY_VERIFY(state()->isPlaying());
+        QVERIFY(pressPlayOf(2));
+        QVERIFY(!state()->isPlaying());
+        QTRY_VERIFY(playIcon().endsWith("play_arrow.svg"));
+        QCOMPARE(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Requested, since).size(), 1);
+        QTest::qWait(600);  // longer than the file: paused, it does not end
+        QCOMPARE(state()->currentAyah(), 2);
+        QVERIFY(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Completed, since).isEmpty());
+
+        QVERIFY(pressPlayOf(2));
+        QTRY_VERIFY(state()->isPlaying());
+        QCOMPARE(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Requested, since).size(), 2);
+        QCOMPARE(state()->currentAyah(), 2);
+    }
+
+    void readerLeftDuringAFetch_data()
+    {
+        QTest::addColumn<bool>("succeeds");
+        QTest::newRow("the fetch succeeds") << true;
+        QTest::newRow("the fetch fails") << false;
+    }
+
+    // Leaving the reader during a fetch: no notice on any screen and no sound; a good reply is
+    // still stored.
     void readerLeftDuringAFetch()
     {
+        QFETCH(bool, succeeds);
+        // Every host a notice could reach: the home screen's and the reader's own.
+        QPointer<SnackBarHost> homeNotices = m_app.find("mainActivity")->property("notices").value<SnackBarHost *>();
+        QPointer<SnackBarHost> readerNotices = state()->snackBarHost();
+        QVERIFY(homeNotices && readerNotices && homeNotices != readerNotices);
+        QSignalSpy homeShown(homeNotices.data(), &SnackBarHost::currentChanged);
+        QSignalSpy readerShown(readerNotices.data(), &SnackBarHost::currentChanged);
+        QPointer<AudioPlayer> player = state()->audioPlayer();
+
         server().hold = true;
+        if (!succeeds) {
+            server().behaviour = RecitationServer::Behaviour::Status;
+            server().status = 404;
+        }
         QVERIFY(pressPlayOf(4));
         QTRY_COMPARE(server().waiting(), 1);
         leaveReader();
         QTRY_VERIFY(!m_app.find("surahPage"));
+        const qint64 left = RecordingAudioPlayer::now();
         server().release();
-        QTRY_VERIFY(QFile::exists(m_sandbox.cached(surah, 4)));
-        QCOMPARE(readFile(m_sandbox.cached(surah, 4)), m_sandbox.tone(surah, 4));
-        QCOMPARE(m_app.find("snackBarText")->property("text").toString(), QString());
+        QTRY_COMPARE(RecitationFetcher::shared()->activeFetches(), 0);
+        QCOMPARE(readFile(m_sandbox.cached(surah, 4)), succeeds ? m_sandbox.tone(surah, 4) : QByteArray());
+        QTest::qWait(500);
+        QVERIFY(homeShown.isEmpty() && !homeNotices->isActive());
+        QVERIFY(readerShown.isEmpty() && (!readerNotices || !readerNotices->isActive()));
+        QVERIFY(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Requested, left).isEmpty());
+        QVERIFY(!player);  // the page's player went with it
+        QCOMPARE(RecordingAudioPlayer::alive(), 0);
+    }
+
+    void recitesFortyAyahsInOrder_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("cached") << true;
+        QTest::newRow("downloaded") << false;
+    }
+
+    // The real player through forty short ayahs: each is asked for once, in order, and plays
+    // for at least 90 % of its length in real time (no sound device here either).
+    void recitesFortyAyahsInOrder()
+    {
+        QFETCH(bool, cached);
+        constexpr int ayahs = 40, lengthMs = 500;
+        if (m_sandbox.tone(surah, ayahs + 1).isEmpty())
+            QVERIFY(m_sandbox.serveSurah(surah, ayahs + 1, lengthMs));
+        if (cached) {
+            for (int a = 1; a <= ayahs + 1; ++a)
+                QVERIFY(writeFile(m_sandbox.cached(surah, a), m_sandbox.tone(surah, a)));
+        }
+        using Kind = RecordingAudioPlayer::Kind;
+        const qint64 since = RecordingAudioPlayer::now();
+        const auto requestedPaths = [&] {
+            QStringList paths;
+            for (const auto &e : RecordingAudioPlayer::events(Kind::Requested, since))
+                paths << e.path;
+            return paths;
+        };
+        QStringList expected;
+        for (int a = 1; a <= ayahs + 1; ++a)
+            expected << m_sandbox.cached(surah, a);
+        QVERIFY(m_app.click(inView("readerNavItem2")));  // "Начать Аудио"
+        QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(expected.last()), ayahs * lengthMs * 3);
+        QVERIFY(m_app.click("closeAudioButton"));
+        QCOMPARE(requestedPaths(), expected);
+        for (int a = 1; a <= ayahs; ++a) {
+            const auto at = [&](Kind kind) -> qint64 {
+                for (const auto &e : RecordingAudioPlayer::events(kind, since)) {
+                    if (e.path == expected[a - 1])
+                        return e.ms;
+                }
+                return -1;
+            };
+            const qint64 asked = at(Kind::Requested), started = at(Kind::Started), ended = at(Kind::Completed);
+            QVERIFY2(started >= asked && ended >= started, qPrintable(QStringLiteral("ayah %1 did not play").arg(a)));
+            // From the request (before any sound) and from the reported start (after it).
+            QVERIFY2(ended - asked >= lengthMs * 9 / 10 && ended - started >= lengthMs / 2,
+                     qPrintable(QStringLiteral("ayah %1: asked at %2 ms, started at %3, ended at %4")
+                                    .arg(a).arg(asked).arg(started).arg(ended)));
+        }
+        for (int a = 1; a <= ayahs + 1; ++a)
+            QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, a)), cached ? 0 : 1);
+        QCOMPARE(notice(), QString());
     }
 };
 

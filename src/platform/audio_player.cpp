@@ -106,8 +106,14 @@ private:
             case MediaBackend::Event::Started:
                 finish(Outcome::Started, {});
                 break;
+            case MediaBackend::Event::Rejected:
+                finish(Outcome::Rejected, error);
+                break;
             case MediaBackend::Event::Failed:
-                finish(Outcome::Failed, error);
+                if (m_pending)
+                    finish(Outcome::Failed, error);
+                else
+                    Q_EMIT failed(error);
                 break;
             case MediaBackend::Event::EndOfMedia:
                 if (!m_pending)
@@ -136,6 +142,11 @@ AudioPlayer *AudioPlayer::create(QObject *parent)
 {
     if (factory())
         return factory()(parent);
+    return createMediaPlayer(parent);
+}
+
+AudioPlayer *AudioPlayer::createMediaPlayer(QObject *parent)
+{
     return new MediaAudioPlayer(parent);
 }
 

@@ -15,7 +15,8 @@ class AudioPlayer : public QObject {
 public:
     enum class Outcome {
         Started,
-        Failed,       // the error text says why (short, in Russian)
+        Rejected,     // the file cannot be loaded as audio; the error text says why
+        Failed,       // the player could not play; the error text says why (short, in Russian)
         Interrupted,  // a newer play request or a stop came before the file started
     };
     using PlayDone = std::function<void(Outcome outcome, const QString &error)>;
@@ -25,6 +26,8 @@ public:
 
     // A new player: QMediaPlayer with a QAudioOutput, unless a factory was set.
     static AudioPlayer *create(QObject *parent);
+    // The real player, whatever the factory (a factory may wrap it).
+    static AudioPlayer *createMediaPlayer(QObject *parent);
     // Replaces the factory (an empty one restores the real player); returns the previous one.
     static Factory setFactory(Factory factory);
     // Where the real player looks for the media library, instead of its usual places (an empty
@@ -33,13 +36,17 @@ public:
     // The error every play reports when the media library cannot be loaded.
     static QString unavailableError();
 
-    // Plays the file from its start. `done` is called once, later, never after the player is gone.
+    // Plays the file from its start, read afresh from the disk. `done` is called once, later,
+    // never after the player is gone.
     virtual void play(const QString &path, PlayDone done) = 0;
     virtual void pause() = 0;
     // Stops at once; nothing to wait for.
     virtual void stop() = 0;
 
 Q_SIGNALS:
-    // The file has played to its end.
+    // The file that started last has played to its end. Never for a file that was replaced,
+    // paused or stopped before its end.
     void completed();
+    // The file that started last stopped on the player's error before its end.
+    void failed(const QString &error);
 };

@@ -12,15 +12,17 @@ class MediaBackend {
 public:
     enum class Event {
         Started,     // the file requested last has loaded and sound has started
-        Failed,      // the player's error, in `error` (short, in Russian)
-        EndOfMedia,  // the file has played to its end
+        Rejected,    // the file requested last cannot be loaded as audio, `error` says why
+        Failed,      // the player's error, in `error` (short, in Russian): before the start or while playing
+        EndOfMedia,  // the file requested last has played to its end
     };
     // Called on the thread that made the backend.
     using Listener = std::function<void(Event event, const QString &error)>;
 
     virtual ~MediaBackend() = default;
-    // Plays the file from its start; Started or Failed follows once, unless stop() or another
-    // play() comes first.
+    // Plays the file from its start, loading it afresh even when it is the file played last.
+    // Started, Rejected or Failed follows once, unless stop() or another play() comes first;
+    // after Started, EndOfMedia or Failed, unless pause(), stop() or another play() comes first.
     virtual void play(const QString &path) = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;

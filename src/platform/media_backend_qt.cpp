@@ -19,17 +19,18 @@ Q_LOGGING_CATEGORY(lcMedia, "lumora.audio", QtWarningMsg)
 
 namespace {
 
+bool isBadFile(QMediaPlayer::Error error)
+{
+    return error == QMediaPlayer::ResourceError || error == QMediaPlayer::FormatError;
+}
+
 QString playerErrorText(QMediaPlayer::Error error)
 {
-    switch (error) {
-    case QMediaPlayer::ResourceError:
-    case QMediaPlayer::FormatError:
+    if (isBadFile(error))
         return QStringLiteral("файл не является аудиофайлом");
-    case QMediaPlayer::AccessDeniedError:
+    if (error == QMediaPlayer::AccessDeniedError)
         return QStringLiteral("нет доступа к файлу");
-    default:
-        return QStringLiteral("не удалось воспроизвести файл");
-    }
+    return QStringLiteral("не удалось воспроизвести файл");
 }
 
 class QtMediaBackend final : public MediaBackend {
@@ -47,27 +48,41 @@ public:
     void play(const QString &path) override
     {
         ensurePlayer();
-        m_awaitingStart = true;
-        m_player->setSource(QUrl::fromLocalFile(path));
+        m_phase = Phase::Loading;
+        m_restarts = 0;
+        const QUrl url = QUrl::fromLocalFile(path);
+        // QMediaPlayer keeps a source it already has without loading it again: a file that failed
+        // to load would then "start" with no sound, and a file replaced on disk would not be read.
+        if (m_player->source() == url)
+            m_player->setSource(QUrl());
+        m_player->setSource(url);
         m_player->play();
-        // A file loaded before (the same ayah again) starts without further status changes.
         QMetaObject::invokeMethod(m_context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
     }
 
     void pause() override
     {
+        if (m_phase == Phase::Playing)
+            m_phase = Phase::Paused;
         if (m_player)
             m_player->pause();
     }
 
     void stop() override
     {
-        m_awaitingStart = false;
+        m_phase = Phase::Idle;
         if (m_player)
             m_player->stop();
     }
 
 private:
+    // Where the file requested last stands; events that do not fit it belong to an earlier file
+    // or to one that was paused or stopped, and are dropped.
+    enum class Phase { Idle, Loading, Playing, Paused };
+
+    // How often a file cut short is played again before its failure is reported.
+    static constexpr int maxRestarts = 2;
+
     // The media pipeline is made on the first play: every reader page has a player, and most
     // pages are only read.
     void ensurePlayer()
@@ -79,30 +94,61 @@ private:
         m_player->setAudioOutput(m_output.get());
         QObject *context = m_context.get();
         QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, context, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia && !m_awaitingStart) {
-                m_listener(Event::EndOfMedia, {});
-                return;
-            }
-            checkStarted();
+            if (status == QMediaPlayer::EndOfMedia)
+                endOfMedia();
+            else
+                checkStarted();
         });
         QObject::connect(m_player.get(), &QMediaPlayer::playbackStateChanged, context, [this] { checkStarted(); });
         QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, context, [this](QMediaPlayer::Error error, const QString &text) {
             qCDebug(lcMedia) << "player error" << error << text;
             // GStreamer may report more than one error for one file: the first decides.
-            if (std::exchange(m_awaitingStart, false))
+            const Phase phase = std::exchange(m_phase, Phase::Idle);
+            if (phase == Phase::Loading)
+                m_listener(isBadFile(error) ? Event::Rejected : Event::Failed, playerErrorText(error));
+            else if (phase == Phase::Playing || phase == Phase::Paused)
                 m_listener(Event::Failed, playerErrorText(error));
         });
     }
 
     void checkStarted()
     {
-        if (!m_awaitingStart || !m_player || m_player->playbackState() != QMediaPlayer::PlayingState)
+        if (m_phase != Phase::Loading || !m_player || m_player->playbackState() != QMediaPlayer::PlayingState)
             return;
         const auto status = m_player->mediaStatus();
         if (status != QMediaPlayer::BufferedMedia && status != QMediaPlayer::BufferingMedia)
             return;
-        m_awaitingStart = false;
+        m_phase = Phase::Playing;
         m_listener(Event::Started, {});
+    }
+
+    void endOfMedia()
+    {
+        if (m_phase != Phase::Loading && m_phase != Phase::Playing)
+            return;  // paused or stopped since: that file's end is not recitation's business
+        // Qt 6.4's GStreamer player seeks every new source to its start with the stop set to the
+        // pipeline's duration at that moment. When the decoder is linked before the file's
+        // duration is known, that stop is 0: the file "ends" after its first frame, some 20 ms in.
+        // Played again from the end, the seek carries the real duration and the file plays whole.
+        const qint64 duration = m_player->duration();
+        const qint64 position = m_player->position();
+        if (duration > 0 && position < duration / 2) {
+            if (m_restarts++ < maxRestarts) {
+                qCDebug(lcMedia) << "ended at" << position << "ms of" << duration << "ms; played again";
+                m_player->play();
+                return;
+            }
+            m_phase = Phase::Idle;
+            m_listener(Event::Failed, playerErrorText(QMediaPlayer::NoError));
+            return;
+        }
+        // A file too short to be seen starting has started all the same.
+        if (std::exchange(m_phase, Phase::Idle) == Phase::Loading) {
+            m_listener(Event::Started, {});
+            if (m_phase != Phase::Idle)
+                return;  // the listener asked for another file
+        }
+        m_listener(Event::EndOfMedia, {});
     }
 
     Listener m_listener;
@@ -110,7 +156,8 @@ private:
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;  // destroyed before the output it plays into
-    bool m_awaitingStart = false;
+    Phase m_phase = Phase::Idle;
+    int m_restarts = 0;
 };
 
 }  // namespace

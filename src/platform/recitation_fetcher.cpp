@@ -87,17 +87,64 @@ QString RecitationFetcher::noConnectionText() { return QStringLiteral("нет с
 QString RecitationFetcher::hostNotFoundText() { return QStringLiteral("сервер не найден"); }
 QString RecitationFetcher::timeoutText() { return QStringLiteral("сервер не отвечает"); }
 
-bool RecitationFetcher::looksLikeMp3(const QByteArray &bytes)
+namespace {
+
+// The length in bytes of the MPEG audio frame whose header starts at `p` (four bytes), or 0 when
+// they are not a frame header: no sync, a reserved version or layer, a free-format or invalid
+// bitrate, a reserved sampling rate.
+int mpegFrameLength(const uchar *p)
 {
-    if (bytes.startsWith("ID3"))
-        return true;
-    if (bytes.size() < 4)
-        return false;
-    const auto b1 = uchar(bytes[1]), b2 = uchar(bytes[2]);
-    // Frame sync (11 bits), then neither the reserved version nor the reserved layer,
-    // nor the invalid bitrate or sampling-rate index.
-    return uchar(bytes[0]) == 0xFF && (b1 & 0xE0) == 0xE0 && (b1 & 0x18) != 0x08 && (b1 & 0x06) != 0
-        && (b2 & 0xF0) != 0xF0 && (b2 & 0x0C) != 0x0C;
+    if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
+        return 0;
+    const int version = (p[1] >> 3) & 3;  // 0: MPEG 2.5, 1: reserved, 2: MPEG 2, 3: MPEG 1
+    const int layer = 3 - ((p[1] >> 1) & 3);  // 0: layer I, 1: II, 2: III, 3: reserved
+    const int bitrateIndex = p[2] >> 4;
+    const int rateIndex = (p[2] >> 2) & 3;
+    const int padding = (p[2] >> 1) & 1;
+    if (version == 1 || layer == 3 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
+        return 0;
+    static constexpr int kbps[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+    static constexpr int mpeg1Rates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    const int bitrate = kbps[mpeg1 ? 0 : 1][layer][bitrateIndex] * 1000;
+    const int sampleRate = mpeg1Rates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    if (layer == 0)
+        return (12 * bitrate / sampleRate + padding) * 4;
+    return (layer == 2 && !mpeg1 ? 72 : 144) * bitrate / sampleRate + padding;
+}
+
+}  // namespace
+
+bool RecitationFetcher::isMpegAudio(const QByteArray &bytes)
+{
+    constexpr int framesToTrust = 4;  // four chained headers by chance: about one in 10^14
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    if (bytes.startsWith("ID3")) {
+        if (size < 10 || ((data[6] | data[7] | data[8] | data[9]) & 0x80))
+            return false;
+        // The size is "syncsafe" (seven bits a byte) and leaves out the header and the footer.
+        const qsizetype tagSize = (qsizetype(data[6]) << 21) | (data[7] << 14) | (data[8] << 7) | data[9];
+        at = 10 + tagSize + ((data[5] & 0x10) ? 10 : 0);
+    }
+    int frames = 0;
+    while (at + 4 <= size) {
+        const int length = mpegFrameLength(data + at);
+        if (length <= 0)
+            break;
+        at += length;
+        if (++frames == framesToTrust)
+            return true;
+    }
+    // Fewer frames than that: the whole file, to its end or to an ID3v1 tag.
+    return frames > 0 && (at == size || (at == size - 128 && bytes.mid(at, 3) == "TAG"));
 }
 
 QString RecitationFetcher::resolve(const QString &remoteName, QUrl *url) const
@@ -161,16 +208,29 @@ QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &fileP
         && reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
     if (announced.isValid() && !encoded && announced.toLongLong() != body.size())
         return droppedText();
-    if (!looksLikeMp3(body))
+    if (!isMpegAudio(body))
         return notAudioText();
 
     QSaveFile file(filePath);
-    // Unbuffered: every write reaches the temporary file, and a failed one is seen at once.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(body) != body.size()
-        || !file.commit()) {
-        qCWarning(lcRecitation) << "cannot save" << filePath << file.errorString();
-        return saveFailedText();
+    const auto failed = [&] {
+        qCWarning(lcRecitation).noquote() << QStringLiteral("Cannot save %1: %2").arg(filePath, file.errorString());
+        return saveFailedText();  // the temporary file goes with `file`
+    };
+    // Unbuffered: a short write then shows in write()'s count. Through the buffer, a write cut
+    // short at flush time goes unnoticed and commit() renames a truncated file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed();
+    // A write that stops part-way (a full disk) returns a short count and no error; writing the
+    // rest again fails at once, and then the file names the system's reason.
+    qsizetype written = 0;
+    while (written < body.size()) {
+        const qint64 n = file.write(body.constData() + written, body.size() - written);
+        if (n <= 0)
+            return failed();
+        written += qsizetype(n);
     }
+    if (!file.commit())
+        return failed();
     return {};
 }
 

@@ -14,8 +14,8 @@ class QNetworkReply;
 
 // Fetches one ayah's recitation file from the recitation server and stores it. One instance is
 // shared by every reader page, so a fetch outlives the page that asked for it and still stores
-// its file. A file is stored only when the whole body arrived and looks like MP3 audio, through
-// a temporary file in the same folder that replaces the target in one step.
+// its file. A file is stored only when the whole body arrived and is MPEG audio, through a
+// temporary file in the same folder that replaces the target (if any) in one step.
 class RecitationFetcher : public QObject {
     Q_OBJECT
 
@@ -58,8 +58,10 @@ public:
     static QString hostNotFoundText();
     static QString timeoutText();
 
-    // True when the bytes start with an ID3 tag or an MPEG audio frame header.
-    static bool looksLikeMp3(const QByteArray &bytes);
+    // True when the bytes are MPEG audio: after an ID3 tag, if any (skipped by its declared
+    // size), a run of frames whose headers are valid and each where the previous frame's length
+    // says; a few such frames, or all of a shorter file's, chaining to its end.
+    static bool isMpegAudio(const QByteArray &bytes);
 
 Q_SIGNALS:
     // Each fetch's end, after its callers were told.

@@ -13,6 +13,7 @@ SurahContentViewState::SurahContentViewState(QObject *parent)
 {
     // The player's events end with the player, which ends with this state.
     connect(_audioPlayer, &AudioPlayer::completed, this, &SurahContentViewState::playNextAyah);
+    connect(_audioPlayer, &AudioPlayer::failed, this, &SurahContentViewState::playerFailed);
     // Empty texts (a store that failed to load) are asked for again at every change.
     connect(this, &SurahContentViewState::stateChanged, this, [this] {
         if (m_ayahs.count() == 0 && m_surahNumber > 0)
@@ -106,6 +107,7 @@ void SurahContentViewState::tapAyah(int ayah)
 {
     _currentAyah = ayah;
     Q_EMIT stateChanged();
+    prefetchNext();  // recitation goes on after the tapped ayah
 }
 
 void SurahContentViewState::ayahPlayPressed(int ayah)
@@ -153,6 +155,7 @@ void SurahContentViewState::toggleRepeat()
 {
     _repeatAyah = !_repeatAyah;
     Q_EMIT stateChanged();
+    prefetchNext();
 }
 
 // --- Item keys and scrolling ----------------------------------------------------------------
@@ -194,6 +197,17 @@ QString SurahContentViewState::remoteFileName(int surah, int ayah)
         .arg(ayah, 3, 10, QLatin1Char('0'));
 }
 
+QString SurahContentViewState::cachedFilePath(int ayah) const
+{
+    QString folder;
+    try {
+        folder = DocumentsFolder::standard().ensure();
+    } catch (const std::exception &) {
+        return {};
+    }
+    return folder + QLatin1Char('/') + cachedFileName(m_surahNumber, ayah);
+}
+
 void SurahContentViewState::playAyah(int ayah)
 {
     // A fetch under way is the only guard against overlapping requests.
@@ -203,13 +217,9 @@ void SurahContentViewState::playAyah(int ayah)
     _isPlaying = false;
     Q_EMIT stateChanged();
 
-    QString folder;
-    try {
-        folder = DocumentsFolder::standard().ensure();
-    } catch (const std::exception &) {
+    const QString path = cachedFilePath(ayah);
+    if (path.isEmpty())
         return;  // no documents folder: nothing to play from, and nothing to say
-    }
-    const QString path = folder + QLatin1Char('/') + cachedFileName(m_surahNumber, ayah);
 
     _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); });
 
@@ -217,12 +227,21 @@ void SurahContentViewState::playAyah(int ayah)
         fetchAndPlay(ayah, path);
         return;
     }
-    _audioPlayer->play(path, [this](AudioPlayer::Outcome outcome, const QString &error) {
+    _audioPlayer->play(path, [this, ayah, path](AudioPlayer::Outcome outcome, const QString &error) {
         switch (outcome) {
         case AudioPlayer::Outcome::Started:
             _isPlaying = true;
             Q_EMIT stateChanged();
+            prefetchNext();
             break;
+        case AudioPlayer::Outcome::Rejected:
+            // A stored file that is not audio (a write of long ago cut short, a reply from before
+            // replies were checked) is fetched once more and replaced when a good one arrives.
+            if (!_isDownloading) {
+                fetchAndPlay(ayah, path);
+                break;
+            }
+            [[fallthrough]];  // a newer request is fetching: this one only says why it failed
         case AudioPlayer::Outcome::Failed:
             showNotice(QStringLiteral("Ошибка воспроизведения: ") + error);
             break;
@@ -240,6 +259,7 @@ void SurahContentViewState::fetchAndPlay(int ayah, const QString &path)
         downloadFailed(ayah, RecitationFetcher::noConnectionText());
         return;
     }
+    // The ayah being fetched in the background already: this joins that fetch, no second GET.
     m_fetcher->fetch(remoteFileName(m_surahNumber, ayah), path, this, [this, ayah, path](const QString &fetchError) {
         if (!fetchError.isEmpty()) {
             downloadFailed(ayah, fetchError);
@@ -251,7 +271,9 @@ void SurahContentViewState::fetchAndPlay(int ayah, const QString &path)
                 _isPlaying = true;
                 _isDownloading = false;
                 Q_EMIT stateChanged();
+                prefetchNext();
                 break;
+            case AudioPlayer::Outcome::Rejected:
             case AudioPlayer::Outcome::Failed:
                 downloadFailed(ayah, error);
                 break;
@@ -272,6 +294,39 @@ void SurahContentViewState::downloadFailed(int ayah, const QString &error)
     showNotice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + error);
 }
 
+void SurahContentViewState::playerFailed(const QString &error)
+{
+    // The player stopped in the middle of a file: nothing plays, and nothing follows by itself.
+    _isPlaying = false;
+    Q_EMIT stateChanged();
+    showNotice(QStringLiteral("Ошибка воспроизведения: ") + error);
+}
+
+int SurahContentViewState::recitedAyahCount() const
+{
+    return int(QuranDatabase::getAyahsForSurah(m_surahNumber).size());
+}
+
+void SurahContentViewState::prefetchNext()
+{
+    // Only while an ayah plays and recitation will go on to the next one; one fetch at a time,
+    // one ayah ahead.
+    if (!_isPlaying || _repeatAyah || _currentAyah <= 0 || m_prefetching > 0 || !m_fetcher)
+        return;
+    const int next = _currentAyah + 1;
+    if (next == m_lastPrefetched || next > recitedAyahCount())
+        return;
+    const QString path = cachedFilePath(next);
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return;
+    m_prefetching = m_lastPrefetched = next;
+    m_fetcher->fetch(remoteFileName(m_surahNumber, next), path, this, [this](const QString &) {
+        // A failure says nothing: the fetch on play reports it if it happens again.
+        m_prefetching = 0;
+        prefetchNext();  // the current ayah may have moved on meanwhile
+    });
+}
+
 void SurahContentViewState::togglePlayPause()
 {
     if (_isPlaying) {
@@ -288,7 +343,7 @@ void SurahContentViewState::playNextAyah()
     if (_currentAyah <= 0)
         return;
     // The records the view shows: the same list the text store gives for this surah.
-    const int count = int(QuranDatabase::getAyahsForSurah(m_surahNumber).size());
+    const int count = recitedAyahCount();
     if (_repeatAyah) {
         playAyah(_currentAyah);
     } else if (_currentAyah < count) {

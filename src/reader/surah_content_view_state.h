@@ -122,8 +122,15 @@ private:
     void scrollToInitialAyah();
     void autoScrollTick();
     void showNotice(const QString &text);
+    // The path of the ayah's cached file; empty when there is no documents folder.
+    QString cachedFilePath(int ayah) const;
     void fetchAndPlay(int ayah, const QString &path);
     void downloadFailed(int ayah, const QString &error);
+    void playerFailed(const QString &error);
+    // The number of ayahs recitation goes through: the records the view shows.
+    int recitedAyahCount() const;
+    // Fetches the ayah after the current one in the background while this one plays.
+    void prefetchNext();
 
     int m_surahNumber = 0;
     QString m_surahName;
@@ -143,6 +150,8 @@ private:
     int _currentAyah = 0;
     bool _showAudioControls = false;
     bool _repeatAyah = false;
+    int m_prefetching = 0;     // the ayah fetched in the background now, 0: none
+    int m_lastPrefetched = 0;  // the ayah fetched in the background last: not tried twice
     bool m_viewReady = false;
     int m_tafsirRequests = 0;
     qreal m_lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet

@@ -19,7 +19,10 @@ public:
     bool hasPending() const { return bool(m_pending); }
     void start() { complete(Outcome::Started, {}); }
     void fail(const QString &error) { complete(Outcome::Failed, error); }
+    void reject(const QString &error) { complete(Outcome::Rejected, error); }
     void finish() { Q_EMIT completed(); }
+    // The player's error while the file plays.
+    void breakDown(const QString &error) { Q_EMIT failed(error); }
 
     void play(const QString &path, PlayDone done) override
     {

@@ -13,8 +13,8 @@
 
 class Mp3Maker {
 public:
-    // A mono sine tone of the given length, encoded at 64 kbit/s; empty when lame fails.
-    static QByteArray tone(int milliseconds, double hertz = 440)
+    // A mono sine tone of the given length, encoded at `kbps` kbit/s; empty when lame fails.
+    static QByteArray tone(int milliseconds, double hertz = 440, int kbps = 64)
     {
         const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
         QTemporaryDir dir;
@@ -28,7 +28,7 @@ public:
         out.write(wavFile(milliseconds, hertz));
         out.close();
         QProcess encoder;
-        encoder.start(lame, {"--silent", "-b", "64", "-m", "m", wav, mp3});
+        encoder.start(lame, {"--silent", "-b", QString::number(kbps), "-m", "m", wav, mp3});
         if (!encoder.waitForFinished(20000) || encoder.exitCode() != 0)
             return {};
         QFile result(mp3);

@@ -46,10 +46,10 @@ public:
     static void useBaseAddress(const QString &url) { qputenv("LUMORA_RECITATION_URL", url.toUtf8()); }
 
     // One short tone per ayah of the surah, each its own pitch; false when lame fails.
-    bool serveSurah(int surah, int ayahs, int milliseconds)
+    bool serveSurah(int surah, int ayahs, int milliseconds, int kbps = 64)
     {
         for (int a = 1; a <= ayahs; ++a) {
-            const QByteArray mp3 = Mp3Maker::tone(milliseconds, 300 + 40 * a);
+            const QByteArray mp3 = Mp3Maker::tone(milliseconds, 300 + 40 * a, kbps);
             if (mp3.isEmpty())
                 return false;
             server.addFile(remotePath(surah, a), mp3);

@@ -5,8 +5,12 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 class RecitationServer : public QObject {
 public:
@@ -14,6 +18,7 @@ public:
         Serve,        // the file with status 200, or 404 when there is none
         Status,       // `status` with a short text body
         NotAudio,     // 200 with an HTML page
+        FakeAudio,    // 200 as audio/mpeg: "ID3", then random bytes
         Empty,        // 200 with no body
         ResetMidBody, // headers and half the body, then the connection is aborted
         ShortBody,    // headers and half the body, then the connection is closed in order
@@ -24,6 +29,9 @@ public:
     int status = 404;
     // While true, requests wait until release().
     bool hold = false;
+    // A slow server, for files served: the wait before the first byte, and the rate (0: at once).
+    int firstByteDelayMs = 0;
+    int bytesPerSecond = 0;
     static constexpr int maxConnections = 500;
 
     bool listen()
@@ -93,6 +101,11 @@ private:
         const QByteArray file = m_files.value(path);
         switch (behaviour) {
         case Behaviour::Serve:
+            if (m_files.contains(path) && (firstByteDelayMs > 0 || bytesPerSecond > 0)) {
+                sendPaced(socket, "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: "
+                                      + QByteArray::number(file.size()) + "\r\nConnection: close\r\n\r\n" + file);
+                break;
+            }
             if (m_files.contains(path))
                 send(200, "audio/mpeg", file, file.size());
             else
@@ -106,6 +119,14 @@ private:
         case Behaviour::NotAudio: {
             const QByteArray page = "<html><body>Service Unavailable</body></html>";
             send(200, "text/html", page, page.size());
+            socket->disconnectFromHost();
+            break;
+        }
+        case Behaviour::FakeAudio: {
+            QByteArray junk(30000, Qt::Uninitialized);
+            QRandomGenerator(14).fillRange(reinterpret_cast<quint32 *>(junk.data()), junk.size() / 4);
+            junk.replace(0, 3, "ID3");
+            send(200, "audio/mpeg", junk, junk.size());
             socket->disconnectFromHost();
             break;
         }
@@ -125,6 +146,33 @@ private:
         case Behaviour::Silent:
             break;
         }
+    }
+
+    // The whole response after firstByteDelayMs, then bytesPerSecond in steps of 10 ms.
+    void sendPaced(QTcpSocket *socket, const QByteArray &response)
+    {
+        QPointer<QTcpSocket> target(socket);
+        const int step = bytesPerSecond > 0 ? std::max(1, bytesPerSecond / 100) : int(response.size());
+        QTimer::singleShot(firstByteDelayMs, Qt::PreciseTimer, this, [target, response, step] {
+            if (!target)
+                return;
+            auto *timer = new QTimer(target);
+            timer->setTimerType(Qt::PreciseTimer);
+            auto sent = std::make_shared<qsizetype>(0);
+            auto tick = [target, timer, response, step, sent] {
+                const QByteArray part = response.mid(*sent, step);
+                *sent += part.size();
+                target->write(part);
+                if (*sent >= response.size()) {
+                    timer->stop();
+                    target->disconnectFromHost();
+                }
+            };
+            QObject::connect(timer, &QTimer::timeout, target, tick);
+            tick();
+            if (*sent < response.size())
+                timer->start(10);
+        });
     }
 
     QTcpServer m_server;
