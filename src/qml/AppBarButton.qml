@@ -25,6 +25,7 @@ T.AbstractButton {
         Behavior on opacity { NumberAnimation { duration: 120 } }
     }
     Loader {
+        objectName: "toolTipLoader"
         active: control.toolTip !== "" && control.hovered
         sourceComponent: T.ToolTip {
             objectName: "appBarToolTip"

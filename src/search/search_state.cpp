@@ -93,7 +93,8 @@ QString styled(const std::string &snippet, bool bold)
 
 }  // namespace
 
-SearchState::SearchState(QObject *parent) : QObject(parent), m_results(this) {}
+// The index's place is read now; the file is opened on the first search.
+SearchState::SearchState(QObject *parent) : QObject(parent), m_indexPath(SearchIndex::location()), m_results(this) {}
 
 SearchState::~SearchState() = default;
 
@@ -122,7 +123,7 @@ void SearchState::run()
 
     if (!m_query.trimmed().isEmpty()) {
         if (!m_index)
-            m_index = std::make_unique<SearchIndex>();
+            m_index = std::make_unique<SearchIndex>(m_indexPath);
         std::vector<SearchIndex::Hit> hits;
         if (!m_index->open() || (!q.match.empty() && !m_index->search(q.match, hits))) {
             m_unavailable = true;

@@ -53,6 +53,7 @@ private:
     void run();
     void build(SearchResult &r) const;
 
+    QString m_indexPath;
     QString m_query;
     std::string m_match;
     QString m_message;
