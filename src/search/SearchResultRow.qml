@@ -36,8 +36,10 @@ ItemDelegate {
             height: Math.max(0.5, 1 / Screen.devicePixelRatio)
             color: LumoraTheme.divider
         }
+        // The keyboard's current row, marked at the start of the text column.
         Rectangle {
             visible: row.current
+            x: Math.max(0, (row.width - row.contentWidth) / 2)
             width: 3
             height: parent.height
             color: LumoraTheme.accent

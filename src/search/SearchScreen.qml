@@ -9,6 +9,9 @@ Page {
     objectName: "searchScreen"
 
     readonly property SearchState state: SearchState {}
+    // The readable column, centred on a wide window: field, count and results line up in it.
+    readonly property real columnWidth: Math.min(width, 760)
+    readonly property real columnX: (width - columnWidth) / 2
     readonly property ListView list: results
     readonly property TextField field: queryField
 
@@ -67,10 +70,8 @@ Page {
         }
         Rectangle {
             id: box
-            anchors.left: back.right
-            anchors.leftMargin: 4
-            anchors.right: parent.right
-            anchors.rightMargin: 12
+            x: Math.max(back.x + back.width + 4, screen.columnX + 8)
+            width: Math.min(parent.width - 12, screen.columnX + screen.columnWidth - 8) - x
             anchors.verticalCenter: parent.verticalCenter
             height: 44
             radius: 22
@@ -150,7 +151,7 @@ Page {
         Label {
             id: countLabel
             objectName: "countText"
-            x: 16
+            x: screen.columnX + 16
             anchors.verticalCenter: parent.verticalCenter
             text: screen.state.countText
             color: LumoraTheme.secondaryText
@@ -162,7 +163,7 @@ Page {
             id: noteLabel
             objectName: "indexNote"
             anchors.left: countLabel.right
-            anchors.leftMargin: countLabel.text !== "" ? 12 : 16
+            anchors.leftMargin: countLabel.text !== "" ? 12 : 16 + screen.columnX
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -192,7 +193,7 @@ Page {
         // Rows are built as they come into view; the readable column stays narrow on a wide window.
         delegate: SearchResultRow {
             width: results.width
-            contentWidth: Math.min(results.width, 760)
+            contentWidth: screen.columnWidth
             current: ListView.isCurrentItem
             onClicked: {
                 results.currentIndex = index
