@@ -144,10 +144,12 @@ int main(int argc, char **argv)
     }
 
     SearchState state;
+    std::vector<double> queryOnly;
     const auto keystroke = [&](const QString &text) {
         QElapsedTimer t;
         t.start();
         state.setQuery(text);
+        queryOnly.push_back(double(t.nsecsElapsed()) / 1e6);
         SearchResultModel *m = state.results();
         for (int i = 0; i < std::min(50, m->rowCount()); ++i) {
             const QModelIndex row = m->index(i);
@@ -164,6 +166,7 @@ int main(int argc, char **argv)
     std::printf("First search of the run (opens the index): %.2f ms\n", first);
 
     std::vector<double> all, bySource[3];
+    std::vector<std::pair<double, QString>> slowest;
     long long rows = 0;
     for (const Query &q : queries) {
         state.setQuery(QString());
@@ -171,9 +174,17 @@ int main(int argc, char **argv)
         all.push_back(ms);
         bySource[q.source].push_back(ms);
         rows += state.count();
+        slowest.emplace_back(ms, QStringLiteral("%1 (%2 rows)").arg(q.text).arg(state.count()));
     }
     std::printf("Keystroke to the first 50 result rows ready (%zu queries, %lld rows found in all):\n", all.size(), rows);
     report("all", all);
+    queryOnly.erase(queryOnly.begin());
+    report("of which the query alone", queryOnly);
+    std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("  slowest:");
+    for (std::size_t i = 0; i < 5; ++i)
+        std::printf(" \"%s\" %.1f ms;", qPrintable(slowest[i].second), slowest[i].first);
+    std::printf("\n");
     const char *names[] = {"Arabic text", "translation", "tafsir"};
     for (int s = 0; s < 3; ++s)
         if (!bySource[s].empty())

@@ -115,8 +115,7 @@ private Q_SLOTS:
     {
         const SearchQuery::Query q = SearchQuery::build(R"(NEAR(a b) "x" OR -y ^z w*)");
         QCOMPARE(q.tokens, (std::vector<std::string>{"near", "a", "b", "x", "or", "y", "z", "w"}));
-        QVERIFY(q.match.find(R"("near"* AND "a"* AND "b"* AND "x"* AND "or"* AND "y"* AND "z"* AND "w"*)")
-                != std::string::npos);
+        QCOMPARE(q.match, std::string(R"("near"* AND "a"* AND "b"* AND "x"* AND "or"* AND "y"* AND "z"* AND "w"*)"));
         QCOMPARE(SearchQuery::quotePrefix("a\"b"), std::string(R"("a""b"*)"));
         QCOMPARE(SearchQuery::build(std::string(20000, 'a') + " b c").tokens.front().size(),
                  SearchQuery::maxTokenLetters);

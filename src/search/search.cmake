@@ -5,6 +5,7 @@
 add_library(lumora_search_text STATIC
   search/search_text.h search/search_text.cpp
   search/search_query.h search/search_query.cpp
+  search/search_snippet.h search/search_snippet.cpp
   search/search_tokenizer.h search/search_tokenizer.cpp
   search/search_index_format.h)
 target_include_directories(lumora_search_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

@@ -38,7 +38,6 @@ SearchIndex::SearchIndex(QString path) : m_path(std::move(path)) {}
 SearchIndex::~SearchIndex()
 {
     sqlite3_finalize(m_search);
-    sqlite3_finalize(m_snippets);
     sqlite3_finalize(m_texts);
     sqlite3_close(m_db);
 }
@@ -78,6 +77,8 @@ bool SearchIndex::open()
         sqlite3_close(std::exchange(m_db, nullptr));
         return fail(QStringLiteral("файл индекса не открывается (%1)").arg(message));
     }
+    // Read through a mapping of the file: long doclists of common words are read without copies.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     if (!SearchTokenizer::registerOn(m_db)) {
         sqlite3_close(std::exchange(m_db, nullptr));
         return fail(QStringLiteral("SQLite без полнотекстового поиска FTS5"));
@@ -113,7 +114,9 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     hits.clear();
     if (!open())
         return false;
-    sqlite3_stmt *st = prepare(m_search, "SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY rank, rowid");
+    static const std::string sql = std::string("SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY ")
+                                   + SearchIndexFormat::ranking + ", rowid";
+    sqlite3_stmt *st = prepare(m_search, sql.c_str());
     if (!st)
         return false;
     sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_STATIC);
@@ -130,48 +133,21 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     return true;
 }
 
-SearchIndex::Snippets SearchIndex::snippets(const std::string &match, int surah, int ayah)
+SearchIndex::Texts SearchIndex::texts(int surah, int ayah)
 {
-    Snippets out;
+    Texts out;
     if (!open())
         return out;
-    sqlite3_stmt *st = prepare(m_snippets,
-        "SELECT snippet(ayah_search, 0, char(2), char(3), '…', 24),"
-        " snippet(ayah_search, 1, char(2), char(3), '…', 28),"
-        " snippet(ayah_search, 2, char(2), char(3), '…', 28)"
-        " FROM ayah_search WHERE ayah_search MATCH ?1 AND rowid = ?2");
+    sqlite3_stmt *st = prepare(m_texts, "SELECT arabic, russian, tafsir FROM ayah_search WHERE rowid = ?1");
     if (!st)
         return out;
-    sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, SearchIndexFormat::rowid(surah, ayah));
+    sqlite3_bind_int(st, 1, SearchIndexFormat::rowid(surah, ayah));
     if (sqlite3_step(st) == SQLITE_ROW) {
         std::string *columns[] = {&out.arabic, &out.russian, &out.tafsir};
         for (int c = 0; c < 3; ++c) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
             *columns[c] = text ? text : "";
-            if (columns[c]->find(markOpen) != std::string::npos)
-                out.sources |= 1 << c;
         }
-        out.ok = true;
-    }
-    sqlite3_reset(st);
-    return out;
-}
-
-SearchIndex::Snippets SearchIndex::texts(int surah, int ayah)
-{
-    Snippets out;
-    if (!open())
-        return out;
-    sqlite3_stmt *st = prepare(m_texts, "SELECT arabic, russian FROM ayah_search WHERE rowid = ?1");
-    if (!st)
-        return out;
-    sqlite3_bind_int(st, 1, SearchIndexFormat::rowid(surah, ayah));
-    if (sqlite3_step(st) == SQLITE_ROW) {
-        const auto *arabic = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
-        const auto *russian = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
-        out.arabic = arabic ? arabic : "";
-        out.russian = russian ? russian : "";
         out.ok = true;
     }
     sqlite3_reset(st);

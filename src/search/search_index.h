@@ -36,20 +36,14 @@ public:
     // Every ayah matching an FTS5 expression, best first (bm25, then reading order).
     bool search(const std::string &match, std::vector<Hit> &hits);
 
-    // Bits of Snippets::sources.
+    // Bits of SearchResult::sources, by column.
     enum Source { ArabicSource = 1, TranslationSource = 2, TafsirSource = 4 };
-    // Parts of an ayah's columns around the matched words, which are enclosed in
-    // markOpen and markClose; `sources` has a bit for each column that matched.
-    struct Snippets {
+    // The ayah's three columns as indexed; ok is false when the row cannot be read.
+    struct Texts {
         std::string arabic, russian, tafsir;
-        int sources = 0;
         bool ok = false;
     };
-    static constexpr char markOpen = '\x02';
-    static constexpr char markClose = '\x03';
-    Snippets snippets(const std::string &match, int surah, int ayah);
-    // The ayah's Arabic text and translation as indexed, without marks.
-    Snippets texts(int surah, int ayah);
+    Texts texts(int surah, int ayah);
 
 private:
     bool fail(const QString &what);
@@ -59,7 +53,6 @@ private:
     QString m_error;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_search = nullptr;
-    sqlite3_stmt *m_snippets = nullptr;
     sqlite3_stmt *m_texts = nullptr;
     int m_tafsirTexts = 0;
     bool m_tried = false;

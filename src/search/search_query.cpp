@@ -64,20 +64,10 @@ Query build(std::string_view userText)
     q.reference = parseReference(userText);
     if (q.tokens.empty())
         return q;
-    std::string all = "(";
     for (std::size_t i = 0; i < q.tokens.size(); ++i) {
         if (i > 0)
-            all += " AND ";
-        all += quotePrefix(q.tokens[i]);
-    }
-    all += ")";
-    for (int c = 0; c < ColumnCount; ++c) {
-        if (c > 0)
-            q.match += " OR ";
-        q.match += '{';
-        q.match += columnNames[c];
-        q.match += "} : ";
-        q.match += all;
+            q.match += " AND ";
+        q.match += quotePrefix(q.tokens[i]);
     }
     return q;
 }

@@ -10,10 +10,6 @@
 
 namespace SearchQuery {
 
-// Index columns, in the table's order.
-enum Column { ArabicColumn = 0, TranslationColumn = 1, TafsirColumn = 2, ColumnCount = 3 };
-inline constexpr const char *columnNames[ColumnCount] = {"arabic", "russian", "tafsir"};
-
 // Words of a query beyond these are ignored; a longer word keeps its first letters.
 inline constexpr std::size_t maxTokens = 16;
 inline constexpr std::size_t maxTokenLetters = 64;
@@ -25,7 +21,7 @@ struct Reference {
 
 struct Query {
     std::vector<std::string> tokens;
-    // Every word as a prefix, all required, inside one column; empty when there are no words.
+    // Every word as a prefix, all required (in any of the ayah's texts); empty without words.
     std::string match;
     Reference reference;
 };

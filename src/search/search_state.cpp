@@ -2,6 +2,7 @@
 
 #include "search/search_index.h"
 #include "search/search_query.h"
+#include "search/search_snippet.h"
 #include "search/search_text.h"
 #include "services/quran_info.h"
 
@@ -79,8 +80,8 @@ QString styled(const std::string &snippet, bool bold)
     out.reserve(text.size() + 64);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case SearchIndex::markOpen: out += bold ? QStringLiteral("<b><font color=\"#8AB4F8\">") : QStringLiteral("<font color=\"#8AB4F8\">"); break;
-        case SearchIndex::markClose: out += bold ? QStringLiteral("</font></b>") : QStringLiteral("</font>"); break;
+        case SearchSnippet::markOpen: out += bold ? QStringLiteral("<b><font color=\"#8AB4F8\">") : QStringLiteral("<font color=\"#8AB4F8\">"); break;
+        case SearchSnippet::markClose: out += bold ? QStringLiteral("</font></b>") : QStringLiteral("</font>"); break;
         case '&': out += QStringLiteral("&amp;"); break;
         case '<': out += QStringLiteral("&lt;"); break;
         case '>': out += QStringLiteral("&gt;"); break;
@@ -119,7 +120,7 @@ void SearchState::run()
     m_message.clear();
     m_detail.clear();
     m_unavailable = false;
-    m_match = q.match;
+    m_tokens = q.tokens;
 
     if (!m_query.trimmed().isEmpty()) {
         if (!m_index)
@@ -129,7 +130,7 @@ void SearchState::run()
             m_unavailable = true;
             m_message = searchUnavailable;
             m_detail = m_index->error();
-            m_match.clear();
+            m_tokens.clear();
         } else {
             const SearchQuery::Reference ref = q.reference;
             const bool refAyah = ref.surah > 0 && ref.ayah > 0
@@ -170,27 +171,26 @@ void SearchState::build(SearchResult &r) const
     }
     if (!m_index)
         return;
-    SearchIndex::Snippets s;
-    if (!m_match.empty())
-        s = m_index->snippets(m_match, r.surah, r.ayah);
-    if (r.reference || !s.ok) {
-        // The ayah the query names: its text as it stands, any matched words of it marked.
-        const SearchIndex::Snippets plain = m_index->texts(r.surah, r.ayah);
-        if (!(s.sources & SearchIndex::ArabicSource))
-            s.arabic = plain.arabic;
-        if (!(s.sources & SearchIndex::TranslationSource))
-            s.russian = plain.russian;
-        s.sources |= SearchIndex::ArabicSource | SearchIndex::TranslationSource;
-        r.sources = s.sources & SearchIndex::TafsirSource;
-    } else {
-        r.sources = s.sources;
-    }
-    if (s.sources & SearchIndex::ArabicSource)
-        r.arabic = styled(s.arabic, false);
-    if (s.sources & SearchIndex::TranslationSource)
-        r.translation = styled(s.russian, true);
-    if (s.sources & SearchIndex::TafsirSource)
-        r.tafsir = styled(s.tafsir, true);
+    const SearchIndex::Texts texts = m_index->texts(r.surah, r.ayah);
+    if (!texts.ok)
+        return;
+    const SearchSnippet::Snippet arabic = SearchSnippet::make(texts.arabic, m_tokens, 24);
+    const SearchSnippet::Snippet russian = SearchSnippet::make(texts.russian, m_tokens, 32);
+    const SearchSnippet::Snippet tafsir = SearchSnippet::make(texts.tafsir, m_tokens, 32);
+    // Where the ayah matched: the texts holding every word, or, when the words are spread over
+    // its texts, those holding any. The ayah a reference names shows its text and translation
+    // whatever the words.
+    r.sources = (arabic.allWords ? SearchIndex::ArabicSource : 0) | (russian.allWords ? SearchIndex::TranslationSource : 0)
+                | (tafsir.allWords ? SearchIndex::TafsirSource : 0);
+    if (r.sources == 0)
+        r.sources = (arabic.anyWord ? SearchIndex::ArabicSource : 0) | (russian.anyWord ? SearchIndex::TranslationSource : 0)
+                    | (tafsir.anyWord ? SearchIndex::TafsirSource : 0);
+    if (r.reference || (r.sources & SearchIndex::ArabicSource))
+        r.arabic = styled(arabic.text, false);
+    if (r.reference || (r.sources & SearchIndex::TranslationSource))
+        r.translation = styled(russian.text, true);
+    if (r.sources & SearchIndex::TafsirSource)
+        r.tafsir = styled(tafsir.text, true);
 }
 
 void SearchState::openResult(int row)

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class SearchIndex;
 
@@ -55,7 +56,7 @@ private:
 
     QString m_indexPath;
     QString m_query;
-    std::string m_match;
+    std::vector<std::string> m_tokens;
     QString m_message;
     QString m_detail;
     bool m_unavailable = false;

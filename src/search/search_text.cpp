@@ -351,7 +351,8 @@ private:
         if (m_word.empty())
             return true;
         bool arabic = false;
-        std::string plain;
+        std::string &plain = m_plain;
+        plain.clear();
         for (const CodePoint &c : m_word) {
             if (isMark(c.cp))
                 continue;
@@ -385,6 +386,7 @@ private:
     Mode m_mode;
     TokenSink &m_sink;
     std::vector<CodePoint> m_word;
+    std::string m_plain;  // reused from word to word
     std::size_t m_wordStart = 0;
 };
 
