@@ -3,9 +3,11 @@
 // Properties: folding and query building never fail; a folded word folds to itself; the
 // MATCH expression built from any text is valid FTS5 (it runs on a small index with the app's
 // tokenizer without an error); tokens of a document lie inside it, in order, on character
-// boundaries when it is valid UTF-8, and a spelling variant never comes first.
+// boundaries when it is valid UTF-8, and a spelling variant never comes first; a snippet of the
+// text, its marks balanced, is a piece of the text once the marks and the ellipses are gone.
 #include "search/search_tokenizer.h"
 #include "search/search_query.h"
+#include "search/search_snippet.h"
 #include "search/search_text.h"
 
 #include <sqlite3.h>
@@ -96,6 +98,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)SearchText::standardSpelling(text);
 
     const SearchQuery::Query q = SearchQuery::build(text);
+
+    // The snippet of the input's second half for the words of its first half.
+    const std::string_view body = text.substr(text.size() / 2);
+    const SearchSnippet::Snippet snippet = SearchSnippet::make(body, SearchQuery::build(text.substr(0, text.size() / 2)).tokens, 12);
+    std::string_view shown = snippet.text;
+    if (shown.substr(0, SearchSnippet::ellipsis.size()) == SearchSnippet::ellipsis)
+        shown.remove_prefix(SearchSnippet::ellipsis.size());
+    if (shown.size() >= SearchSnippet::ellipsis.size()
+        && shown.substr(shown.size() - SearchSnippet::ellipsis.size()) == SearchSnippet::ellipsis)
+        shown.remove_suffix(SearchSnippet::ellipsis.size());
+    std::string plain;
+    int depth = 0;
+    for (char c : shown) {
+        if (c == SearchSnippet::markOpen) {
+            require(depth++ == 0);
+        } else if (c == SearchSnippet::markClose) {
+            require(--depth == 0);
+        } else {
+            plain += c;
+        }
+    }
+    require(depth == 0);
+    std::string source(body);
+    for (char &c : source)
+        c = (c == SearchSnippet::markOpen || c == SearchSnippet::markClose) ? ' ' : c;
+    require(source.find(plain) != std::string::npos || source.find(SearchSnippet::ellipsis) != std::string::npos);
+    require(!snippet.allWords || snippet.anyWord);
     require(q.tokens.size() <= SearchQuery::maxTokens);
     require(q.tokens.empty() == q.match.empty());
     for (const std::string &t : q.tokens)

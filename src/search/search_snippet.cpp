@@ -33,6 +33,13 @@ private:
     const std::vector<std::string> &m_tokens;
 };
 
+// A piece of the source, its own marker characters (never in real text) made spaces.
+void appendText(std::string &out, std::string_view piece)
+{
+    for (char c : piece)
+        out += (c == markOpen || c == markClose) ? ' ' : c;
+}
+
 }  // namespace
 
 Snippet make(std::string_view text, const std::vector<std::string> &tokens, std::size_t maxWords)
@@ -80,20 +87,20 @@ Snippet make(std::string_view text, const std::vector<std::string> &tokens, std:
         out.text += ellipsis;
     std::size_t at = words[best].start;
     for (std::size_t k = best; k < to; ++k) {
-        out.text.append(text.substr(at, words[k].start - at));
+        appendText(out.text, text.substr(at, words[k].start - at));
         if (words[k].matched) {
             out.text += markOpen;
-            out.text.append(text.substr(words[k].start, words[k].end - words[k].start));
+            appendText(out.text, text.substr(words[k].start, words[k].end - words[k].start));
             out.text += markClose;
         } else {
-            out.text.append(text.substr(words[k].start, words[k].end - words[k].start));
+            appendText(out.text, text.substr(words[k].start, words[k].end - words[k].start));
         }
         at = words[k].end;
     }
     if (to < words.size())
         out.text += ellipsis;
     else
-        out.text.append(text.substr(at));  // closing punctuation
+        appendText(out.text, text.substr(at));  // closing punctuation
     return out;
 }
 
