@@ -12,6 +12,8 @@
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -344,6 +346,67 @@ private Q_SLOTS:
         SearchIndex index(path);
         QVERIFY(!index.open());
         QVERIFY2(index.error().contains(u"версии"_qs), qPrintable(index.error()));
+    }
+
+    // A build without the tafsir data: the generator says so and indexes the texts alone; the
+    // screen says so too, and the texts are found as ever.
+    void indexWithoutTafsir()
+    {
+        QTemporaryDir dir;
+        const QString emptyTafsir = dir.filePath("quran.db");
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(emptyTafsir.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db,
+                              "CREATE TABLE tafsir (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, text TEXT NOT NULL,"
+                              " PRIMARY KEY (surah, ayah)) WITHOUT ROWID",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+        const QString output = dir.filePath("search.db");
+        QProcess generator;
+        generator.start(QStringLiteral(LUMORA_MAKE_SEARCH_INDEX),
+                        {output, builtAssetPath(QuranDatabase::arabicAsset), builtAssetPath(QuranDatabase::translationAsset),
+                         emptyTafsir});
+        QVERIFY(generator.waitForFinished(120000));
+        QCOMPARE(generator.exitCode(), 0);
+        QVERIFY(generator.readAllStandardOutput().contains("the index holds the texts alone"));
+        QVERIFY(!QFile::exists(output + ".partial"));
+
+        SearchIndex::setLocation(output);
+        SearchState state;
+        SearchIndex::setLocation(indexPath());
+        state.setQuery(u"лексического анализа словосочетания"_qs);
+        QCOMPARE(state.message(), SearchState::nothingFound);
+        QVERIFY(state.detail().contains(u"Тафсир не вошёл в поиск"_qs));
+        state.setQuery(u"قل هو الله احد"_qs);
+        QCOMPARE(rowAt(state, 0).surah, 112);
+        QCOMPARE(rowAt(state, 0).ayah, 1);
+    }
+
+    // A bad input file is refused with a message and leaves no index behind.
+    void generatorRefusesBadInput()
+    {
+        QTemporaryDir dir;
+        const QString notJson = dir.filePath("bad.json");
+        QVERIFY(writeFile(notJson, "{\"1\": [1, 2]}"));
+        QProcess generator;
+        generator.start(QStringLiteral(LUMORA_MAKE_SEARCH_INDEX),
+                        {dir.filePath("search.db"), notJson, builtAssetPath(QuranDatabase::translationAsset),
+                         builtAssetPath(QuranDatabase::databaseAsset)});
+        QVERIFY(generator.waitForFinished(60000));
+        QVERIFY(generator.exitCode() != 0);
+        QVERIFY(!generator.readAllStandardError().isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("search.db")));
+    }
+
+    // Searching writes nothing: the documents folder holds the tafsir copy alone.
+    void documentsFolderUntouched()
+    {
+        SearchState state;
+        state.setQuery(u"милость"_qs);
+        QVERIFY(state.count() > 0);
+        (void)role(state, 0, SearchResultModel::TranslationRole);
+        QCOMPARE(QDir(m_documents.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("quran.db")});
     }
 
     // The index holds exactly the packaged texts and the tafsir database, one row per ayah, and
