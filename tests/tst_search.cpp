@@ -308,7 +308,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray() << u"не найден"_qs;
         QTest::newRow("not a database") << QByteArray(8192, 'x') << u"не открывается|повреждён"_qs;
-        QTest::newRow("truncated") << readFile(indexPath()).left(3000) << u"повреждён|не открывается|ошибка чтения"_qs;
+        QTest::newRow("truncated") << readFile(indexPath()).left(3000) << u"повреждён|не открывается|Ошибка чтения"_qs;
         QTest::newRow("empty database") << QByteArray("") << u"повреждён"_qs;
     }
     void unavailable()

@@ -87,6 +87,7 @@ private Q_SLOTS:
             return tip && tip->property("opened").toBool();
         }));
         QCOMPARE(tips->property("item").value<QObject *>()->property("text").toString(), QStringLiteral("Поиск (Ctrl+F)"));
+        m_app.saveScreenshot("search_tooltip");
         QVERIFY(m_app.click(button));
         QTest::qWait(50);
         QCOMPARE(depth(), 1);

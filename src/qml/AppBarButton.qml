@@ -35,7 +35,10 @@ T.AbstractButton {
             text: control.toolTip
             y: control.height + 2
             x: (control.width - width) / 2
+            // Kept inside the window by its margins (the search button sits at the right edge).
             margins: 6
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
             padding: 8
             topPadding: 6
             bottomPadding: 6

@@ -53,7 +53,7 @@ sqlite3_stmt *SearchIndex::prepare(sqlite3_stmt *&slot, const char *sql)
 {
     if (!slot && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
         slot = nullptr;
-        fail(QStringLiteral("ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
         return nullptr;
     }
     sqlite3_reset(slot);
@@ -69,13 +69,13 @@ bool SearchIndex::open()
         return false;
     m_tried = true;
     if (!QFileInfo(m_path).isFile())
-        return fail(QStringLiteral("файл индекса не найден (%1)").arg(m_path));
+        return fail(QStringLiteral("Файл индекса не найден (%1)").arg(m_path));
     // Read-only in place: the index is never written after the build.
     if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
         sqlite3_close(std::exchange(m_db, nullptr));
-        return fail(QStringLiteral("файл индекса не открывается (%1)").arg(message));
+        return fail(QStringLiteral("Файл индекса не открывается (%1)").arg(message));
     }
     // Read through a mapping of the file: long doclists of common words are read without copies.
     sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
@@ -100,11 +100,11 @@ bool SearchIndex::open()
     if (rc != SQLITE_DONE) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_close(std::exchange(m_db, nullptr));
-        return fail(QStringLiteral("файл индекса повреждён (%1)").arg(message));
+        return fail(QStringLiteral("Файл индекса повреждён (%1)").arg(message));
     }
     if (format != SearchIndexFormat::version) {
         sqlite3_close(std::exchange(m_db, nullptr));
-        return fail(QStringLiteral("индекс другой версии (%1, нужна %2)").arg(format).arg(SearchIndexFormat::version));
+        return fail(QStringLiteral("Индекс другой версии (%1, нужна %2)").arg(format).arg(SearchIndexFormat::version));
     }
     return true;
 }
@@ -128,7 +128,7 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
         hits.clear();
-        return fail(QStringLiteral("ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        return fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
     return true;
 }
