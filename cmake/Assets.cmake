@@ -33,4 +33,15 @@ else()
 endif()
 list(APPEND _lumora_asset_outputs "${_db}")
 
+# The search index beside the tafsir database, made from the packaged texts and that database by
+# the app's own folding code (tools/make_search_index). Never committed: it holds the tafsir.
+set(_search_index "${LUMORA_ASSETS_DIR}/databases/search.db")
+add_custom_command(OUTPUT "${_search_index}"
+  COMMAND make_search_index "${_search_index}" "${CMAKE_SOURCE_DIR}/assets/data/quran_kfgqpc.json"
+          "${CMAKE_SOURCE_DIR}/assets/data/ru_tarsen.json" "${_db}"
+  DEPENDS make_search_index "${_db}" "${CMAKE_SOURCE_DIR}/assets/data/quran_kfgqpc.json"
+          "${CMAKE_SOURCE_DIR}/assets/data/ru_tarsen.json"
+  COMMENT "Building the search index" VERBATIM)
+list(APPEND _lumora_asset_outputs "${_search_index}")
+
 add_custom_target(lumora_assets ALL DEPENDS ${_lumora_asset_outputs})

@@ -11,7 +11,8 @@ id=org.lumora.Lumora
 if [ "$mode" = install ]; then
   cmake --install "$build" --prefix "$tmp/prefix" >/dev/null
   p="$tmp/prefix"
-  for f in bin/lumora lib/lumora/liblumora_media.so share/lumora/assets/databases/quran.db share/lumora/assets/data/quran_kfgqpc.json \
+  for f in bin/lumora lib/lumora/liblumora_media.so share/lumora/assets/databases/quran.db share/lumora/assets/databases/search.db \
+           share/lumora/assets/data/quran_kfgqpc.json \
            share/lumora/assets/data/ru_tarsen.json share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
            share/icons/hicolor/scalable/apps/$id.svg share/icons/hicolor/48x48/apps/$id.png \
            share/icons/hicolor/256x256/apps/$id.png; do
@@ -40,6 +41,7 @@ for need in libsimdjson libsqlite3 libpcre2-16 libharfbuzz libqt6quick6 libqt6mu
 done
 dpkg-deb -x "$deb" "$tmp/root"
 [ -x "$tmp/root/usr/bin/lumora" ] || { echo "no usr/bin/lumora in the package"; exit 1; }
+[ -s "$tmp/root/usr/share/lumora/assets/databases/search.db" ] || { echo "no search index in the package"; exit 1; }
 # The media library, where the program looks for it (../lib/lumora), with all it links found.
 [ -f "$tmp/root/usr/lib/lumora/liblumora_media.so" ] || { echo "no usr/lib/lumora/liblumora_media.so in the package"; exit 1; }
 if ldd "$tmp/root/usr/lib/lumora/liblumora_media.so" | grep "not found"; then

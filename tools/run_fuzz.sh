@@ -1,15 +1,46 @@
 #!/usr/bin/env bash
-# Fuzzes TajweedParser::parse with libFuzzer (clang, address and undefined-behaviour sanitizers)
-# for a bounded time, then prints how many inputs it ran. Not part of the test suite.
-#   tools/run_fuzz.sh [SECONDS]        default 60; work files in $FUZZ_DIR (default build-fuzz/)
+# Fuzzes TajweedParser::parse, or the search's query path, with libFuzzer (clang, address and
+# undefined-behaviour sanitizers) for a bounded time, then prints how many inputs it ran. Not part
+# of the test suite.
+#   tools/run_fuzz.sh [SECONDS] [tajweed|search]   default 60 s, tajweed; work files in $FUZZ_DIR
+#                                                   (default build-fuzz/, build-fuzz/search/)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
+target=${2:-tajweed}
 out=${FUZZ_DIR:-$root/build-fuzz}
-mkdir -p "$out/corpus" "$out/seeds"
 
 cxx=$(command -v clang++ || command -v clang++-14 || true)
 [ -n "$cxx" ] || { echo "run_fuzz: clang++ not found (Debian: clang, libclang-rt-14-dev)" >&2; exit 1; }
+
+if [ "$target" = "search" ]; then
+  out="$out/search"
+  mkdir -p "$out/corpus" "$out/seeds"
+  "$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root/src" \
+    "$root/fuzz/search_query_fuzz.cpp" "$root/src/search/search_text.cpp" "$root/src/search/search_query.cpp" \
+    "$root/src/search/search_snippet.cpp" "$root/src/search/search_tokenizer.cpp" $(pkg-config --libs sqlite3) -o "$out/search_query_fuzz"
+  i=0
+  for seed in 'قل هو الله احد' 'قُلۡ هُوَ ٱللَّهُ أَحَدٌ' 'ٱلصَّلَوٰةَ يَٰٓأَيُّهَا إِبۡرَٰهِـۧمَ' 'Аль-Бакара милост' \
+              '2:255' '"a" NEAR(b c) -d ^e *' 'کهیعص ی ک ٢:٢٥٥'; do
+    printf '%s' "$seed" >"$out/seeds/$i"; i=$((i + 1))
+  done
+  log="$out/fuzz.log"
+  set +e
+  "$out/search_query_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1 \
+    -artifact_prefix="$out/" "$out/corpus" "$out/seeds" >"$log" 2>&1
+  status=$?
+  set -e
+  runs=$(grep -oE 'Done [0-9]+ runs' "$log" | grep -oE '[0-9]+' || true)
+  if [ "$status" -ne 0 ] || [ -z "$runs" ]; then
+    tail -40 "$log" >&2
+    echo "run_fuzz: the fuzzer failed (exit $status); log: $log, failing input: $out/crash-*" >&2
+    exit 1
+  fi
+  echo "search_query_fuzz: $runs inputs in ${seconds} s, no failure (corpus: $(ls "$out/corpus" | wc -l) files)"
+  exit 0
+fi
+mkdir -p "$out/corpus" "$out/seeds"
 
 "$cxx" -std=c++20 -O1 -g -fPIC -fno-omit-frame-pointer \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

@@ -4,6 +4,8 @@
 #include "app/sliced_incubation_controller.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
+#include "search/search_index.h"
+#include "search/search_index_format.h"
 #include "services/quran_database.h"
 
 #include <QDir>
@@ -64,6 +66,8 @@ QList<Qt::ScreenOrientation> Startup::preferredOrientations()
 
 bool Startup::initializeTextStore(const AssetBundle &assets, const DocumentsFolder &documents, const Console &console)
 {
+    // The search index is read in place from the same assets, on the first search.
+    SearchIndex::setLocation(assets.pathOf(QString::fromLatin1(SearchIndexFormat::assetKey)));
     try {
         QuranDatabase::initialize(assets, documents);
         return true;
@@ -105,6 +109,9 @@ void Startup::preloadReader(QQmlEngine &engine)
 {
     // Compiled on the engine's loader thread; kept by the engine so the first open finds it ready.
     new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/qml/SurahPage.qml")),
+                      QQmlComponent::Asynchronous, &engine);
+    // The search screen likewise, so Ctrl+F shows it at once.
+    new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/search/SearchScreen.qml")),
                       QQmlComponent::Asynchronous, &engine);
 }
 

@@ -2,11 +2,18 @@
 
 #include "home/snack_bar_host.h"
 
+#include <QKeySequence>
+
 MainActivityState::MainActivityState(QObject *parent) : QObject(parent) {}
 
 QString MainActivityState::placeholderText()
 {
     return QStringLiteral("В разработке (к осени)");
+}
+
+QString MainActivityState::searchToolTip()
+{
+    return QStringLiteral("Поиск (%1)").arg(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText));
 }
 
 QString MainActivityState::getTabTitle() const

@@ -14,6 +14,8 @@ class MainActivityState : public QObject {
     Q_PROPERTY(int selectedListType READ selectedListType WRITE setSelectedListType NOTIFY stateChanged)
     Q_PROPERTY(QString title READ getTabTitle NOTIFY stateChanged)
     Q_PROPERTY(QString placeholderText READ placeholderText CONSTANT)
+    // The search button's tooltip names the key that opens the search.
+    Q_PROPERTY(QString searchToolTip READ searchToolTip CONSTANT)
     Q_PROPERTY(SnackBarHost *snackBarHost READ snackBarHost WRITE setSnackBarHost NOTIFY snackBarHostChanged)
 
 public:
@@ -25,6 +27,7 @@ public:
     SnackBarHost *snackBarHost() const { return m_snackBarHost; }
     void setSnackBarHost(SnackBarHost *host);
     static QString placeholderText();
+    static QString searchToolTip();
 
     Q_INVOKABLE QString getTabTitle() const;
     // Bottom bar item i.

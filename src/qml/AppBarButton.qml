@@ -7,10 +7,13 @@ import Lumora
 T.AbstractButton {
     id: control
     property url source
+    // Shown under the button while the pointer rests on it; made only then.
+    property string toolTip
 
     implicitWidth: 48
     implicitHeight: 48
     focusPolicy: Qt.NoFocus
+    hoverEnabled: toolTip !== ""
 
     background: Rectangle {
         anchors.centerIn: parent
@@ -20,6 +23,36 @@ T.AbstractButton {
         color: LumoraTheme.ripple
         opacity: control.pressed ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+    Loader {
+        objectName: "toolTipLoader"
+        active: control.toolTip !== "" && control.hovered
+        sourceComponent: T.ToolTip {
+            objectName: "appBarToolTip"
+            parent: control
+            visible: true
+            delay: 500
+            text: control.toolTip
+            y: control.height + 2
+            x: (control.width - width) / 2
+            // Kept inside the window by its margins (the search button sits at the right edge).
+            margins: 6
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            padding: 8
+            topPadding: 6
+            bottomPadding: 6
+            contentItem: Text {
+                text: control.toolTip
+                color: "#FFFFFFFF"
+                font.family: LumoraTheme.fontFamily
+                font.pixelSize: 12
+            }
+            background: Rectangle {
+                color: "#E6303236"
+                radius: 4
+            }
+        }
     }
     contentItem: Item {
         GlowItem {

@@ -17,6 +17,33 @@ T.ApplicationWindow {
     color: LumoraTheme.background
     font.family: LumoraTheme.fontFamily
 
+    // Search, from the home screen and the reader: the platform's Find key (Ctrl+F).
+    Shortcut {
+        objectName: "findShortcut"
+        sequences: [StandardKey.Find]
+        onActivated: app.openSearch()
+    }
+    // By address, so the search screen is compiled when first opened (or in the background
+    // after the first frame), not at start.
+    readonly property url searchPage: Qt.resolvedUrl("../search/SearchScreen.qml")
+    function openSearch() {
+        const top = pages.currentItem
+        if (pages.busy || !top)
+            return
+        if (top.objectName === "searchScreen") {
+            top.focusQuery()
+            return
+        }
+        // A sheet open over the reader would stay above the search.
+        if (top.currentView && top.currentView.closeOverlay)
+            top.currentView.closeOverlay()
+        const search = pages.push(searchPage)
+        const home = pages.get(0)
+        // A result opens the reader as an index row does.
+        if (search && home && home.state)
+            search.openRequested.connect(home.state.openSurah)
+    }
+
     T.StackView {
         id: pages
         objectName: "pages"

@@ -61,6 +61,7 @@ T.Page {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/assets/icons/search_rounded.svg"
+            toolTip: screen.state.searchToolTip
             onClicked: screen.state.openSearch()
         }
     }

@@ -1,0 +1,231 @@
+// Offline search figures:
+//  - 1,000 queries of one to three words sampled from the Arabic text, the translation and the
+//    tafsir (fixed seed): time from the keystroke (the query set on the screen's state) to the
+//    first 50 result rows ready (their snippets made), median, p90, p99 and the slowest;
+//  - the first search of a run, which opens the index;
+//  - Ctrl+F on the home screen to the search field holding the focus, in the real app window
+//    (the search screen compiled in the background after the first frame, as in the app);
+//  - the index's size on disk.
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_search   (or under xvfb-run -a)
+#include "app/startup.h"
+#include "platform/asset_bundle.h"
+#include "platform/documents_folder.h"
+#include "search/search_index.h"
+#include "search/search_index_format.h"
+#include "search/search_state.h"
+#include "services/quran_database.h"
+#include "services/quran_info.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+namespace {
+
+double percentile(std::vector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    const auto i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void report(const char *what, const std::vector<double> &ms)
+{
+    std::printf("  %-34s n=%4zu  median %6.2f ms  p90 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", what, ms.size(),
+                percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
+}
+
+QStringList tafsirTexts(const QString &path)
+{
+    QStringList out;
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT text FROM tafsir", -1, &st, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+// One to three consecutive words of a text.
+QString sample(const QString &text, QRandomGenerator &random)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return QString();
+    const int n = std::min<int>(int(words.size()), 1 + int(random.bounded(3)));
+    const int from = int(random.bounded(int(words.size()) - n + 1));
+    return words.mid(from, n).join(QLatin1Char(' '));
+}
+
+// Until the condition holds, in a real event loop; false after `limitMs`.
+template<typename F>
+bool spin(F done, int limitMs = 5000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+QQuickItem *findIn(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems())
+        if (QQuickItem *found = findIn(child, name))
+            return found;
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir documents;
+    const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
+    Startup::initializeToolkit(assets, true);
+    if (!Startup::initializeTextStore(assets, DocumentsFolder(documents.path())))
+        return 1;
+    const QString index = SearchIndex::location();
+    std::printf("Search index: %s\n  size on disk: %.1f MB (%lld bytes)\n", qPrintable(index),
+                double(QFileInfo(index).size()) / (1024.0 * 1024.0), QFileInfo(index).size());
+
+    // The queries, a third from each source.
+    QRandomGenerator random(20240517);
+    std::vector<QString> arabic, russian;
+    for (int s = 1; s <= QuranInfo::surahCount; ++s) {
+        for (const AyahRecord &a : QuranDatabase::getAyahsForSurah(s)) {
+            arabic.push_back(a.arabic);
+            russian.push_back(a.russian);
+        }
+    }
+    const QStringList tafsir = tafsirTexts(assets.pathOf(QStringLiteral("assets/databases/quran.db")));
+    struct Query {
+        QString text;
+        int source;
+    };
+    std::vector<Query> queries;
+    while (queries.size() < 1000) {
+        const int source = int(queries.size() % 3);
+        if (source == 2 && tafsir.isEmpty())
+            continue;
+        const QString text = source == 0 ? sample(arabic[random.bounded(int(arabic.size()))], random)
+                           : source == 1 ? sample(russian[random.bounded(int(russian.size()))], random)
+                                         : sample(tafsir[random.bounded(int(tafsir.size()))], random);
+        if (!text.isEmpty())
+            queries.push_back({text, source});
+    }
+
+    SearchState state;
+    std::vector<double> queryOnly;
+    const auto keystroke = [&](const QString &text) {
+        QElapsedTimer t;
+        t.start();
+        state.setQuery(text);
+        queryOnly.push_back(double(t.nsecsElapsed()) / 1e6);
+        SearchResultModel *m = state.results();
+        for (int i = 0; i < std::min(50, m->rowCount()); ++i) {
+            const QModelIndex row = m->index(i);
+            (void)row.data(SearchResultModel::TitleRole);
+            (void)row.data(SearchResultModel::ArabicRole);
+        }
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    const double first = keystroke(QStringLiteral("милость"));
+    if (state.unavailable()) {
+        std::printf("search unavailable: %s\n", qPrintable(state.detail()));
+        return 1;
+    }
+    std::printf("First search of the run (opens the index): %.2f ms\n", first);
+
+    std::vector<double> all, bySource[3];
+    std::vector<std::pair<double, QString>> slowest;
+    long long rows = 0;
+    for (const Query &q : queries) {
+        state.setQuery(QString());
+        const double ms = keystroke(q.text);
+        all.push_back(ms);
+        bySource[q.source].push_back(ms);
+        rows += state.count();
+        slowest.emplace_back(ms, QStringLiteral("%1 (%2 rows)").arg(q.text).arg(state.count()));
+    }
+    std::printf("Keystroke to the first 50 result rows ready (%zu queries, %lld rows found in all):\n", all.size(), rows);
+    report("all", all);
+    queryOnly.erase(queryOnly.begin());
+    report("of which the query alone", queryOnly);
+    std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("  slowest:");
+    for (std::size_t i = 0; i < 5; ++i)
+        std::printf(" \"%s\" %.1f ms;", qPrintable(slowest[i].second), slowest[i].first);
+    std::printf("\n");
+    const char *names[] = {"Arabic text", "translation", "tafsir"};
+    for (int s = 0; s < 3; ++s)
+        if (!bySource[s].empty())
+            report(names[s], bySource[s]);
+
+    // Ctrl+F in the real window.
+    QQmlApplicationEngine engine;
+    if (!Startup::loadRoot(engine))
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    QTest::qWaitForWindowExposed(window);
+    Startup::preloadReader(engine);
+    // The background compilation after the first frame has long finished by then.
+    QElapsedTimer settle;
+    settle.start();
+    spin([&] { return settle.elapsed() > 1500; }, 3000);
+
+    auto *pages = findIn(window->contentItem(), QStringLiteral("pages"));
+    std::vector<double> opens;
+    for (int i = 0; i < 21; ++i) {
+        window->requestActivate();
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QQuickItem *field = nullptr;
+        const bool ok = spin([&] {
+            field = findIn(window->contentItem(), QStringLiteral("searchField"));
+            return field && field->hasActiveFocus();
+        });
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        if (!ok) {
+            std::printf("the search field did not get the focus\n");
+            return 1;
+        }
+        opens.push_back(ms);
+        QTest::keyClick(window, Qt::Key_Escape);
+        spin([&] { return pages->property("depth").toInt() == 1 && !pages->property("busy").toBool(); });
+        spin([&] { return false; }, 100);
+    }
+    std::printf("Ctrl+F to the focused search field: first %.2f ms; the next 20: median %.2f ms, max %.2f ms\n",
+                opens.front(), percentile({opens.begin() + 1, opens.end()}, 0.5),
+                *std::max_element(opens.begin() + 1, opens.end()));
+    return 0;
+}

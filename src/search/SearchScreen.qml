@@ -1,0 +1,242 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Lumora
+
+// Offline search: a field with the focus and the results below it as the user types.
+Page {
+    id: screen
+    objectName: "searchScreen"
+
+    readonly property SearchState state: SearchState {}
+    // The readable column, centred on a wide window: field, count and results line up in it.
+    readonly property real columnWidth: Math.min(width, 760)
+    readonly property real columnX: (width - columnWidth) / 2
+    readonly property ListView list: results
+    readonly property TextField field: queryField
+
+    // A result to open in the reader: surah and ayah (0: the surah's top).
+    signal openRequested(int surahNumber, int initialAyah)
+
+    function focusQuery() {
+        queryField.forceActiveFocus()
+        queryField.selectAll()
+    }
+    function close() {
+        if (StackView.view)
+            StackView.view.pop()
+    }
+    function openCurrent() {
+        if (results.count > 0)
+            state.openResult(Math.max(0, results.currentIndex))
+    }
+    function moveCurrent(step) {
+        if (results.count === 0)
+            return
+        results.currentIndex = Math.max(0, Math.min(results.count - 1, results.currentIndex + step))
+        results.positionViewAtIndex(results.currentIndex, ListView.Contain)
+    }
+
+    Connections {
+        target: screen.state
+        function onOpenRequested(surahNumber, initialAyah) {
+            screen.openRequested(surahNumber, initialAyah)
+        }
+        function onResultsChanged() {
+            results.currentIndex = 0
+            results.positionViewAtBeginning()
+        }
+    }
+
+    background: Rectangle { color: LumoraTheme.background }
+    StackView.onActivating: queryField.forceActiveFocus()
+    StackView.onActivated: queryField.forceActiveFocus()
+
+    header: Rectangle {
+        objectName: "searchBar"
+        color: LumoraTheme.background
+        height: 64
+
+        ToolButton {
+            id: back
+            objectName: "searchBackButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            icon.source: "qrc:/assets/icons/arrow_back.svg"
+            icon.color: "#FFFFFFFF"
+            focusPolicy: Qt.NoFocus
+            onClicked: screen.close()
+        }
+        Rectangle {
+            id: box
+            x: Math.max(back.x + back.width + 4, screen.columnX + 8)
+            width: Math.min(parent.width - 12, screen.columnX + screen.columnWidth - 8) - x
+            anchors.verticalCenter: parent.verticalCenter
+            height: 44
+            radius: 22
+            color: LumoraTheme.card
+            border.width: Math.max(0.5, 1 / Screen.devicePixelRatio)
+            border.color: queryField.activeFocus ? "#4D8AB4F8" : LumoraTheme.divider
+
+            TextField {
+                id: queryField
+                objectName: "searchField"
+                anchors.left: parent.left
+                anchors.leftMargin: 18
+                anchors.right: clear.left
+                anchors.verticalCenter: parent.verticalCenter
+                placeholderText: "Слова аята, перевода или тафсира, сура, 2:255"
+                placeholderTextColor: LumoraTheme.secondaryText
+                color: "#FFFFFFFF"
+                font.pixelSize: 16
+                leftPadding: 0
+                rightPadding: 0
+                topPadding: 0
+                bottomPadding: 0
+                background: null
+                selectByMouse: true
+                inputMethodHints: Qt.ImhNoPredictiveText
+                text: screen.state.query
+                onTextEdited: screen.state.query = text
+
+                Keys.onPressed: (event) => {
+                    if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back
+                            || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
+                        screen.close()
+                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                        screen.openCurrent()
+                    } else if (event.key === Qt.Key_Down) {
+                        screen.moveCurrent(1)
+                    } else if (event.key === Qt.Key_Up) {
+                        screen.moveCurrent(-1)
+                    } else if (event.key === Qt.Key_PageDown) {
+                        screen.moveCurrent(5)
+                    } else if (event.key === Qt.Key_PageUp) {
+                        screen.moveCurrent(-5)
+                    } else {
+                        return
+                    }
+                    event.accepted = true
+                }
+            }
+            ToolButton {
+                id: clear
+                objectName: "clearButton"
+                anchors.right: parent.right
+                anchors.rightMargin: 2
+                anchors.verticalCenter: parent.verticalCenter
+                visible: queryField.length > 0
+                width: visible ? 40 : 0
+                height: 40
+                icon.source: "qrc:/assets/icons/close.svg"
+                icon.color: LumoraTheme.secondaryText
+                icon.width: 20
+                icon.height: 20
+                focusPolicy: Qt.NoFocus
+                onClicked: {
+                    screen.state.query = ""
+                    queryField.forceActiveFocus()
+                }
+            }
+        }
+    }
+
+    // Count, or the remark on an index built without the tafsir.
+    Item {
+        id: summary
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: countLabel.text !== "" || (noteLabel.visible) ? 30 : 0
+        Label {
+            id: countLabel
+            objectName: "countText"
+            x: screen.columnX + 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: screen.state.countText
+            color: LumoraTheme.secondaryText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            font.letterSpacing: 0.5
+        }
+        Label {
+            id: noteLabel
+            objectName: "indexNote"
+            anchors.left: countLabel.right
+            anchors.leftMargin: countLabel.text !== "" ? 12 : 16 + screen.columnX
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !screen.state.unavailable && screen.state.detail !== ""
+            text: screen.state.detail
+            color: LumoraTheme.secondaryText
+            font.pixelSize: 12
+            elide: Text.ElideRight
+        }
+    }
+
+    ListView {
+        id: results
+        objectName: "searchResults"
+        anchors.top: summary.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: screen.state.results
+        currentIndex: 0
+        highlightFollowsCurrentItem: false
+        keyNavigationEnabled: false
+        ScrollBar.vertical: ScrollBar {}
+
+        // Rows are built as they come into view; the readable column stays narrow on a wide window.
+        delegate: SearchResultRow {
+            width: results.width
+            contentWidth: screen.columnWidth
+            current: ListView.isCurrentItem
+            onClicked: {
+                results.currentIndex = index
+                screen.state.openResult(index)
+            }
+        }
+    }
+
+    // Nothing found, search unavailable, or how to search.
+    Column {
+        objectName: "searchMessage"
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        spacing: 8
+        visible: results.count === 0
+        Label {
+            objectName: "messageText"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: screen.state.message !== "" ? screen.state.message : (screen.state.query.trim() === "" ? "Поиск по Корану" : "")
+            color: screen.state.message !== "" ? "#FFFFFFFF" : LumoraTheme.bodyText
+            font.pixelSize: 18
+            font.weight: Font.Bold
+        }
+        Label {
+            objectName: "messageDetail"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: screen.state.unavailable ? screen.state.detail
+                  : screen.state.query.trim() === ""
+                    ? "Арабский текст с огласовками или без, перевод и тафсир, названия сур и ссылки вида 2:255. Работает без сети."
+                    : ""
+            color: LumoraTheme.secondaryText
+            font.pixelSize: 14
+            lineHeight: 1.2
+        }
+    }
+
+    // The mouse's back button.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: screen.close()
+    }
+}

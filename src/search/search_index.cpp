@@ -1,0 +1,155 @@
+#include "search/search_index.h"
+
+#include "platform/asset_bundle.h"
+#include "search/search_tokenizer.h"
+#include "search/search_index_format.h"
+
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <sqlite3.h>
+
+#include <utility>
+
+Q_LOGGING_CATEGORY(lcSearch, "lumora.search", QtWarningMsg)
+
+namespace {
+QString &configuredLocation()
+{
+    static QString path;
+    return path;
+}
+}  // namespace
+
+void SearchIndex::setLocation(const QString &path)
+{
+    configuredLocation() = path;
+}
+
+QString SearchIndex::location()
+{
+    if (configuredLocation().isEmpty())
+        return AssetBundle::packaged().pathOf(QString::fromLatin1(SearchIndexFormat::assetKey));
+    return configuredLocation();
+}
+
+SearchIndex::SearchIndex(QString path) : m_path(std::move(path)) {}
+
+SearchIndex::~SearchIndex()
+{
+    sqlite3_finalize(m_search);
+    sqlite3_finalize(m_texts);
+    sqlite3_close(m_db);
+}
+
+bool SearchIndex::fail(const QString &what)
+{
+    m_error = what;
+    qCWarning(lcSearch).noquote() << "Search index" << m_path << "unusable:" << what;
+    return false;
+}
+
+sqlite3_stmt *SearchIndex::prepare(sqlite3_stmt *&slot, const char *sql)
+{
+    if (!slot && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+        slot = nullptr;
+        fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        return nullptr;
+    }
+    sqlite3_reset(slot);
+    sqlite3_clear_bindings(slot);
+    return slot;
+}
+
+bool SearchIndex::open()
+{
+    if (m_db)
+        return true;
+    if (m_tried)
+        return false;
+    m_tried = true;
+    if (!QFileInfo(m_path).isFile())
+        return fail(QStringLiteral("Файл индекса не найден (%1)").arg(m_path));
+    // Read-only in place: the index is never written after the build.
+    if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK) {
+        const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
+        sqlite3_close(std::exchange(m_db, nullptr));
+        return fail(QStringLiteral("Файл индекса не открывается (%1)").arg(message));
+    }
+    // Read through a mapping of the file: long doclists of common words are read without copies.
+    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    if (!SearchTokenizer::registerOn(m_db)) {
+        sqlite3_close(std::exchange(m_db, nullptr));
+        return fail(QStringLiteral("SQLite без полнотекстового поиска FTS5"));
+    }
+    sqlite3_stmt *meta = nullptr;
+    int format = 0;
+    int rc = sqlite3_prepare_v2(m_db, "SELECT key, value FROM meta", -1, &meta, nullptr);
+    while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+        rc = sqlite3_step(meta);
+        if (rc != SQLITE_ROW)
+            break;
+        const QByteArray key(reinterpret_cast<const char *>(sqlite3_column_text(meta, 0)));
+        if (key == "format")
+            format = sqlite3_column_int(meta, 1);
+        else if (key == "tafsir_texts")
+            m_tafsirTexts = sqlite3_column_int(meta, 1);
+    }
+    sqlite3_finalize(meta);
+    if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_close(std::exchange(m_db, nullptr));
+        return fail(QStringLiteral("Файл индекса повреждён (%1)").arg(message));
+    }
+    if (format != SearchIndexFormat::version) {
+        sqlite3_close(std::exchange(m_db, nullptr));
+        return fail(QStringLiteral("Индекс другой версии (%1, нужна %2)").arg(format).arg(SearchIndexFormat::version));
+    }
+    return true;
+}
+
+bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
+{
+    hits.clear();
+    if (!open())
+        return false;
+    static const std::string sql = std::string("SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY ")
+                                   + SearchIndexFormat::ranking + ", rowid";
+    sqlite3_stmt *st = prepare(m_search, sql.c_str());
+    if (!st)
+        return false;
+    sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const sqlite3_int64 rowid = sqlite3_column_int64(st, 0);
+        hits.push_back({SearchIndexFormat::surahOf(rowid), SearchIndexFormat::ayahOf(rowid)});
+    }
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        hits.clear();
+        return fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+    }
+    return true;
+}
+
+SearchIndex::Texts SearchIndex::texts(int surah, int ayah)
+{
+    Texts out;
+    if (!open())
+        return out;
+    sqlite3_stmt *st = prepare(m_texts, "SELECT arabic, russian, tafsir FROM ayah_search WHERE rowid = ?1");
+    if (!st)
+        return out;
+    sqlite3_bind_int(st, 1, SearchIndexFormat::rowid(surah, ayah));
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        std::string *columns[] = {&out.arabic, &out.russian, &out.tafsir};
+        for (int c = 0; c < 3; ++c) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+            *columns[c] = text ? text : "";
+        }
+        out.ok = true;
+    }
+    sqlite3_reset(st);
+    return out;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The read-only search index, opened in place on its first use. Every failure (a missing or
+// damaged file, an index of another format, a failing query) leaves a reason in error().
+class SearchIndex {
+public:
+    // Where the index of the packaged assets is; set at start-up, read when a search begins.
+    static void setLocation(const QString &path);
+    static QString location();
+
+    explicit SearchIndex(QString path = location());
+    ~SearchIndex();
+    SearchIndex(const SearchIndex &) = delete;
+    SearchIndex &operator=(const SearchIndex &) = delete;
+
+    QString path() const { return m_path; }
+    // Opens the file on the first call; false (with error()) when it is not a usable index.
+    bool open();
+    bool isOpen() const { return m_db != nullptr; }
+    QString error() const { return m_error; }
+    // Whether the tafsir texts were indexed (a build without the tafsir data has none).
+    bool hasTafsir() const { return m_tafsirTexts > 0; }
+
+    struct Hit {
+        int surah = 0;
+        int ayah = 0;
+    };
+    // Every ayah matching an FTS5 expression, best first (bm25, then reading order).
+    bool search(const std::string &match, std::vector<Hit> &hits);
+
+    // Bits of SearchResult::sources, by column.
+    enum Source { ArabicSource = 1, TranslationSource = 2, TafsirSource = 4 };
+    // The ayah's three columns as indexed; ok is false when the row cannot be read.
+    struct Texts {
+        std::string arabic, russian, tafsir;
+        bool ok = false;
+    };
+    Texts texts(int surah, int ayah);
+
+private:
+    bool fail(const QString &what);
+    sqlite3_stmt *prepare(sqlite3_stmt *&slot, const char *sql);
+
+    QString m_path;
+    QString m_error;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_search = nullptr;
+    sqlite3_stmt *m_texts = nullptr;
+    int m_tafsirTexts = 0;
+    bool m_tried = false;
+};

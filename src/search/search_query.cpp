@@ -1,0 +1,75 @@
+#include "search/search_query.h"
+
+#include "search/search_text.h"
+
+namespace SearchQuery {
+
+std::string quotePrefix(std::string_view token)
+{
+    std::string out = "\"";
+    for (char c : token) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += "\"*";
+    return out;
+}
+
+Reference parseReference(std::string_view userText)
+{
+    // The folded words: digits of any script are 0-9 there, and separators are gone.
+    const std::vector<std::string> words = SearchText::queryTokens(userText, 3, 8);
+    if (words.empty() || words.size() > 2)
+        return {};
+    int numbers[2] = {0, 0};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string &w = words[i];
+        if (w.empty() || w.size() > 3)
+            return {};
+        for (char c : w) {
+            if (c < '0' || c > '9')
+                return {};
+            numbers[i] = numbers[i] * 10 + (c - '0');
+        }
+    }
+    // Between the two numbers only a colon, a full stop, a comma, a dash or spaces.
+    if (words.size() == 2) {
+        std::size_t separators = 0;
+        bool digits = false, between = false;
+        for (unsigned char c : userText) {
+            const bool digit = (c >= '0' && c <= '9') || c >= 0x80;  // Arabic-Indic digits are multi-byte
+            if (digit) {
+                if (between)
+                    break;
+                digits = true;
+            } else if (digits) {
+                between = true;
+                if (c != ' ' && ++separators > 1)
+                    return {};
+                if (c != ' ' && c != ':' && c != '.' && c != ',' && c != '-')
+                    return {};
+            }
+        }
+    }
+    if (numbers[0] < 1 || numbers[0] > 114 || (words.size() == 2 && numbers[1] < 1))
+        return {};
+    return {numbers[0], words.size() == 2 ? numbers[1] : 0};
+}
+
+Query build(std::string_view userText)
+{
+    Query q;
+    q.tokens = SearchText::queryTokens(userText, maxTokens, maxTokenLetters);
+    q.reference = parseReference(userText);
+    if (q.tokens.empty())
+        return q;
+    for (std::size_t i = 0; i < q.tokens.size(); ++i) {
+        if (i > 0)
+            q.match += " AND ";
+        q.match += quotePrefix(q.tokens[i]);
+    }
+    return q;
+}
+
+}  // namespace SearchQuery

@@ -1,0 +1,37 @@
+#pragma once
+
+// A user's search text turned into what the index is asked: the folded words, an FTS5 MATCH
+// expression made only of those words, each quoted here (the user's text is never FTS5 syntax),
+// and a reference such as "2:255" or "2 255" when the text is one. Plain C++, without Qt.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace SearchQuery {
+
+// Words of a query beyond these are ignored; a longer word keeps its first letters.
+inline constexpr std::size_t maxTokens = 16;
+inline constexpr std::size_t maxTokenLetters = 64;
+
+struct Reference {
+    int surah = 0;  // 1..114, or 0 when the text is no reference
+    int ayah = 0;   // 0 for a surah alone
+};
+
+struct Query {
+    std::vector<std::string> tokens;
+    // Every word as a prefix, all required (in any of the ayah's texts); empty without words.
+    std::string match;
+    Reference reference;
+};
+
+Query build(std::string_view userText);
+
+// One quoted FTS5 string for a folded word, as a prefix: "word"*.
+std::string quotePrefix(std::string_view token);
+
+// "2:255", "2 255", "2.255", "٢:٢٥٥" or a surah number alone; surah 1..114, ayah 1..999.
+Reference parseReference(std::string_view userText);
+
+}  // namespace SearchQuery

@@ -1,0 +1,84 @@
+#include "search/search_result_model.h"
+
+#include "search/search_index.h"
+#include "services/quran_info.h"
+
+#include <utility>
+
+SearchResultModel::SearchResultModel(QObject *parent) : QAbstractListModel(parent) {}
+
+int SearchResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+void SearchResultModel::reset(std::vector<SearchResult> rows, Builder builder)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_builder = std::move(builder);
+    endResetModel();
+}
+
+const SearchResult *SearchResultModel::at(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? &m_rows[std::size_t(row)] : nullptr;
+}
+
+const SearchResult &SearchResultModel::built(int row) const
+{
+    SearchResult &r = m_rows[std::size_t(row)];
+    if (!r.built) {
+        r.built = true;
+        if (m_builder)
+            m_builder(r);
+    }
+    return r;
+}
+
+static QString tagsOf(const SearchResult &r)
+{
+    if (r.kind == SearchResult::Surah)
+        return QStringLiteral("сура");
+    QStringList tags;
+    if (r.reference)
+        tags << QStringLiteral("аят");
+    if (r.sources & SearchIndex::ArabicSource)
+        tags << QStringLiteral("текст");
+    if (r.sources & SearchIndex::TranslationSource)
+        tags << QStringLiteral("перевод");
+    if (r.sources & SearchIndex::TafsirSource)
+        tags << QStringLiteral("тафсир");
+    return tags.join(QStringLiteral(" · "));
+}
+
+QVariant SearchResultModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const SearchResult &r = role == KindRole || role == SurahRole || role == AyahRole ? m_rows[std::size_t(index.row())]
+                                                                                       : built(index.row());
+    const bool knownSurah = r.surah >= 1 && r.surah <= QuranInfo::surahCount;
+    switch (role) {
+    case KindRole: return r.kind == SearchResult::Surah ? QStringLiteral("surah") : QStringLiteral("ayah");
+    case SurahRole: return r.surah;
+    case AyahRole: return r.ayah;
+    case TitleRole:
+        return knownSurah ? QuranInfo::surahCatalogue[std::size_t(r.surah - 1)].name.toString() : QString();
+    case ReferenceRole:
+        return r.kind == SearchResult::Surah ? QStringLiteral("Сура %1").arg(r.surah)
+                                             : QStringLiteral("%1:%2").arg(r.surah).arg(r.ayah);
+    case TagsRole: return tagsOf(r);
+    case ArabicRole: return r.arabic;
+    case TranslationRole: return r.translation;
+    case TafsirRole: return r.tafsir;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> SearchResultModel::roleNames() const
+{
+    return {{KindRole, "kind"},           {SurahRole, "surah"},         {AyahRole, "ayah"},
+            {TitleRole, "title"},         {ReferenceRole, "reference"}, {TagsRole, "tags"},
+            {ArabicRole, "arabicSnippet"}, {TranslationRole, "translationSnippet"}, {TafsirRole, "tafsirSnippet"}};
+}

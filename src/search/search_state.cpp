@@ -1,0 +1,202 @@
+#include "search/search_state.h"
+
+#include "search/search_index.h"
+#include "search/search_query.h"
+#include "search/search_snippet.h"
+#include "search/search_text.h"
+#include "services/quran_info.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The folded words of each surah's Russian and Arabic names.
+struct SurahName {
+    std::vector<std::string> words;
+};
+
+const std::array<SurahName, QuranInfo::surahCount> &surahNames()
+{
+    static const auto names = [] {
+        std::array<SurahName, QuranInfo::surahCount> out;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const SurahRecord &s = QuranInfo::surahCatalogue[i];
+            out[i].words = SearchText::queryTokens(s.name.toString().toStdString(), 8, 64);
+            for (std::string &w : SearchText::queryTokens(s.arabic.toString().toStdString(), 8, 64))
+                out[i].words.push_back(std::move(w));
+        }
+        return out;
+    }();
+    return names;
+}
+
+bool isArticle(std::string_view w)
+{
+    static const std::string articles[] = {SearchText::fold("аль"), SearchText::fold("ан"), SearchText::fold("ат"),
+                                           SearchText::fold("ар"),  SearchText::fold("аш"), SearchText::fold("ас"),
+                                           SearchText::fold("аз"),  SearchText::fold("ад")};
+    for (const std::string &a : articles)
+        if (w == a)
+            return true;
+    return false;
+}
+
+std::size_t letters(std::string_view s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// Every query word begins a word of the name (a short word must be a whole one), and at least
+// one of them is more than the article.
+bool namesSurah(const std::vector<std::string> &tokens, const SurahName &name)
+{
+    bool beyondArticle = false;
+    for (const std::string &t : tokens) {
+        bool found = false;
+        for (const std::string &w : name.words) {
+            const bool matches = letters(t) >= 3 ? w.compare(0, t.size(), t) == 0 : w == t;
+            if (matches) {
+                found = true;
+                beyondArticle = beyondArticle || !isArticle(w);
+                break;
+            }
+        }
+        if (!found)
+            return false;
+    }
+    return beyondArticle;
+}
+
+// Snippet text with its marks as styled text: the matched words bold in the accent colour.
+QString styled(const std::string &snippet, bool bold)
+{
+    QString out;
+    const QString text = QString::fromStdString(snippet);
+    out.reserve(text.size() + 64);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case SearchSnippet::markOpen: out += bold ? QStringLiteral("<b><font color=\"#8AB4F8\">") : QStringLiteral("<font color=\"#8AB4F8\">"); break;
+        case SearchSnippet::markClose: out += bold ? QStringLiteral("</font></b>") : QStringLiteral("</font>"); break;
+        case '&': out += QStringLiteral("&amp;"); break;
+        case '<': out += QStringLiteral("&lt;"); break;
+        case '>': out += QStringLiteral("&gt;"); break;
+        case '\n': case '\r': case '\t': out += QLatin1Char(' '); break;
+        default: out += c; break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// The index's place is read now; the file is opened on the first search.
+SearchState::SearchState(QObject *parent) : QObject(parent), m_indexPath(SearchIndex::location()), m_results(this) {}
+
+SearchState::~SearchState() = default;
+
+QString SearchState::countText() const
+{
+    return count() > 0 ? QStringLiteral("Найдено: %1").arg(count()) : QString();
+}
+
+void SearchState::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    Q_EMIT queryChanged();
+    run();
+}
+
+void SearchState::run()
+{
+    const SearchQuery::Query q = SearchQuery::build(m_query.toStdString());
+    std::vector<SearchResult> rows;
+    m_message.clear();
+    m_detail.clear();
+    m_unavailable = false;
+    m_tokens = q.tokens;
+
+    if (!m_query.trimmed().isEmpty()) {
+        if (!m_index)
+            m_index = std::make_unique<SearchIndex>(m_indexPath);
+        std::vector<SearchIndex::Hit> hits;
+        if (!m_index->open() || (!q.match.empty() && !m_index->search(q.match, hits))) {
+            m_unavailable = true;
+            m_message = searchUnavailable;
+            m_detail = m_index->error();
+            m_tokens.clear();
+        } else {
+            const SearchQuery::Reference ref = q.reference;
+            const bool refAyah = ref.surah > 0 && ref.ayah > 0
+                                 && ref.ayah <= QuranInfo::surahCatalogue[std::size_t(ref.surah - 1)].ayahs;
+            if (ref.surah > 0 && ref.ayah == 0)
+                rows.push_back({SearchResult::Surah, ref.surah, 0});
+            if (refAyah)
+                rows.push_back({SearchResult::Ayah, ref.surah, ref.ayah, true});
+            if (ref.surah == 0 && !q.tokens.empty()) {
+                for (int s = 1; s <= QuranInfo::surahCount; ++s)
+                    if (namesSurah(q.tokens, surahNames()[std::size_t(s - 1)]))
+                        rows.push_back({SearchResult::Surah, s, 0});
+            }
+            for (const SearchIndex::Hit &h : hits) {
+                if (refAyah && h.surah == ref.surah && h.ayah == ref.ayah)
+                    continue;
+                rows.push_back({SearchResult::Ayah, h.surah, h.ayah});
+            }
+            if (rows.empty())
+                m_message = nothingFound;
+            if (!m_index->hasTafsir())
+                m_detail = QStringLiteral("Тафсир не вошёл в поиск: приложение собрано без его данных");
+        }
+    }
+    m_results.reset(std::move(rows), [this](SearchResult &r) { build(r); });
+    Q_EMIT resultsChanged();
+}
+
+void SearchState::build(SearchResult &r) const
+{
+    if (r.kind == SearchResult::Surah) {
+        if (r.surah >= 1 && r.surah <= QuranInfo::surahCount) {
+            const SurahRecord &s = QuranInfo::surahCatalogue[std::size_t(r.surah - 1)];
+            r.arabic = s.arabic.toString();
+            r.translation = QStringLiteral("%1 · аятов: %2").arg(s.translated).arg(s.ayahs);
+        }
+        return;
+    }
+    if (!m_index)
+        return;
+    const SearchIndex::Texts texts = m_index->texts(r.surah, r.ayah);
+    if (!texts.ok)
+        return;
+    const SearchSnippet::Snippet arabic = SearchSnippet::make(texts.arabic, m_tokens, 24);
+    const SearchSnippet::Snippet russian = SearchSnippet::make(texts.russian, m_tokens, 32);
+    const SearchSnippet::Snippet tafsir = SearchSnippet::make(texts.tafsir, m_tokens, 32);
+    // Where the ayah matched: the texts holding every word, or, when the words are spread over
+    // its texts, those holding any. The ayah a reference names shows its text and translation
+    // whatever the words.
+    r.sources = (arabic.allWords ? SearchIndex::ArabicSource : 0) | (russian.allWords ? SearchIndex::TranslationSource : 0)
+                | (tafsir.allWords ? SearchIndex::TafsirSource : 0);
+    if (r.sources == 0)
+        r.sources = (arabic.anyWord ? SearchIndex::ArabicSource : 0) | (russian.anyWord ? SearchIndex::TranslationSource : 0)
+                    | (tafsir.anyWord ? SearchIndex::TafsirSource : 0);
+    if (r.reference || (r.sources & SearchIndex::ArabicSource))
+        r.arabic = styled(arabic.text, false);
+    if (r.reference || (r.sources & SearchIndex::TranslationSource))
+        r.translation = styled(russian.text, true);
+    if (r.sources & SearchIndex::TafsirSource)
+        r.tafsir = styled(tafsir.text, true);
+}
+
+void SearchState::openResult(int row)
+{
+    const SearchResult *r = m_results.at(row);
+    if (!r)
+        return;
+    Q_EMIT openRequested(r->surah, r->kind == SearchResult::Surah ? 0 : r->ayah);
+}

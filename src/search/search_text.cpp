@@ -1,0 +1,460 @@
+#include "search/search_text.h"
+
+#include <cstdint>
+
+namespace SearchText {
+namespace {
+
+constexpr char32_t kInvalid = 0xFFFD;
+
+// One code point and where it starts in the source.
+struct CodePoint {
+    char32_t cp;
+    std::size_t at;
+};
+
+// Decodes one code point at `i`; invalid or overlong sequences and surrogates give kInvalid
+// and consume one byte.
+char32_t decode(std::string_view s, std::size_t &i)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    }
+    int len = 0;
+    char32_t cp = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b0 & 0x07;
+    } else {
+        ++i;
+        return kInvalid;
+    }
+    if (i + std::size_t(len) > s.size()) {
+        ++i;
+        return kInvalid;
+    }
+    for (int k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + std::size_t(k)]);
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kInvalid;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kInvalid;
+    }
+    i += std::size_t(len);
+    return cp;
+}
+
+void append(std::string &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Marks inside a word that folding drops: they never separate words.
+bool isMark(char32_t c)
+{
+    return (c >= 0x0300 && c <= 0x036F)      // combining diacritics (a stress mark on а́)
+        || (c >= 0x0483 && c <= 0x0489)      // Cyrillic combining marks
+        || (c >= 0x0610 && c <= 0x061A)      // Arabic honorific signs
+        || (c >= 0x064B && c <= 0x065F)      // harakat, tanwin, shadda, sukun, maddah, hamza marks
+        || c == 0x0640                       // tatweel
+        || c == 0x0670                       // superscript alef
+        || (c >= 0x06D6 && c <= 0x06ED)      // small high letters and signs
+        || (c >= 0x08D3 && c <= 0x08FF)      // extended Arabic marks
+        || c == 0x00AD                       // soft hyphen
+        || (c >= 0x200B && c <= 0x200F)      // zero-width and direction marks
+        || (c >= 0xFE00 && c <= 0xFE0F)      // variation selectors
+        || (c >= 0xFE20 && c <= 0xFE2F) || c == 0xFEFF;
+}
+
+bool isSeparator(char32_t c)
+{
+    if (c < 0x80)
+        return !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+    return (c >= 0x0080 && c <= 0x00BF) || c == 0x00D7 || c == 0x00F7
+        || (c >= 0x2000 && c <= 0x2BFF && !isMark(c))                    // punctuation, symbols
+        || (c >= 0x3000 && c <= 0x303F)
+        || c == 0x060C || c == 0x060D || c == 0x061B || c == 0x061E || c == 0x061F
+        || (c >= 0x066A && c <= 0x066D) || c == 0x06D4 || c == 0x06DD || c == 0x06DE || c == 0x06E9
+        || c == 0xFD3E || c == 0xFD3F || (c >= 0xFE10 && c <= 0xFE1F) || (c >= 0xFE30 && c <= 0xFE6F)
+        || (c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20)
+        || (c >= 0xE000 && c <= 0xF8FF)                                   // private use
+        || c >= 0x1F000 || c == kInvalid || c == 0xFFFC;
+}
+
+bool isArabicLetter(char32_t c)
+{
+    return (c >= 0x0620 && c <= 0x064A) || (c >= 0x066E && c <= 0x06D5) || (c >= 0x06EE && c <= 0x06FF)
+        || (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC);
+}
+
+// The folded form of one letter or digit, appended to `out`.
+void foldLetter(char32_t c, std::string &out)
+{
+    if (c >= 'A' && c <= 'Z')
+        c += 0x20;
+    else if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7)
+        c += 0x20;
+    else if (c >= 0x0410 && c <= 0x042F)
+        c += 0x20;
+    else if (c >= 0x0400 && c <= 0x040F)
+        c += 0x50;
+    switch (c) {
+    case 0x0451: c = 0x0435; break;  // ё
+    case 0x0622: case 0x0623: case 0x0625: case 0x0671: case 0x0672: case 0x0673: case 0x0675:
+        c = 0x0627; break;           // alef with hamza, madda or wasla
+    case 0x0624: c = 0x0648; break;  // ؤ
+    case 0x0626: case 0x0649: case 0x06CC: case 0x06D0: c = 0x064A; break;  // ئ ى ی ې
+    case 0x0629: case 0x06C0: case 0x06D5: case 0x06BE: c = 0x0647; break;  // ة ۀ ە ھ
+    case 0x06A9: c = 0x0643; break;  // ک
+    case 0xFEF5: case 0xFEF6: case 0xFEF7: case 0xFEF8: case 0xFEF9: case 0xFEFA: case 0xFEFB: case 0xFEFC:
+        append(out, 0x0644);         // lam-alef ligatures
+        c = 0x0627;
+        break;
+    default:
+        if (c >= 0x0660 && c <= 0x0669)
+            c = '0' + (c - 0x0660);
+        else if (c >= 0x06F0 && c <= 0x06F9)
+            c = '0' + (c - 0x06F0);
+        break;
+    }
+    append(out, c);
+}
+
+// ---- The standard spelling of an Uthmani word -------------------------------------------
+
+// A base letter with the marks written on it.
+struct Letter {
+    char32_t base;
+    std::u32string marks;
+    bool has(char32_t m) const { return marks.find(m) != std::u32string::npos; }
+    bool hasAny(std::u32string_view ms) const
+    {
+        for (char32_t m : ms)
+            if (has(m))
+                return true;
+        return false;
+    }
+};
+
+constexpr char32_t kAlef = 0x0627, kHamza = 0x0621, kWaw = 0x0648, kYeh = 0x064A, kAlefMaksura = 0x0649,
+                   kTatweel = 0x0640, kSuperscriptAlef = 0x0670, kHeh = 0x0647;
+constexpr std::u32string_view kKasra = U"\u0650\u064D\u0656";  // kasra, kasratan, open kasratan
+constexpr std::u32string_view kDamma = U"\u064F\u064C\u0657";  // damma, dammatan, open dammatan
+constexpr std::u32string_view kFathatan = U"\u064B\u065E";
+
+// The letter that carries a hamza written on tatweel or on the line inside a word, by the
+// usual rule: a kasra (its own or the letter before it, or a yeh before it) seats it on yeh,
+// else a damma on waw, else alef.
+char32_t hamzaSeat(const std::vector<Letter> &w, std::size_t i)
+{
+    const Letter *prev = i > 0 ? &w[i - 1] : nullptr;
+    if (w[i].hasAny(kKasra) || (prev && (prev->hasAny(kKasra) || prev->base == kYeh || prev->base == kAlefMaksura)))
+        return kYeh;
+    if (w[i].hasAny(kDamma) || (prev && prev->hasAny(kDamma)))
+        return kWaw;
+    return kAlef;
+}
+
+bool nextIsAlef(const std::vector<Letter> &w, std::size_t i)
+{
+    return i + 1 < w.size() && (w[i + 1].base == kAlef || w[i + 1].base == 0x0622 || w[i + 1].base == 0x0671);
+}
+
+// Rewrites the word's letters in the standard spelling (unfolded); `split` receives the
+// position after a vocative يا that the standard spelling writes as a word of its own.
+std::u32string standardLetters(const std::vector<Letter> &w, std::size_t &split)
+{
+    std::u32string out;
+    split = std::u32string::npos;
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        const Letter &l = w[i];
+        const bool dagger = l.has(kSuperscriptAlef);
+        const bool last = i + 1 == w.size();
+        switch (l.base) {
+        case kTatweel:
+            if (l.has(0x0654) || l.has(0x0655)) {
+                // A hamza carried by tatweel: آ before an alef (بِـَٔايَةٖ), else on its seat.
+                if (nextIsAlef(w, i) && !l.hasAny(kFathatan))
+                    break;
+                out += hamzaSeat(w, i);
+            } else if (l.has(0x06E7)) {
+                out += kYeh;  // إِبۡرَٰهِـۧمَ
+            } else if (dagger) {
+                out += kAlef;
+            }
+            break;
+        case kHamza:
+            if (nextIsAlef(w, i)) {
+                // ءا is آ: ءَامَنُواْ, ٱلۡقُرۡءَانُ
+            } else if (last || i == 0) {
+                out += kHamza;
+            } else if (w[i - 1].base == kAlef || w[i - 1].base == kWaw) {
+                // After a long vowel the hamza stays on the line unless it has a kasra.
+                out += w[i].hasAny(kKasra) ? kYeh : kHamza;
+            } else {
+                out += hamzaSeat(w, i);
+            }
+            break;
+        case kWaw:
+            if (dagger && (last || nextIsAlef(w, i) || w[i + 1].base == 0x0629)) {
+                // وٰ is the alef of ٱلصَّلَوٰةَ; an alef written after it is silent (ٱلرِّبَوٰاْ).
+                out += kAlef;
+                if (nextIsAlef(w, i))
+                    ++i;
+            } else if (dagger) {
+                out += kWaw;  // ٱلسَّمَٰوَٰتِ
+                out += kAlef;
+            } else {
+                out += kWaw;
+            }
+            break;
+        case kAlefMaksura:
+            // Final ىٰ stays ى (عَلَىٰ); inside a word it is an alef (ٱلتَّوۡرَىٰةَ).
+            out += (dagger && !last) ? kAlef : kAlefMaksura;
+            break;
+        case kYeh: {
+            // The vocative written joined: يَٰٓأَيُّهَا, يَـٰٓأَيُّهَا, وَيَٰقَوۡمِ
+            const bool daggerOnTatweel = i + 1 < w.size() && w[i + 1].base == kTatweel
+                                         && w[i + 1].has(kSuperscriptAlef) && !w[i + 1].has(0x0654);
+            if ((dagger || daggerOnTatweel) && i + 1 < w.size()
+                && (i == 0 || (i == 1 && (w[0].base == kWaw || w[0].base == 0x0641)))) {
+                out += kYeh;
+                out += kAlef;
+                split = out.size();
+                if (daggerOnTatweel)
+                    ++i;
+                break;
+            }
+        }
+            [[fallthrough]];
+        default:
+            out += l.base;
+            if (dagger && l.base != kAlef)
+                out += kAlef;
+            break;
+        }
+        // Small yeh and small high yeh stand for a letter the standard spelling writes, except
+        // the small yeh of a pronoun (بِهِۦ).
+        if (l.base != kTatweel && (l.has(0x06E7) || (l.has(0x06E6) && l.base != kHeh)))
+            out += kYeh;
+    }
+    return out;
+}
+
+// A few words whose Uthmani spelling drops a letter that no rule restores (folded forms).
+void restoreDroppedLetters(std::string &w)
+{
+    // ٱلَّيۡلِ, وَٱلَّيۡلِ, بِٱلَّيۡلِ: الليل
+    static constexpr std::string_view night = "\u0627\u0644\u064A\u0644";
+    static constexpr std::string_view lam = "\u0644";
+    for (std::size_t p : {std::size_t(0), std::size_t(2)}) {
+        if (w.size() >= p + night.size() && w.compare(p, night.size(), night) == 0) {
+            w.insert(p + 2, lam);
+            return;
+        }
+    }
+}
+
+std::vector<Letter> lettersOf(const std::vector<CodePoint> &cps, std::size_t from, std::size_t to)
+{
+    std::vector<Letter> w;
+    for (std::size_t k = from; k < to; ++k) {
+        const char32_t c = cps[k].cp;
+        if (c == kTatweel || !isMark(c))
+            w.push_back({c, {}});
+        else if (!w.empty())
+            w.back().marks += c;
+    }
+    return w;
+}
+
+std::string foldAll(std::u32string_view letters)
+{
+    std::string out;
+    for (char32_t c : letters)
+        if (!isMark(c))
+            foldLetter(c, out);
+    return out;
+}
+
+// The folded standard spelling, and where it splits in two words (npos when it does not).
+std::string standardFolded(const std::vector<CodePoint> &cps, std::size_t from, std::size_t to, std::size_t &splitAt)
+{
+    std::size_t split = 0;
+    const std::u32string letters = standardLetters(lettersOf(cps, from, to), split);
+    splitAt = std::string::npos;
+    if (split != std::u32string::npos && split < letters.size()) {
+        std::string head = foldAll(std::u32string_view(letters).substr(0, split));
+        std::string tail = foldAll(std::u32string_view(letters).substr(split));
+        restoreDroppedLetters(tail);
+        splitAt = head.size();
+        return head + tail;
+    }
+    std::string all = foldAll(letters);
+    restoreDroppedLetters(all);
+    return all;
+}
+
+class Tokenizer {
+public:
+    Tokenizer(std::string_view s, Mode mode, TokenSink &sink) : m_s(s), m_mode(mode), m_sink(sink) {}
+
+    void run()
+    {
+        std::size_t i = 0;
+        while (i < m_s.size()) {
+            const std::size_t at = i;
+            const char32_t c = decode(m_s, i);
+            if (isSeparator(c)) {
+                if (!flush(at))
+                    return;
+                continue;
+            }
+            if (m_word.empty())
+                m_wordStart = at;
+            m_word.push_back({c, at});
+        }
+        flush(m_s.size());
+    }
+
+private:
+    bool flush(std::size_t end)
+    {
+        if (m_word.empty())
+            return true;
+        bool arabic = false;
+        std::string &plain = m_plain;
+        plain.clear();
+        for (const CodePoint &c : m_word) {
+            if (isMark(c.cp))
+                continue;
+            arabic = arabic || isArabicLetter(c.cp);
+            foldLetter(c.cp, plain);
+        }
+        bool go = true;
+        bool any = false;
+        if (!plain.empty()) {
+            go = m_sink.token(plain, m_wordStart, end, false);
+            any = true;
+        }
+        // Variants share the word's position, so a word without a plain form adds none.
+        if (go && any && arabic && m_mode == Mode::Document) {
+            std::size_t split = std::string::npos;
+            const std::string standard = standardFolded(m_word, 0, m_word.size(), split);
+            if (!standard.empty() && standard != plain) {
+                if (split != std::string::npos) {
+                    go = m_sink.token(std::string_view(standard).substr(0, split), m_wordStart, end, any)
+                         && m_sink.token(std::string_view(standard).substr(split), m_wordStart, end, true);
+                } else {
+                    go = m_sink.token(standard, m_wordStart, end, any);
+                }
+            }
+        }
+        m_word.clear();
+        return go;
+    }
+
+    std::string_view m_s;
+    Mode m_mode;
+    TokenSink &m_sink;
+    std::vector<CodePoint> m_word;
+    std::string m_plain;  // reused from word to word
+    std::size_t m_wordStart = 0;
+};
+
+class Collect : public TokenSink {
+public:
+    Collect(std::size_t maxTokens, std::size_t maxLetters) : m_max(maxTokens), m_maxLetters(maxLetters) {}
+    bool token(std::string_view folded, std::size_t, std::size_t, bool) override
+    {
+        std::size_t i = 0, letters = 0;
+        while (i < folded.size() && letters < m_maxLetters) {
+            decode(folded, i);
+            ++letters;
+        }
+        tokens.emplace_back(folded.substr(0, i));
+        return tokens.size() < m_max;
+    }
+    std::vector<std::string> tokens;
+
+private:
+    std::size_t m_max;
+    std::size_t m_maxLetters;
+};
+
+}  // namespace
+
+void tokenize(std::string_view utf8, Mode mode, TokenSink &sink)
+{
+    Tokenizer(utf8, mode, sink).run();
+}
+
+std::vector<std::string> queryTokens(std::string_view utf8, std::size_t maxTokens, std::size_t maxTokenLetters)
+{
+    if (maxTokens == 0)
+        return {};
+    Collect c(maxTokens, maxTokenLetters == 0 ? 1 : maxTokenLetters);
+    tokenize(utf8, Mode::Query, c);
+    return std::move(c.tokens);
+}
+
+std::string fold(std::string_view utf8)
+{
+    std::string out;
+    for (const std::string &t : queryTokens(utf8, std::size_t(-1), std::size_t(-1))) {
+        if (!out.empty())
+            out += ' ';
+        out += t;
+    }
+    return out;
+}
+
+std::string standardSpelling(std::string_view utf8Word)
+{
+    std::vector<CodePoint> cps;
+    bool arabic = false;
+    for (std::size_t i = 0; i < utf8Word.size();) {
+        const std::size_t at = i;
+        const char32_t c = decode(utf8Word, i);
+        arabic = arabic || isArabicLetter(c);
+        if (!isSeparator(c))
+            cps.push_back({c, at});
+    }
+    if (!arabic)
+        return {};
+    std::size_t split = std::string::npos;
+    std::string s = standardFolded(cps, 0, cps.size(), split);
+    if (split != std::string::npos)
+        s.insert(split, 1, ' ');
+    return s;
+}
+
+}  // namespace SearchText

@@ -1,0 +1,51 @@
+#pragma once
+
+// Folding and tokenising of search text, shared by the index generator (build time), the
+// index's tokenizer inside SQLite and the query: the same code at both ends, so a query token
+// and an indexed token fold alike. Plain C++ over UTF-8, without Qt.
+//
+// Folding: letters lower-cased, ё = е; Arabic harakat, sukun forms, shadda, tanwin, tatweel, the
+// superscript alef, the small high letters and signs (U+06D6–U+06ED) dropped; the hamza forms
+// of alef (أ إ آ ٱ) to ا, ؤ to و, ئ ى ی to ي, ة to ه, ک to ك, Arabic-Indic digits to 0–9.
+// Words are runs of letters, digits and marks; anything else separates them.
+//
+// An indexed Arabic word also yields its standard (imla'i) spelling at the same position when
+// that differs from the plain folding (ٱلصَّلَوٰةَ: الصلوه and الصلاه), so either spelling of
+// the query finds it.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace SearchText {
+
+// Receives one token: its folded text, the byte range of its word in the source, and whether it
+// stands at the same position as the token before it (a spelling variant).
+class TokenSink {
+public:
+    virtual ~TokenSink() = default;
+    // Returns false to stop tokenising.
+    virtual bool token(std::string_view folded, std::size_t start, std::size_t end, bool colocated) = 0;
+};
+
+enum class Mode {
+    Query,     // one token per word
+    Document,  // Arabic words add their standard-spelling variants
+};
+
+// Every token of a UTF-8 text, in order. Invalid UTF-8 separates words.
+void tokenize(std::string_view utf8, Mode mode, TokenSink &sink);
+
+// The folded tokens of a query, at most maxTokens of at most maxTokenLetters code points each.
+std::vector<std::string> queryTokens(std::string_view utf8, std::size_t maxTokens = 16,
+                                     std::size_t maxTokenLetters = 64);
+
+// The query folding of a text: its tokens joined by single spaces.
+std::string fold(std::string_view utf8);
+
+// The standard spelling of one Uthmani word, folded; empty when the word has no Arabic letter.
+// A vocative يَٰ at its start gives two words ("يا قوم"), joined by a space.
+std::string standardSpelling(std::string_view utf8Word);
+
+}  // namespace SearchText

@@ -1,0 +1,265 @@
+#include "home/main_activity_state.h"
+#include "search/search_index.h"
+#include "search/search_index_format.h"
+#include "search/search_state.h"
+#include "support/reader_app.h"
+
+#include <QTemporaryDir>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+// The search screen through the real application, offscreen: Ctrl+F, typing, opening a result
+// with Enter and with a click, Escape, and the way back with the search as it was.
+class SearchScreenTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_documents;
+    ReaderApp m_app;
+
+    QQuickItem *search() const { return m_app.find("searchScreen"); }
+    SearchState *state() const { return search() ? search()->property("state").value<SearchState *>() : nullptr; }
+    QQuickItem *field() const { return m_app.find("searchField"); }
+    QQuickItem *results() const { return m_app.find("searchResults"); }
+    QQuickItem *pages() const { return m_app.find("pages"); }
+    int depth() const { return pages()->property("depth").toInt(); }
+    QQuickItem *top() const { return pages()->property("currentItem").value<QQuickItem *>(); }
+    bool settled() const { return !pages()->property("busy").toBool(); }
+
+    bool openSearch()
+    {
+        m_app.key(Qt::Key_F, Qt::ControlModifier);
+        return QTest::qWaitFor([&] { return search() && top() == search() && settled() && field()->hasActiveFocus(); });
+    }
+    // Key by key, as typed on a keyboard of the text's script.
+    void type(const QString &text) const
+    {
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, m_app.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    bool closeTop()
+    {
+        const int before = depth();
+        m_app.key(Qt::Key_Escape);
+        return QTest::qWaitFor([&] { return depth() == before - 1 && settled(); });
+    }
+    // The reader on top of the stack (another may lie below the search), opened on that ayah.
+    bool readerOn(int surah, int ayah) const
+    {
+        QQuickItem *reader = top();
+        if (!reader || reader->objectName() != QStringLiteral("surahPage") || !settled())
+            return false;
+        auto *pager = reader->property("state").value<QObject *>();
+        return pager && pager->property("surahNumber").toInt() == surah && pager->property("initialAyah").toInt() == ayah
+               && m_app.find("surahContentView" + QString::number(surah), reader);
+    }
+    QString text(const QString &name) const
+    {
+        auto *item = m_app.find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    QQuickItem *row(int i) const { return m_app.find("searchResult" + QString::number(i), results()); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_documents.isValid());
+        QVERIFY(QuickApp::initializeOnce(m_documents.path()));
+        QVERIFY(m_app.load());
+        m_app.window()->requestActivate();
+    }
+    void init()
+    {
+        // Every case starts on the home screen.
+        while (depth() > 1)
+            QVERIFY(closeTop());
+    }
+
+    // The search button keeps its notice; its tooltip names the key.
+    void searchButton()
+    {
+        auto *button = m_app.find("searchButton");
+        auto *tips = m_app.find("toolTipLoader", button);
+        QVERIFY(tips);
+        QTest::mouseMove(m_app.window(), button->mapToScene(QPointF(24, 24)).toPoint());
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *tip = tips->property("item").value<QObject *>();
+            return tip && tip->property("opened").toBool();
+        }));
+        QCOMPARE(tips->property("item").value<QObject *>()->property("text").toString(), QStringLiteral("Поиск (Ctrl+F)"));
+        m_app.saveScreenshot("search_tooltip");
+        QVERIFY(m_app.click(button));
+        QTest::qWait(50);
+        QCOMPARE(depth(), 1);
+        QTest::mouseMove(m_app.window(), QPoint(200, 400));
+    }
+
+    void ctrlFTypingEnterEscape()
+    {
+        auto *home = m_app.find("mainActivity")->property("state").value<MainActivityState *>();
+        home->selectTab(0);
+        home->setSelectedListType(2);
+        QVERIFY(openSearch());
+        QCOMPARE(depth(), 2);
+        QCOMPARE(text("messageText"), QStringLiteral("Поиск по Корану"));
+
+        // Results as the user types, with no button to press.
+        type(u"قل هو"_qs);
+        QCOMPARE(state()->query(), u"قل هو"_qs);
+        const int partial = state()->count();
+        QVERIFY(partial > 0);
+        type(u" الله احد"_qs);
+        QVERIFY(state()->count() < partial);
+        QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
+        QCOMPARE(row(0)->property("reference").toString(), QStringLiteral("112:1"));
+        QVERIFY(text("countText").startsWith(u"Найдено: "_qs));
+
+        // Enter opens the first result in the reader at its ayah.
+        m_app.key(Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(112, 1); }));
+        QCOMPARE(depth(), 3);
+
+        // Closing the reader comes back to the search as it was, its field focused.
+        QVERIFY(closeTop());
+        QCOMPARE(top(), search());
+        QCOMPARE(state()->query(), u"قل هو الله احد"_qs);
+        QCOMPARE(field()->property("text").toString(), u"قل هو الله احد"_qs);
+        QVERIFY(QTest::qWaitFor([&] { return field()->hasActiveFocus(); }));
+
+        // Escape closes the search: the home screen as it was.
+        QVERIFY(closeTop());
+        QCOMPARE(depth(), 1);
+        QCOMPARE(home->currentTab(), 0);
+        QCOMPARE(home->selectedListType(), 2);
+        home->setSelectedListType(0);
+    }
+
+    void clickOpensTheAyahAndScrollIsKept()
+    {
+        QVERIFY(openSearch());
+        type(u"милост"_qs);
+        QVERIFY(state()->count() > 100);
+        auto *list = results();
+        // Down the list, to a row far from the top.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 40), Q_ARG(int, 1 /* Beginning */));
+        QVERIFY(QTest::qWaitFor([&] { return row(40) && row(40)->isVisible(); }));
+        const qreal scrolled = list->property("contentY").toReal();
+        QVERIFY(scrolled > 0);
+        auto *target = row(41);
+        QVERIFY(target);
+        const int surah = target->property("surah").toInt();
+        const int ayah = target->property("ayah").toInt();
+        QVERIFY(m_app.click(target));
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(surah, ayah); }));
+
+        QVERIFY(closeTop());
+        QCOMPARE(top(), search());
+        QCOMPARE(state()->query(), u"милост"_qs);
+        QCOMPARE(list->property("contentY").toReal(), scrolled);
+        QCOMPARE(list->property("currentIndex").toInt(), 41);
+
+        // Alt+Left closes the search too.
+        const int before = depth();
+        m_app.key(Qt::Key_Left, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([&] { return depth() == before - 1 && settled(); }));
+    }
+
+    // Ctrl+F in the reader, and Escape back to the same reader.
+    void fromTheReader()
+    {
+        QVERIFY(m_app.openReader(36));
+        QVERIFY(openSearch());
+        QCOMPARE(depth(), 3);
+        type(u"2:255"_qs);
+        QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
+        QCOMPARE(row(0)->property("reference").toString(), QStringLiteral("2:255"));
+        QVERIFY(closeTop());
+        QCOMPARE(top(), m_app.reader());
+        QCOMPARE(m_app.pager()->property("surahNumber").toInt(), 36);
+        // Ctrl+F on the search itself keeps the one search and selects the query.
+        QVERIFY(openSearch());
+        type(u"бакара"_qs);
+        QVERIFY(openSearch());
+        QCOMPARE(depth(), 3);
+        QCOMPARE(field()->property("selectedText").toString(), u"бакара"_qs);
+        QCOMPARE(row(0)->property("kind").toString(), QStringLiteral("surah"));
+        // A surah row opens the surah at its top.
+        m_app.key(Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(2, 0); }));
+    }
+
+    void keyboardMovesTheCurrentResult()
+    {
+        QVERIFY(openSearch());
+        type(u"الرحمن الرحيم"_qs);
+        QVERIFY(state()->count() > 3);
+        m_app.key(Qt::Key_Down);
+        m_app.key(Qt::Key_Down);
+        m_app.key(Qt::Key_Up);
+        QCOMPARE(results()->property("currentIndex").toInt(), 1);
+        const SearchResult *second = state()->results()->at(1);
+        m_app.key(Qt::Key_Enter);
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(second->surah, second->ayah); }));
+    }
+
+    void nothingFound()
+    {
+        QVERIFY(openSearch());
+        type(u"\"*zzqxjv"_qs);
+        QCOMPARE(state()->count(), 0);
+        QCOMPARE(text("messageText"), SearchState::nothingFound);
+        QVERIFY(m_app.find("searchMessage")->isVisible());
+        // Enter on no results does nothing.
+        m_app.key(Qt::Key_Return);
+        QTest::qWait(50);
+        QCOMPARE(top(), search());
+    }
+
+    // Screenshots of a Russian and an Arabic search, phone-shaped and on a desktop-sized window.
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("russian") << u"милост"_qs << "search_russian";
+        QTest::newRow("arabic") << u"الرحمن الرحيم"_qs << "search_arabic";
+    }
+    void screenshots()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, name);
+        QVERIFY(openSearch());
+        type(query);
+        for (const QSize size : {QSize(430, 860), QSize(1280, 1024)}) {
+            m_app.window()->resize(size);
+            QVERIFY(QTest::qWaitFor([&] { return results()->width() == size.width() && row(0) && row(0)->width() == size.width(); }));
+            QTest::qWait(100);
+            const QImage shot = m_app.grab();
+            QVERIFY(!shot.isNull());
+            m_app.saveScreenshot(name + "_" + QString::number(size.width()));
+        }
+        m_app.window()->resize(430, 860);
+    }
+
+    // A damaged index: the screen says so and why; the rest of the app works.
+    void unavailableIndex()
+    {
+        QTemporaryDir dir;
+        const QString broken = dir.filePath("search.db");
+        QVERIFY(writeFile(broken, QByteArray(4096, 'x')));
+        SearchIndex::setLocation(broken);
+        const bool opened = openSearch();
+        SearchIndex::setLocation(builtAssetPath(QString::fromLatin1(SearchIndexFormat::assetKey)));
+        QVERIFY(opened);
+        type(u"аллах"_qs);
+        QCOMPARE(text("messageText"), SearchState::searchUnavailable);
+        QVERIFY(!text("messageDetail").isEmpty());
+        m_app.saveScreenshot("search_unavailable");
+        QVERIFY(closeTop());
+        QVERIFY(m_app.openReader(1));
+        QVERIFY(closeTop());
+        QCOMPARE(depth(), 1);
+    }
+};
+
+QTEST_MAIN(SearchScreenTest)
+#include "tst_search_screen.moc"

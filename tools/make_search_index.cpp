@@ -1,0 +1,175 @@
+// Builds the read-only search index from the packaged texts and the tafsir database:
+//   make_search_index OUTPUT ARABIC_JSON TRANSLATION_JSON TAFSIR_DB
+// One FTS5 row per ayah (rowid surah * 1000 + ayah) with its Arabic text, its translation and
+// its tafsir, tokenised by the app's own folding. Ayahs explained together share one tafsir
+// text in the database; it is indexed once, on the first ayah of the group. A tafsir database
+// without rows (a build without the tafsir data) gives an index of the texts alone.
+#include "search/search_tokenizer.h"
+#include "search/search_index_format.h"
+
+#include <simdjson.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::vector<std::string>>;  // [surah - 1][ayah - 1]
+
+bool fail(const std::string &what)
+{
+    std::fprintf(stderr, "make_search_index: %s\n", what.c_str());
+    return false;
+}
+
+bool readTexts(const char *path, Texts &out)
+{
+    simdjson::dom::parser parser;
+    simdjson::dom::element doc;
+    if (parser.load(path).get(doc))
+        return fail(std::string("cannot read ") + path);
+    out.assign(114, {});
+    for (int s = 1; s <= 114; ++s) {
+        simdjson::dom::array ayahs;
+        if (doc[std::to_string(s)].get_array().get(ayahs))
+            return fail(std::string(path) + ": surah " + std::to_string(s) + " is not an array");
+        for (simdjson::dom::element a : ayahs) {
+            std::string_view text;
+            if (a.get_string().get(text))
+                return fail(std::string(path) + ": an ayah of surah " + std::to_string(s) + " is not a text");
+            out[s - 1].emplace_back(text);
+        }
+    }
+    return true;
+}
+
+bool exec(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        fail(std::string(sql) + ": " + (error ? error : "?"));
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+// (surah, ayah) → tafsir text, from the tafsir table; empty when the database has none.
+bool readTafsir(const char *path, std::map<std::pair<int, int>, std::string> &out)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return fail(std::string("cannot open ") + path);
+    }
+    sqlite3_stmt *st = nullptr;
+    bool ok = sqlite3_prepare_v2(db, "SELECT surah, ayah, text FROM tafsir", -1, &st, nullptr) == SQLITE_OK;
+    while (ok) {
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW) {
+            ok = false;
+            break;
+        }
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 2));
+        out[{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)}] = text ? text : "";
+    }
+    if (!ok)
+        fail(std::string("cannot read the tafsir table of ") + path + ": " + sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok;
+}
+
+bool build(const std::string &path, const Texts &arabic, const Texts &russian,
+           const std::map<std::pair<int, int>, std::string> &tafsir)
+{
+    std::filesystem::remove(path);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return fail("cannot create " + path);
+    }
+    bool ok = SearchTokenizer::registerOn(db) || fail("SQLite has no FTS5");
+    ok = ok && exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;")
+         && exec(db, SearchIndexFormat::schema);
+    sqlite3_stmt *row = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO ayah_search(rowid, arabic, russian, tafsir) VALUES (?1, ?2, ?3, ?4)",
+                                  -1, &row, nullptr) == SQLITE_OK;
+    int tafsirTexts = 0;
+    for (int s = 1; ok && s <= 114; ++s) {
+        const std::string *previous = nullptr;
+        for (std::size_t i = 0; ok && i < arabic[s - 1].size(); ++i) {
+            const int a = int(i) + 1;
+            const auto t = tafsir.find({s, a});
+            const std::string *text = t == tafsir.end() ? nullptr : &t->second;
+            // A group's text is indexed on its first ayah only.
+            const bool sameAsBefore = text && previous && *text == *previous;
+            previous = text;
+            const std::string none;
+            const std::string &russianText = i < russian[s - 1].size() ? russian[s - 1][i] : none;
+            const std::string &tafsirText = text && !sameAsBefore ? *text : none;
+            tafsirTexts += tafsirText.empty() ? 0 : 1;
+            sqlite3_bind_int(row, 1, SearchIndexFormat::rowid(s, a));
+            sqlite3_bind_text(row, 2, arabic[s - 1][i].data(), int(arabic[s - 1][i].size()), SQLITE_STATIC);
+            sqlite3_bind_text(row, 3, russianText.data(), int(russianText.size()), SQLITE_STATIC);
+            sqlite3_bind_text(row, 4, tafsirText.data(), int(tafsirText.size()), SQLITE_STATIC);
+            ok = sqlite3_step(row) == SQLITE_DONE || fail(std::string("insert: ") + sqlite3_errmsg(db));
+            sqlite3_reset(row);
+        }
+    }
+    sqlite3_finalize(row);
+    sqlite3_stmt *meta = nullptr;
+    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO meta(key, value) VALUES (?1, ?2)", -1, &meta, nullptr) == SQLITE_OK;
+    const std::pair<const char *, std::string> values[] = {
+        {"format", std::to_string(SearchIndexFormat::version)},
+        {"tafsir_texts", std::to_string(tafsirTexts)},
+    };
+    for (const auto &[key, value] : values) {
+        if (!ok)
+            break;
+        sqlite3_bind_text(meta, 1, key, -1, SQLITE_STATIC);
+        sqlite3_bind_text(meta, 2, value.c_str(), -1, SQLITE_STATIC);
+        ok = sqlite3_step(meta) == SQLITE_DONE;
+        sqlite3_reset(meta);
+    }
+    sqlite3_finalize(meta);
+    ok = ok && exec(db, "INSERT INTO ayah_search(ayah_search) VALUES ('optimize'); COMMIT; VACUUM;");
+    sqlite3_close(db);
+    if (ok && tafsirTexts == 0)
+        std::printf("make_search_index: the tafsir database has no rows: the index holds the texts alone\n");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: make_search_index OUTPUT ARABIC_JSON TRANSLATION_JSON TAFSIR_DB\n");
+        return 2;
+    }
+    Texts arabic, russian;
+    std::map<std::pair<int, int>, std::string> tafsir;
+    if (!readTexts(argv[2], arabic) || !readTexts(argv[3], russian) || !readTafsir(argv[4], tafsir))
+        return 1;
+    // Built beside the output and renamed, so an interrupted build leaves no half index.
+    const std::string output = argv[1];
+    const std::string partial = output + ".partial";
+    if (!build(partial, arabic, russian, tafsir)) {
+        std::filesystem::remove(partial);
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::rename(partial, output, error);
+    if (error) {
+        std::fprintf(stderr, "make_search_index: cannot rename %s: %s\n", partial.c_str(), error.message().c_str());
+        return 1;
+    }
+    return 0;
+}
