@@ -195,7 +195,8 @@ int main(int argc, char **argv)
     if (!Startup::loadRoot(engine))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    QTest::qWaitForWindowExposed(window);
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return 1;
     Startup::preloadReader(engine);
     // The background compilation after the first frame has long finished by then.
     QElapsedTimer settle;
