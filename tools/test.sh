@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite (offscreen, no display needed).
+# Installs what is missing, builds, lints the QML, and runs the whole test suite (offscreen, no
+# display needed).
 #   tools/test.sh              the suite in build/
 #   tools/test.sh --sanitize   the suite again, built with AddressSanitizer and UBSan in build-asan/
 set -euo pipefail
@@ -17,5 +18,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   # Qt and fontconfig keep caches for the life of the process; leaks are not what this run looks for.
   export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi
+# Every QML file lints clean against the module just built.
+"$root/tools/qmllint.sh" "$dir"
 cd "$dir"
 ctest --output-on-failure --parallel 2

@@ -123,7 +123,7 @@ int mpegFrameLength(const uchar *p)
 
 bool RecitationFetcher::isMpegAudio(const QByteArray &bytes)
 {
-    constexpr int framesToTrust = 4;  // four chained headers by chance: about one in 10^14
+    constexpr int framesToTrust = 4;  // four chained headers by chance: far below one in a billion
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype size = bytes.size();
     qsizetype at = 0;

@@ -8,8 +8,8 @@ import Lumora
 Rectangle {
     id: bar
     objectName: "audioControlBar"
-    required property Item surahView
-    readonly property SurahContentViewState state: surahView.state
+    required property SurahContentViewState state
+    required property string surahName
 
     implicitHeight: 80
     color: LumoraTheme.card
@@ -40,7 +40,7 @@ Rectangle {
             Label {
                 objectName: "audioSurahName"
                 width: parent.width
-                text: bar.surahView.surahName
+                text: bar.surahName
                 color: LumoraTheme.primaryText
                 font.pixelSize: 13
                 font.weight: Font.Bold

@@ -11,10 +11,10 @@ Rectangle {
     required property int ayahNum
     required property string arabic
     required property string russian
-    required property Item surahView
-    readonly property SurahContentViewState state: surahView.state
-    readonly property ReadingPreferences prefs: surahView.preferences
-    readonly property bool current: state.currentAyah === ayahNum
+    required property SurahContentViewState state
+    required property ReadingPreferences prefs
+    // A closing page destroys its state before its items.
+    readonly property bool current: state !== null && state.currentAyah === ayahNum
 
     implicitHeight: content.implicitHeight + 32
     color: current ? LumoraTheme.currentAyah : "transparent"

@@ -6,7 +6,7 @@ import QtQuick.Controls.impl
 // A tinted icon that is its own button: no padding, no minimum size, a round ripple.
 T.AbstractButton {
     id: control
-    property alias source: image.source
+    property url source
     property int size: 24
     property color color: LumoraTheme.primaryText
 
@@ -16,8 +16,9 @@ T.AbstractButton {
     focusPolicy: Qt.NoFocus
 
     contentItem: IconImage {
-        id: image
-        sourceSize: Qt.size(control.size, control.size)
+        source: control.source
+        sourceSize.width: control.size
+        sourceSize.height: control.size
         color: control.color
     }
     background: Rectangle {

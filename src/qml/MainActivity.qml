@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Lumora
@@ -8,7 +9,7 @@ T.Page {
     objectName: "mainActivity"
 
     readonly property MainActivityState state: MainActivityState {
-        snackBarHost: notices
+        snackBarHost: screen.notices
     }
     readonly property SnackBarHost notices: SnackBarHost {}
 
@@ -16,7 +17,7 @@ T.Page {
     Connections {
         target: screen.state
         function onSurahOpened(surahNumber, initialAyah) {
-            screen.T.StackView.view.push(readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
+            screen.T.StackView.view.push(screen.readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
         }
     }
     // By address, so the reader's documents are compiled when it is first opened, not at start.

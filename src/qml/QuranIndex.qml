@@ -31,6 +31,10 @@ ListView {
         listType: quranIndex.state.selectedListType
     }
 
+    // Components here use this file's ids. qmllint wants them bound to the file (pragma
+    // ComponentBehavior: Bound), but Qt 6.4 will not create a bound component as a list header or
+    // from a Loader, so its unqualified check is off inside them.
+    // qmllint disable unqualified
     header: Column {
         width: quranIndex.width
         // Known before the children are placed, so the list opens at its very top.
@@ -156,7 +160,10 @@ ListView {
             color: LumoraTheme.divider
         }
     }
+    // qmllint enable unqualified
 
+    // The same for this component (see above).
+    // qmllint disable unqualified
     delegate: T.AbstractButton {
         id: row
         required property int index
@@ -170,8 +177,9 @@ ListView {
         objectName: "indexRow" + (index + 1)
         width: ListView.view.width
         height: subtitle.length > 0 ? 72 : 56
-        leftPadding: 16
-        rightPadding: 16
+        // The number and the image stand in the paddings; title and subtitle are the content.
+        leftPadding: 16 + number.width + 16
+        rightPadding: 16 + (trailing.width > 0 ? trailing.width + 16 : 0)
         topPadding: 0
         bottomPadding: 0
         focusPolicy: Qt.NoFocus
@@ -184,25 +192,24 @@ ListView {
             Behavior on opacity { NumberAnimation { duration: 120 } }
         }
 
+        Text {
+            id: number
+            objectName: "rowNumber"
+            x: 16
+            width: 32
+            height: 36
+            anchors.verticalCenter: parent.verticalCenter
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: row.number
+            color: LumoraTheme.primaryText
+            font.pixelSize: 16
+            font.weight: Font.Bold
+        }
         contentItem: Item {
-            Text {
-                id: number
-                objectName: "rowNumber"
-                width: 32
-                height: 36
-                anchors.verticalCenter: parent.verticalCenter
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                text: row.number
-                color: LumoraTheme.primaryText
-                font.pixelSize: 16
-                font.weight: Font.Bold
-            }
             Column {
-                anchors.left: number.right
-                anchors.leftMargin: 16
-                anchors.right: trailing.left
-                anchors.rightMargin: trailing.width > 0 ? 16 : 0
+                anchors.left: parent.left
+                anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
                 Text {
@@ -225,23 +232,25 @@ ListView {
                     elide: Text.ElideRight
                 }
             }
-            // The surah's name as a white silhouette; nothing at all when the image is missing.
-            Image {
-                id: trailing
-                objectName: "rowImage"
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                source: row.imageWidth > 0 && shown.presented ? row.image : ""
-                sourceSize: Qt.size(Math.ceil(row.imageWidth) * 2, 64)
-                visible: row.imageWidth > 0 && status !== Image.Error
-                height: visible ? 32 : 0
-                width: visible ? row.imageWidth : 0
-                fillMode: Image.PreserveAspectFit
-                asynchronous: true
-                // White ink: at 80 % it is the white 80 % silhouette.
-                opacity: 0.8
-                smooth: true
-            }
+        }
+        // The surah's name as a white silhouette; nothing at all when the image is missing.
+        Image {
+            id: trailing
+            objectName: "rowImage"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            source: row.imageWidth > 0 && shown.presented ? row.image : ""
+            sourceSize.width: Math.ceil(row.imageWidth) * 2
+            sourceSize.height: 64
+            visible: row.imageWidth > 0 && status !== Image.Error
+            height: visible ? 32 : 0
+            width: visible ? row.imageWidth : 0
+            fillMode: Image.PreserveAspectFit
+            asynchronous: true
+            // White ink: at 80 % it is the white 80 % silhouette.
+            opacity: 0.8
+            smooth: true
         }
 
         // Divider between rows, none after the last.
@@ -254,4 +263,5 @@ ListView {
             visible: row.index < quranIndex.count - 1
         }
     }
+    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -9,8 +10,8 @@ import Lumora
 Rectangle {
     id: bar
     objectName: "readerNavigationBar"
-    required property Item surahView
-    readonly property SurahContentViewState state: surahView.state
+    required property SurahContentViewState state
+    signal closeRequested()
 
     implicitHeight: 56
     color: LumoraTheme.card
@@ -47,7 +48,7 @@ Rectangle {
 
     function activate(index) {
         switch (index) {
-        case 0: surahView.closeRequested(); break
+        case 0: closeRequested(); break
         case 1: state.toggleAutoscroll(); break
         case 2: state.startAudioPressed(); break
         default: break  // the planner has no page yet
@@ -81,7 +82,8 @@ Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 8
                         source: "qrc:/assets/icons/" + iconName + ".svg"
-                        sourceSize: Qt.size(24, 24)
+                        sourceSize.width: 24
+                        sourceSize.height: 24
                         color: navItem.tint
                     }
                     Label {

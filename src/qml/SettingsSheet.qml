@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.impl
@@ -34,9 +35,11 @@ BottomSheet {
             extent = Math.min(e, maxExtent)
     }
 
-    contentItem: Flickable {
+    // In the sheet's own content item: an id inside the contentItem object would defeat its deferral.
+    Flickable {
         id: body
         objectName: "settingsSheetBody"
+        anchors.fill: parent
         clip: true
         contentHeight: items.implicitHeight + 40
         // Scrolls only when the sheet is fully up and its content still does not fit.
@@ -145,7 +148,8 @@ BottomSheet {
                     x: fontBox.width - width
                     y: (fontBox.height - height) / 2
                     source: "qrc:/assets/icons/arrow_drop_down.svg"
-                    sourceSize: Qt.size(24, 24)
+                    sourceSize.width: 24
+                    sourceSize.height: 24
                     color: LumoraTheme.mutedIcon
                 }
                 background: Item {
@@ -158,6 +162,7 @@ BottomSheet {
                     }
                 }
                 delegate: ItemDelegate {
+                    id: option
                     required property int index
                     required property string modelData
                     objectName: "fontOption" + index
@@ -165,12 +170,12 @@ BottomSheet {
                     height: 48
                     leftPadding: 16
                     contentItem: Text {
-                        text: modelData
+                        text: option.modelData
                         color: LumoraTheme.secondaryText
                         font.pixelSize: 14
                         verticalAlignment: Text.AlignVCenter
                     }
-                    background: Rectangle { color: parent.pressed ? LumoraTheme.pressedRow : "transparent" }
+                    background: Rectangle { color: option.pressed ? LumoraTheme.pressedRow : "transparent" }
                 }
                 popup: Popup {
                     objectName: "fontMenu"

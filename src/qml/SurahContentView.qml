@@ -75,6 +75,10 @@ Page {
 
         // Scrolls away with the content and comes back as soon as the user scrolls up.
         headerPositioning: ListView.PullBackHeader
+        // Components here use this file's ids. qmllint wants them bound to the file (pragma
+        // ComponentBehavior: Bound), but Qt 6.4 will not create a bound component as a list header or
+        // from a Loader, so its unqualified check is off inside them.
+        // qmllint disable unqualified
         header: ToolBar {
             objectName: "readerAppBar"
             z: 2
@@ -126,7 +130,10 @@ Page {
                 }
             }
         }
+        // qmllint enable unqualified
 
+        // The same for this component (see above).
+        // qmllint disable unqualified
         delegate: Column {
             id: entry
             required property int index
@@ -150,9 +157,11 @@ Page {
                 ayahNum: entry.ayahNum
                 arabic: entry.arabic
                 russian: entry.russian
-                surahView: view
+                state: view.state
+                prefs: view.preferences
             }
         }
+        // qmllint enable unqualified
 
         // The scroll position the state reads, and the requests it makes of the list.
         readonly property real minY: originY - topMargin
@@ -200,6 +209,8 @@ Page {
         Component.onCompleted: view.state.viewReady()
     }
 
+    // The same for this component (see above).
+    // qmllint disable unqualified
     Component {
         id: intro
         Column {
@@ -237,7 +248,8 @@ Page {
                         IconImage {
                             anchors.centerIn: parent
                             source: "qrc:/assets/icons/mosque.svg"
-                            sourceSize: Qt.size(32, 32)
+                            sourceSize.width: 32
+                            sourceSize.height: 32
                             color: LumoraTheme.surahIcon
                         }
                     }
@@ -294,6 +306,7 @@ Page {
             }
         }
     }
+    // qmllint enable unqualified
 
     // A surah without texts: only a centred progress indicator.
     BusyIndicator {
@@ -307,14 +320,23 @@ Page {
         objectName: "bottomArea"
         sourceComponent: view.state.showAudioControls ? audioBar : navigationBar
     }
+    // The same for this component (see above).
+    // qmllint disable unqualified
     Component {
         id: navigationBar
-        ReaderNavigationBar { surahView: view }
+        ReaderNavigationBar {
+            state: view.state
+            onCloseRequested: view.closeRequested()
+        }
     }
     Component {
         id: audioBar
-        AudioControlBar { surahView: view }
+        AudioControlBar {
+            state: view.state
+            surahName: view.surahName
+        }
     }
+    // qmllint enable unqualified
 
     // The settings sheet and the tafsir sheet open over the reader.
     function openSettings() {

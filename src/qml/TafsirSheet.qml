@@ -60,8 +60,10 @@ Item {
         // Material's default limit for a bottom sheet: 9/16 of the window's height.
         height: parent ? parent.height * 9 / 16 : 0
 
-        contentItem: Item {
+        // In the sheet's own content item: an id inside the contentItem object would defeat its deferral.
+        Item {
             objectName: "tafsirSheetBody"
+            anchors.fill: parent
             Column {
                 id: head
                 x: 20
