@@ -29,6 +29,9 @@ class LumoraTheme : public QObject {
     Q_PROPERTY(QColor scrim MEMBER scrim CONSTANT)
     Q_PROPERTY(QColor barShadow MEMBER barShadow CONSTANT)
     Q_PROPERTY(QColor snackBar MEMBER snackBar CONSTANT)
+    Q_PROPERTY(QColor toolTip MEMBER toolTip CONSTANT)
+    Q_PROPERTY(QColor snippetText MEMBER snippetText CONSTANT)
+    Q_PROPERTY(QColor focusRing MEMBER focusRing CONSTANT)
     Q_PROPERTY(QColor snackBarText MEMBER snackBarText CONSTANT)
     Q_PROPERTY(QColor scrollTrack MEMBER scrollTrack CONSTANT)
     Q_PROPERTY(QColor scrollHandle MEMBER scrollHandle CONSTANT)
@@ -60,6 +63,9 @@ public:
     const QColor scrim = QColor::fromRgba(0x8A000000);
     const QColor barShadow = QColor::fromRgba(0x40000000);
     const QColor snackBar = QColor::fromRgba(0xFFD0D0D0);
+    const QColor toolTip = QColor::fromRgba(0xE6303236);
+    const QColor snippetText = QColor::fromRgba(0xFFB8BCC6);
+    const QColor focusRing = QColor::fromRgba(0x4D8AB4F8);
     const QColor snackBarText = QColor::fromRgba(0xDD000000);
     const QColor scrollTrack = QColor::fromRgba(0x0EFFFFFF);
     const QColor scrollHandle = QColor::fromRgba(0x40FFFFFF);

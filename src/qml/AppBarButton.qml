@@ -24,6 +24,9 @@ T.AbstractButton {
         opacity: control.pressed ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
     }
+    // Qt 6.4 cannot create a bound component in a Loader, and its qmllint reports the
+    // component's use of the button's id as unqualified.
+    // qmllint disable unqualified
     Loader {
         objectName: "toolTipLoader"
         active: control.toolTip !== "" && control.hovered
@@ -44,16 +47,17 @@ T.AbstractButton {
             bottomPadding: 6
             contentItem: Text {
                 text: control.toolTip
-                color: "#FFFFFFFF"
+                color: LumoraTheme.primaryText
                 font.family: LumoraTheme.fontFamily
                 font.pixelSize: 12
             }
             background: Rectangle {
-                color: "#E6303236"
+                color: LumoraTheme.toolTip
                 radius: 4
             }
         }
     }
+    // qmllint enable unqualified
     contentItem: Item {
         GlowItem {
             x: (parent.width - 24) / 2 - margin

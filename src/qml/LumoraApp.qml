@@ -20,7 +20,10 @@ T.ApplicationWindow {
     // Search, from the home screen and the reader: the platform's Find key (Ctrl+F).
     Shortcut {
         objectName: "findShortcut"
+        // qmllint disable unqualified
+        // Qt 6.4's qmllint does not know the StandardKey enumeration; the engine does.
         sequences: [StandardKey.Find]
+        // qmllint enable unqualified
         onActivated: app.openSearch()
     }
     // By address, so the search screen is compiled when first opened (or in the background
@@ -31,7 +34,9 @@ T.ApplicationWindow {
         if (pages.busy || !top)
             return
         if (top.objectName === "searchScreen") {
-            top.focusQuery()
+            // The stack hands its items out as Item; this one is the search screen, whose type is
+            // not named here so that it compiles only when first opened.
+            top["focusQuery"]()
             return
         }
         // A sheet open over the reader would stay above the search.

@@ -22,13 +22,18 @@ ItemDelegate {
     property bool current: false
 
     objectName: "searchResult" + index
-    height: column.implicitHeight + 24
-    padding: 0
+    height: implicitHeight
+    implicitHeight: body.implicitHeight + topPadding + bottomPadding
+    // The text column, centred: its side margins are the paddings.
+    topPadding: 12
+    bottomPadding: 12
+    leftPadding: (width - contentWidth) / 2 + 16
+    rightPadding: (width - contentWidth) / 2 + 16
     focusPolicy: Qt.NoFocus
     Material.background: "transparent"
 
     background: Rectangle {
-        color: row.down ? "#1AFFFFFF" : row.current ? LumoraTheme.card : "transparent"
+        color: row.down ? LumoraTheme.divider : row.current ? LumoraTheme.card : "transparent"
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -46,102 +51,102 @@ ItemDelegate {
         }
     }
 
-    contentItem: Item {
-        Column {
-            id: column
-            x: (row.width - width) / 2
-            y: 12
-            width: row.contentWidth - 32
-            spacing: 6
+    // A child of the row, not its deferred content item, so that its parts can be named.
+    contentItem: Item {}
+    Column {
+        id: body
+        x: row.leftPadding
+        y: row.topPadding
+        width: row.availableWidth
+        spacing: 6
 
-            Item {
-                width: parent.width
-                height: 24
-                Rectangle {
-                    id: pill
-                    objectName: "resultReference"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: referenceText.implicitWidth + 16
-                    height: 22
-                    radius: 11
-                    color: LumoraTheme.band
-                    Label {
-                        id: referenceText
-                        anchors.centerIn: parent
-                        text: row.reference
-                        color: "#FFFFFFFF"
-                        font.pixelSize: 12
-                        font.weight: Font.Bold
-                    }
-                }
+        Item {
+            width: parent.width
+            height: 24
+            Rectangle {
+                id: pill
+                objectName: "resultReference"
+                anchors.verticalCenter: parent.verticalCenter
+                width: referenceText.implicitWidth + 16
+                height: 22
+                radius: 11
+                color: LumoraTheme.band
                 Label {
-                    objectName: "resultTitle"
-                    anchors.left: pill.right
-                    anchors.leftMargin: 10
-                    anchors.right: tagLabel.left
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.title
-                    color: "#FFFFFFFF"
-                    font.pixelSize: 15
+                    id: referenceText
+                    anchors.centerIn: parent
+                    text: row.reference
+                    color: LumoraTheme.primaryText
+                    font.pixelSize: 12
                     font.weight: Font.Bold
-                    elide: Text.ElideRight
-                }
-                Label {
-                    id: tagLabel
-                    objectName: "resultTags"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.tags
-                    color: LumoraTheme.secondaryText
-                    font.pixelSize: 11
-                    font.letterSpacing: 0.3
                 }
             }
-            Text {
-                objectName: "resultArabic"
-                visible: text !== ""
-                width: parent.width
-                text: row.arabicSnippet
-                textFormat: Text.StyledText
-                horizontalAlignment: Text.AlignRight
-                LayoutMirroring.enabled: false
-                wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideLeft
-                color: "#FFFFFFFF"
-                font.family: "Hafs"
-                font.pixelSize: 22
-                lineHeight: 1.1
-            }
-            Text {
-                objectName: "resultTranslation"
-                visible: text !== ""
-                width: parent.width
-                text: row.translationSnippet
-                textFormat: Text.StyledText
-                wrapMode: Text.Wrap
-                maximumLineCount: 3
+            Label {
+                objectName: "resultTitle"
+                anchors.left: pill.right
+                anchors.leftMargin: 10
+                anchors.right: tagLabel.left
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.title
+                color: LumoraTheme.primaryText
+                font.pixelSize: 15
+                font.weight: Font.Bold
                 elide: Text.ElideRight
-                color: LumoraTheme.bodyText
-                font.family: LumoraTheme.fontFamily
-                font.pixelSize: 14
-                lineHeight: 1.15
             }
-            Text {
-                objectName: "resultTafsir"
-                visible: text !== ""
-                width: parent.width
-                text: row.tafsirSnippet === "" ? "" : "<font color=\"#8A8F9C\">Тафсир:</font> " + row.tafsirSnippet
-                textFormat: Text.StyledText
-                wrapMode: Text.Wrap
-                maximumLineCount: 3
-                elide: Text.ElideRight
-                color: "#B8BCC6"
-                font.family: LumoraTheme.fontFamily
-                font.pixelSize: 13
-                lineHeight: 1.15
+            Label {
+                id: tagLabel
+                objectName: "resultTags"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: row.tags
+                color: LumoraTheme.secondaryText
+                font.pixelSize: 11
+                font.letterSpacing: 0.3
             }
+        }
+        Text {
+            objectName: "resultArabic"
+            visible: text !== ""
+            width: parent.width
+            text: row.arabicSnippet
+            textFormat: Text.StyledText
+            horizontalAlignment: Text.AlignRight
+            LayoutMirroring.enabled: false
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideLeft
+            color: LumoraTheme.primaryText
+            font.family: "Hafs"
+            font.pixelSize: 22
+            lineHeight: 1.1
+        }
+        Text {
+            objectName: "resultTranslation"
+            visible: text !== ""
+            width: parent.width
+            text: row.translationSnippet
+            textFormat: Text.StyledText
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            color: LumoraTheme.bodyText
+            font.family: LumoraTheme.fontFamily
+            font.pixelSize: 14
+            lineHeight: 1.15
+        }
+        Text {
+            objectName: "resultTafsir"
+            visible: text !== ""
+            width: parent.width
+            text: row.tafsirSnippet === "" ? "" : "<font color=\"#8A8F9C\">Тафсир:</font> " + row.tafsirSnippet
+            textFormat: Text.StyledText
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            color: LumoraTheme.snippetText
+            font.family: LumoraTheme.fontFamily
+            font.pixelSize: 13
+            lineHeight: 1.15
         }
     }
 }

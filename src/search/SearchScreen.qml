@@ -64,7 +64,7 @@ Page {
             anchors.leftMargin: 4
             anchors.verticalCenter: parent.verticalCenter
             icon.source: "qrc:/assets/icons/arrow_back.svg"
-            icon.color: "#FFFFFFFF"
+            icon.color: LumoraTheme.primaryText
             focusPolicy: Qt.NoFocus
             onClicked: screen.close()
         }
@@ -77,7 +77,7 @@ Page {
             radius: 22
             color: LumoraTheme.card
             border.width: Math.max(0.5, 1 / Screen.devicePixelRatio)
-            border.color: queryField.activeFocus ? "#4D8AB4F8" : LumoraTheme.divider
+            border.color: queryField.activeFocus ? LumoraTheme.focusRing : LumoraTheme.divider
 
             TextField {
                 id: queryField
@@ -88,7 +88,7 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 placeholderText: "Слова аята, перевода или тафсира, сура, 2:255"
                 placeholderTextColor: LumoraTheme.secondaryText
-                color: "#FFFFFFFF"
+                color: LumoraTheme.primaryText
                 font.pixelSize: 16
                 leftPadding: 0
                 rightPadding: 0
@@ -191,6 +191,8 @@ Page {
         ScrollBar.vertical: ScrollBar {}
 
         // Rows are built as they come into view; the readable column stays narrow on a wide window.
+        // Qt 6.4 reports a delegate's use of the outer ids as unqualified (see QuranIndex.qml).
+        // qmllint disable unqualified
         delegate: SearchResultRow {
             width: results.width
             contentWidth: screen.columnWidth
@@ -200,6 +202,7 @@ Page {
                 screen.state.openResult(index)
             }
         }
+        // qmllint enable unqualified
     }
 
     // Nothing found, search unavailable, or how to search.
@@ -214,7 +217,7 @@ Page {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: screen.state.message !== "" ? screen.state.message : (screen.state.query.trim() === "" ? "Поиск по Корану" : "")
-            color: screen.state.message !== "" ? "#FFFFFFFF" : LumoraTheme.bodyText
+            color: screen.state.message !== "" ? LumoraTheme.primaryText : LumoraTheme.bodyText
             font.pixelSize: 18
             font.weight: Font.Bold
         }
