@@ -42,8 +42,12 @@ public:
     {
         // Nothing reaches the listener any more.
         m_context.reset();
-        if (m_player)
+        if (m_player) {
             m_player->stop();
+            // The source is taken down while the player is whole: Qt 6.4 otherwise removes the
+            // decoder's pads during its own destruction and calls back into what is gone.
+            m_player->setSource(QUrl());
+        }
     }
 
     void play(const QString &path) override
