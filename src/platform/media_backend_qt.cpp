@@ -2,6 +2,7 @@
 #include "platform/media_backend.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QObject>
@@ -41,8 +42,12 @@ public:
     {
         // Nothing reaches the listener any more.
         m_context.reset();
-        if (m_player)
+        if (m_player) {
             m_player->stop();
+            // The source is taken down while the player is whole: Qt 6.4 otherwise removes the
+            // decoder's pads during its own destruction and calls back into what is gone.
+            m_player->setSource(QUrl());
+        }
     }
 
     void play(const QString &path) override
@@ -50,12 +55,31 @@ public:
         ensurePlayer();
         m_phase = Phase::Loading;
         m_restarts = 0;
-        const QUrl url = QUrl::fromLocalFile(path);
-        // QMediaPlayer keeps a source it already has without loading it again: a file that failed
-        // to load would then "start" with no sound, and a file replaced on disk would not be read.
-        if (m_player->source() == url)
-            m_player->setSource(QUrl());
-        m_player->setSource(url);
+        const quint64 request = ++m_requests;
+        // Handed over as an open file, not by address. From an address, Qt 6.4's GStreamer player
+        // starts reading the file on its own threads while it still sets the new source up on
+        // this one, and then seeks it to its start with the stop set to the duration known at
+        // that moment. When the decoder is linked first, the duration is not known yet: the stop
+        // is 0 and the file "ends" after its first frame (some 20 ms: the skipped ayahs), or the
+        // seek and the linking lock each other out and the app hangs. From a device, the data
+        // is fed from this thread's event loop, so nothing is linked before the set-up is done.
+        // A new device is also a new source: the same file again is read afresh, so a file that
+        // failed to load fails again and a file replaced on disk is read.
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly)) {
+            const QString error = file->error() == QFileDevice::PermissionsError
+                ? playerErrorText(QMediaPlayer::AccessDeniedError) : playerErrorText(QMediaPlayer::ResourceError);
+            m_player->stop();
+            QMetaObject::invokeMethod(m_context.get(), [this, request, error] {
+                if (request == m_requests && m_phase == Phase::Loading) {
+                    m_phase = Phase::Idle;
+                    m_listener(Event::Failed, error);
+                }
+            }, Qt::QueuedConnection);
+            return;
+        }
+        m_player->setSourceDevice(file.get(), QUrl::fromLocalFile(path));
+        m_file = std::move(file);  // the previous one is the player's no more
         m_player->play();
         QMetaObject::invokeMethod(m_context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
     }
@@ -80,7 +104,9 @@ private:
     // or to one that was paused or stopped, and are dropped.
     enum class Phase { Idle, Loading, Playing, Paused };
 
-    // How often a file cut short is played again before its failure is reported.
+    // A file that ends this early was cut short; it is played again this often before its
+    // failure is reported.
+    static constexpr qint64 cutShortMs = 100;
     static constexpr int maxRestarts = 2;
 
     // The media pipeline is made on the first play: every reader page has a player, and most
@@ -126,13 +152,11 @@ private:
     {
         if (m_phase != Phase::Loading && m_phase != Phase::Playing)
             return;  // paused or stopped since: that file's end is not recitation's business
-        // Qt 6.4's GStreamer player seeks every new source to its start with the stop set to the
-        // pipeline's duration at that moment. When the decoder is linked before the file's
-        // duration is known, that stop is 0: the file "ends" after its first frame, some 20 ms in.
-        // Played again from the end, the seek carries the real duration and the file plays whole.
+        // An end within the first frames of a longer file is not its end (see play()): played
+        // again from there, Qt's seek carries the real duration and the file plays whole.
         const qint64 duration = m_player->duration();
         const qint64 position = m_player->position();
-        if (duration > 0 && position < duration / 2) {
+        if (duration > 2 * cutShortMs && position < cutShortMs) {
             if (m_restarts++ < maxRestarts) {
                 qCDebug(lcMedia) << "ended at" << position << "ms of" << duration << "ms; played again";
                 m_player->play();
@@ -155,9 +179,11 @@ private:
     // Receives the player's signals; gone first, so none arrives during destruction.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;  // destroyed before the output it plays into
+    std::unique_ptr<QFile> m_file;           // the file the player reads
+    std::unique_ptr<QMediaPlayer> m_player;  // destroyed before the file it reads and the output it plays into
     Phase m_phase = Phase::Idle;
     int m_restarts = 0;
+    quint64 m_requests = 0;
 };
 
 }  // namespace

@@ -81,7 +81,7 @@ public:
     {
         m_path = path;
         record(Kind::Requested);
-        m_real->play(path, [this, path, done = std::move(done)](Outcome outcome, const QString &error) {
+        m_real->play(path, [path, done = std::move(done)](Outcome outcome, const QString &error) {
             Kind kind = Kind::Interrupted;
             switch (outcome) {
             case Outcome::Started: kind = Kind::Started; break;
