@@ -13,6 +13,23 @@ out=${FUZZ_DIR:-$root/build-fuzz}
 cxx=$(command -v clang++ || command -v clang++-14 || true)
 [ -n "$cxx" ] || { echo "run_fuzz: clang++ not found (Debian: clang, libclang-rt-14-dev)" >&2; exit 1; }
 
+# Runs a built fuzzer over its corpus and seeds for the bounded time; fails with the log's tail.
+run_fuzzer() {  # NAME MAX_LEN
+  local name=$1 max_len=$2 log="$out/fuzz.log" status runs
+  set +e
+  "$out/$name" -max_total_time="$seconds" -timeout=10 -max_len="$max_len" -print_final_stats=1 \
+    -artifact_prefix="$out/" "$out/corpus" "$out/seeds" >"$log" 2>&1
+  status=$?
+  set -e
+  runs=$(grep -oE 'Done [0-9]+ runs' "$log" | grep -oE '[0-9]+' || true)
+  if [ "$status" -ne 0 ] || [ -z "$runs" ]; then
+    tail -40 "$log" >&2
+    echo "run_fuzz: the fuzzer failed (exit $status); log: $log, failing input: $out/crash-*" >&2
+    exit 1
+  fi
+  echo "$name: $runs inputs in ${seconds} s, no failure (corpus: $(ls "$out/corpus" | wc -l) files)"
+}
+
 if [ "$target" = "search" ]; then
   out="$out/search"
   mkdir -p "$out/corpus" "$out/seeds"
@@ -25,19 +42,7 @@ if [ "$target" = "search" ]; then
               '2:255' '"a" NEAR(b c) -d ^e *' 'کهیعص ی ک ٢:٢٥٥'; do
     printf '%s' "$seed" >"$out/seeds/$i"; i=$((i + 1))
   done
-  log="$out/fuzz.log"
-  set +e
-  "$out/search_query_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=4096 -print_final_stats=1 \
-    -artifact_prefix="$out/" "$out/corpus" "$out/seeds" >"$log" 2>&1
-  status=$?
-  set -e
-  runs=$(grep -oE 'Done [0-9]+ runs' "$log" | grep -oE '[0-9]+' || true)
-  if [ "$status" -ne 0 ] || [ -z "$runs" ]; then
-    tail -40 "$log" >&2
-    echo "run_fuzz: the fuzzer failed (exit $status); log: $log, failing input: $out/crash-*" >&2
-    exit 1
-  fi
-  echo "search_query_fuzz: $runs inputs in ${seconds} s, no failure (corpus: $(ls "$out/corpus" | wc -l) files)"
+  run_fuzzer search_query_fuzz 4096
   exit 0
 fi
 mkdir -p "$out/corpus" "$out/seeds"
@@ -58,16 +63,4 @@ for surah, ayah in [(1, 0), (2, 5), (2, 255), (18, 1), (36, 0), (67, 3), (112, 0
         (seeds / f"{surah}_{ayah + 1}").write_bytes(b"\x01" + text[str(surah)][ayah].encode("utf-16-le"))
 PY
 
-log="$out/fuzz.log"
-set +e
-"$out/tajweed_fuzz" -max_total_time="$seconds" -timeout=10 -max_len=2048 -print_final_stats=1 \
-  -artifact_prefix="$out/" "$out/corpus" "$out/seeds" >"$log" 2>&1
-status=$?
-set -e
-runs=$(grep -oE 'Done [0-9]+ runs' "$log" | grep -oE '[0-9]+' || true)
-if [ "$status" -ne 0 ] || [ -z "$runs" ]; then
-  tail -40 "$log" >&2
-  echo "run_fuzz: the fuzzer failed (exit $status); log: $log, failing input: $out/crash-*" >&2
-  exit 1
-fi
-echo "tajweed_fuzz: $runs inputs in ${seconds} s, no failure (corpus: $(ls "$out/corpus" | wc -l) files)"
+run_fuzzer tajweed_fuzz 2048
