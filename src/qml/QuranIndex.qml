@@ -162,7 +162,7 @@ ListView {
     }
     // qmllint enable unqualified
 
-    // The same for this component (see above).
+    // Unbound like every component of this file (see above).
     // qmllint disable unqualified
     delegate: T.AbstractButton {
         id: row

@@ -132,7 +132,7 @@ Page {
         }
         // qmllint enable unqualified
 
-        // The same for this component (see above).
+        // Unbound like every component of this file (see above).
         // qmllint disable unqualified
         delegate: Column {
             id: entry
@@ -209,7 +209,7 @@ Page {
         Component.onCompleted: view.state.viewReady()
     }
 
-    // The same for this component (see above).
+    // Unbound like every component of this file (see above).
     // qmllint disable unqualified
     Component {
         id: intro
@@ -320,7 +320,7 @@ Page {
         objectName: "bottomArea"
         sourceComponent: view.state.showAudioControls ? audioBar : navigationBar
     }
-    // The same for this component (see above).
+    // Unbound like every component of this file (see above).
     // qmllint disable unqualified
     Component {
         id: navigationBar
