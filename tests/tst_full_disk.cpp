@@ -2,7 +2,7 @@
 // mount needed, so it runs on every Linux host): the tafsir copy at start-up and a recitation
 // file each name the system's reason, leave nothing behind, and go through when there is room.
 #include "app/startup.h"
-#include "home/snack_bar_host.h"
+#include "ui/snack_bar_host.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "reader/surah_content_view_state.h"

@@ -1,6 +1,6 @@
-#include "home/glow_item.h"
+#include "ui/glow_item.h"
 #include "home/main_activity_state.h"
-#include "home/snack_bar_host.h"
+#include "ui/snack_bar_host.h"
 #include "support/quick_app.h"
 
 #include <QQuickItem>

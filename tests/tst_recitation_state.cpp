@@ -1,6 +1,6 @@
 // The recitation rules of a reader page, with a player the test completes by hand and the real
 // fetcher against a real server on 127.0.0.1.
-#include "home/snack_bar_host.h"
+#include "ui/snack_bar_host.h"
 #include "reader/surah_content_view_state.h"
 #include "support/fake_audio_player.h"
 #include "support/quick_app.h"

@@ -1,7 +1,7 @@
 // Recitation through the real reader views offscreen: real clicks, the real player on MP3 files
 // made with lame, fetched from a real server on 127.0.0.1.
 #include "home/main_activity_state.h"
-#include "home/snack_bar_host.h"
+#include "ui/snack_bar_host.h"
 #include "reader/surah_content_view_state.h"
 #include "support/quick_app.h"
 #include "support/recitation_sandbox.h"

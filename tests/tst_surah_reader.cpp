@@ -435,7 +435,7 @@ private Q_SLOTS:
     void surahWithoutTextsShowsOnlyProgress()
     {
         QQmlEngine *engine = qmlEngine(app.find("mainActivity"));
-        QQmlComponent component(engine, QUrl("qrc:/qt/qml/Lumora/qml/SurahContentView.qml"));
+        QQmlComponent component(engine, QUrl("qrc:/qt/qml/Lumora/reader/SurahContentView.qml"));
         std::unique_ptr<QObject> object(component.createWithInitialProperties(
             {{"width", 400}, {"height", 700}, {"surahNumber", 200}}));
         QVERIFY2(object, qPrintable(component.errorString()));

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "platform/log_categories.h"
 
 #include "app/app_fonts.h"
 #include "app/sliced_incubation_controller.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QLoggingCategory>
 #include <QQuickWindow>
 #include <QGuiApplication>
 #include <QLocale>
@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcStartup, "lumora.startup", QtWarningMsg)
 
 bool Startup::wantsSoftwareSceneGraph(bool userChoseBackend, bool hasGpuRenderNode)
 {
@@ -87,7 +86,10 @@ bool Startup::loadRoot(QQmlApplicationEngine &engine)
         incubation = new SlicedIncubationController(2, &engine);
         engine.setIncubationController(incubation);
     }
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Lumora/qml/LumoraApp.qml")));
+    // The module's files sit in one folder per screen; their types are found through the
+    // module's qmldir, which Qt 6.4 does not look for in the resources by itself.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Lumora/app/LumoraApp.qml")));
     if (engine.rootObjects().isEmpty())
         return false;
     if (incubation)
@@ -108,7 +110,7 @@ void Startup::initializeToolkit(const AssetBundle &assets, bool deferArabicFonts
 void Startup::preloadReader(QQmlEngine &engine)
 {
     // Compiled on the engine's loader thread; kept by the engine so the first open finds it ready.
-    new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/qml/SurahPage.qml")),
+    new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/reader/SurahPage.qml")),
                       QQmlComponent::Asynchronous, &engine);
     // The search screen likewise, so Ctrl+F shows it at once.
     new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/search/SearchScreen.qml")),

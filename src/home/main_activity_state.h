@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 
-#include "home/snack_bar_host.h"
+#include "ui/snack_bar_host.h"
 
 // State of the home screen: the selected bottom tab and the index list of the Home tab.
 class MainActivityState : public QObject {

@@ -1,14 +1,13 @@
 #include "platform/audio_player.h"
+#include "platform/log_categories.h"
 
 #include "platform/media_backend.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
-#include <QLoggingCategory>
 
 #include <memory>
 
-Q_LOGGING_CATEGORY(lcAudio, "lumora.audio", QtWarningMsg)
 
 namespace {
 

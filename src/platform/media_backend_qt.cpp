@@ -1,9 +1,9 @@
 // The lumora_media library: MediaBackend on QMediaPlayer and QAudioOutput.
 #include "platform/media_backend.h"
+#include "platform/log_categories.h"
 
 #include <QAudioOutput>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QObject>
 #include <QUrl>
@@ -16,7 +16,6 @@
 #define LUMORA_MEDIA_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
 
-Q_LOGGING_CATEGORY(lcMedia, "lumora.audio", QtWarningMsg)
 
 namespace {
 
@@ -127,7 +126,7 @@ private:
         });
         QObject::connect(m_player.get(), &QMediaPlayer::playbackStateChanged, context, [this] { checkStarted(); });
         QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, context, [this](QMediaPlayer::Error error, const QString &text) {
-            qCDebug(lcMedia) << "player error" << error << text;
+            qCDebug(lcAudio) << "player error" << error << text;
             // GStreamer may report more than one error for one file: the first decides.
             const Phase phase = std::exchange(m_phase, Phase::Idle);
             if (phase == Phase::Loading)
@@ -158,7 +157,7 @@ private:
         const qint64 position = m_player->position();
         if (duration > 2 * cutShortMs && position < cutShortMs) {
             if (m_restarts++ < maxRestarts) {
-                qCDebug(lcMedia) << "ended at" << position << "ms of" << duration << "ms; played again";
+                qCDebug(lcAudio) << "ended at" << position << "ms of" << duration << "ms; played again";
                 m_player->play();
                 return;
             }

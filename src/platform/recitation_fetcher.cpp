@@ -1,13 +1,12 @@
 #include "platform/recitation_fetcher.h"
+#include "platform/log_categories.h"
 
 #include <QCoreApplication>
-#include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSettings>
 
-Q_LOGGING_CATEGORY(lcRecitation, "lumora.recitation", QtWarningMsg)
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/snack_bar_host.h"
+#include "ui/snack_bar_host.h"
 #include "platform/audio_player.h"
 #include "platform/documents_folder.h"
 #include "platform/recitation_fetcher.h"

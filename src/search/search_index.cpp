@@ -1,17 +1,16 @@
 #include "search/search_index.h"
+#include "platform/log_categories.h"
 
 #include "platform/asset_bundle.h"
 #include "search/search_tokenizer.h"
 #include "search/search_index_format.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <sqlite3.h>
 
 #include <utility>
 
-Q_LOGGING_CATEGORY(lcSearch, "lumora.search", QtWarningMsg)
 
 namespace {
 QString &configuredLocation()

@@ -12,6 +12,16 @@
 
 namespace {
 
+SearchResult resultRow(SearchResult::Kind kind, int surah, int ayah, bool reference = false)
+{
+    SearchResult row;
+    row.kind = kind;
+    row.surah = surah;
+    row.ayah = ayah;
+    row.reference = reference;
+    return row;
+}
+
 // The folded words of each surah's Russian and Arabic names.
 struct SurahName {
     std::vector<std::string> words;
@@ -136,18 +146,18 @@ void SearchState::run()
             const bool refAyah = ref.surah > 0 && ref.ayah > 0
                                  && ref.ayah <= QuranInfo::surahCatalogue[std::size_t(ref.surah - 1)].ayahs;
             if (ref.surah > 0 && ref.ayah == 0)
-                rows.push_back({SearchResult::Surah, ref.surah, 0});
+                rows.push_back(resultRow(SearchResult::Surah, ref.surah, 0));
             if (refAyah)
-                rows.push_back({SearchResult::Ayah, ref.surah, ref.ayah, true});
+                rows.push_back(resultRow(SearchResult::Ayah, ref.surah, ref.ayah, true));
             if (ref.surah == 0 && !q.tokens.empty()) {
                 for (int s = 1; s <= QuranInfo::surahCount; ++s)
                     if (namesSurah(q.tokens, surahNames()[std::size_t(s - 1)]))
-                        rows.push_back({SearchResult::Surah, s, 0});
+                        rows.push_back(resultRow(SearchResult::Surah, s, 0));
             }
             for (const SearchIndex::Hit &h : hits) {
                 if (refAyah && h.surah == ref.surah && h.ayah == ref.ayah)
                     continue;
-                rows.push_back({SearchResult::Ayah, h.surah, h.ayah});
+                rows.push_back(resultRow(SearchResult::Ayah, h.surah, h.ayah));
             }
             if (rows.empty())
                 m_message = nothingFound;

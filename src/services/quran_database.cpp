@@ -1,4 +1,5 @@
 #include "services/quran_database.h"
+#include "platform/log_categories.h"
 
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -17,7 +17,6 @@
 #include <optional>
 #include <stdexcept>
 
-Q_LOGGING_CATEGORY(lcTextStore, "lumora.textstore", QtWarningMsg)
 
 TextAsset QuranDatabase::_arabicText;
 TextAsset QuranDatabase::_russianTranslation;

@@ -1,4 +1,4 @@
-#include "home/frame_presented.h"
+#include "ui/frame_presented.h"
 
 #include <QQuickWindow>
 

@@ -1,4 +1,4 @@
-#include "home/snack_bar_host.h"
+#include "ui/snack_bar_host.h"
 
 SnackBarHost::SnackBarHost(QObject *parent) : QObject(parent)
 {

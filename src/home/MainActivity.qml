@@ -21,7 +21,7 @@ T.Page {
         }
     }
     // By address, so the reader's documents are compiled when it is first opened, not at start.
-    readonly property url readerPage: Qt.resolvedUrl("SurahPage.qml")
+    readonly property url readerPage: Qt.resolvedUrl("../reader/SurahPage.qml")
 
     readonly property var tabs: [
         { label: "Home", icon: "qrc:/assets/icons/home_rounded.svg" },

@@ -1,4 +1,4 @@
-#include "home/glow_item.h"
+#include "ui/glow_item.h"
 
 #include <QFile>
 #include <QFontMetricsF>
