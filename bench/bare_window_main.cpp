@@ -97,10 +97,11 @@ int main(int argc, char *argv[])
         if (qml == 3)
             engine.loadData(kHomeTextQml);
         else
-            engine.loadData(qml == 2 ? "import QtQuick\nimport QtQuick.Controls.Material\n"
-                                   "ApplicationWindow { width: 430; height: 860; color: \"black\"; visible: true; "
-                                   "Material.theme: Material.Dark; Label { text: \"Lumora\" } }"
-                                 : "import QtQuick\nWindow { width: 430; height: 860; color: \"black\"; visible: true }");
+            engine.loadData(qml == 2
+                    ? "import QtQuick\nimport QtQuick.Controls.Material\n"
+                      "ApplicationWindow { width: 430; height: 860; color: \"black\"; visible: true; "
+                      "Material.theme: Material.Dark; Label { text: \"Lumora\" } }"
+                    : "import QtQuick\nWindow { width: 430; height: 860; color: \"black\"; visible: true }");
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         if (!window)
             return 1;
@@ -112,12 +113,15 @@ int main(int argc, char *argv[])
     }
     const double rootMs = sinceMain.nsecsElapsed() / 1e6;
     // The same fields as the app's; no Qt or text-store step here.
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-        std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n", sinceMain.nsecsElapsed() / 1e6,
-                    residentKb(), appMs, appMs, appMs, rootMs);
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [&] {
+            std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n",
+                sinceMain.nsecsElapsed() / 1e6, residentKb(), appMs, appMs, appMs, rootMs);
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        },
+        Qt::SingleShotConnection);
     window->show();
     return QGuiApplication::exec();
 }

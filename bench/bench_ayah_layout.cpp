@@ -24,7 +24,10 @@ constexpr qreal kSize = 33;
 constexpr qreal kWidth = 390;
 constexpr int kRuns = 9;
 
-double ms(qint64 ns) { return ns / 1e6; }
+double ms(qint64 ns)
+{
+    return ns / 1e6;
+}
 
 // Cold first run, then the median of kRuns warm ones, in ms.
 void report(const char *what, const std::function<void()> &work)
@@ -41,11 +44,11 @@ void report(const char *what, const std::function<void()> &work)
     }
     std::sort(warm.begin(), warm.end());
     const qint64 median = warm.at(kRuns / 2);
-    std::printf("%-52s cold %8.2f ms   median %8.2f ms   (%.3f ms per ayah)\n", what, ms(cold), ms(median),
-                ms(median) / 286);
+    std::printf(
+        "%-52s cold %8.2f ms   median %8.2f ms   (%.3f ms per ayah)\n", what, ms(cold), ms(median), ms(median) / 286);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -68,7 +71,7 @@ int main(int argc, char **argv)
     for (const QString &t : surah)
         units += t.size();
     std::printf("surah 2: %lld ayahs, %lld UTF-16 code units; %g px \"Hafs\" at %g px wide, tajweed on\n",
-                qlonglong(surah.size()), qlonglong(units), kSize, kWidth);
+        qlonglong(surah.size()), qlonglong(units), kSize, kWidth);
 
     // The item's own path: properties set as QML sets them, then one shaping and layout.
     std::vector<std::unique_ptr<ArabicTextItem>> items;
@@ -130,8 +133,8 @@ int main(int argc, char **argv)
     std::printf("  %.1f Mpixel painted per run\n", pixels / 1e6);
 
     // The longest ayah alone: the worst single item on screen.
-    const auto longest = std::max_element(surah.begin(), surah.end(),
-                                          [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    const auto longest = std::max_element(
+        surah.begin(), surah.end(), [](const QString &a, const QString &b) { return a.size() < b.size(); });
     const int li = int(longest - surah.begin());
     QElapsedTimer t;
     QList<qint64> one;
@@ -148,6 +151,6 @@ int main(int argc, char **argv)
     }
     std::sort(one.begin(), one.end());
     std::printf("longest ayah (2:%d, %lld units, %d lines): shape + layout + paint median %.2f ms\n", li + 1,
-                qlonglong(longest->size()), layouts.at(li).lineCount(), ms(one.at(kRuns / 2)));
+        qlonglong(longest->size()), layouts.at(li).lineCount(), ms(one.at(kRuns / 2)));
     return 0;
 }

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <tuple>
 #include <utility>
-#include <cstdio>
 #include <vector>
 
 static double median(std::vector<double> v)
@@ -72,7 +72,8 @@ int main(int argc, char **argv)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR"))) {
         QDir(home.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
     }
 
@@ -83,7 +84,7 @@ int main(int argc, char **argv)
         return 1;
     std::printf("Cold start to first frame (%s platform), %d runs:\n", display ? "display" : "offscreen", runs);
     std::printf("  from process start: median %.1f ms, min %.1f ms (target <= 120 ms)\n", median(start.wall),
-                *std::min_element(start.wall.begin(), start.wall.end()));
+        *std::min_element(start.wall.begin(), start.wall.end()));
     std::printf("  from main():        median %.1f ms\n", median(start.inside));
     std::printf("  reference, loading the same libraries with an empty main: median %.1f ms\n", median(libs.wall));
     std::printf("  resident memory at first frame: median %.1f MB (target <= 120 MB)\n", median(start.rss));
@@ -104,13 +105,14 @@ int main(int argc, char **argv)
         {"bare window, software", dir + QStringLiteral("/lumora_bare_window"), {"QT_QUICK_BACKEND=software"}, {}},
         {"bare QML window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=1"}, {}},
         {"bare QML window, software", dir + QStringLiteral("/lumora_bare_window"),
-         {"LUMORA_BARE_QML=1", "QT_QUICK_BACKEND=software"}, {}},
-        {"bare Material window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=2"}, {}},
+            {"LUMORA_BARE_QML=1", "QT_QUICK_BACKEND=software"}, {}},
+        {"bare Material window, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=2"},
+            {}},
         {"bare Material window, software", dir + QStringLiteral("/lumora_bare_window"),
-         {"LUMORA_BARE_QML=2", "QT_QUICK_BACKEND=software"}, {}},
+            {"LUMORA_BARE_QML=2", "QT_QUICK_BACKEND=software"}, {}},
         {"home texts only, default (OpenGL)", dir + QStringLiteral("/lumora_bare_window"), {"LUMORA_BARE_QML=3"}, {}},
         {"home texts only, software", dir + QStringLiteral("/lumora_bare_window"),
-         {"LUMORA_BARE_QML=3", "QT_QUICK_BACKEND=software"}, {}},
+            {"LUMORA_BARE_QML=3", "QT_QUICK_BACKEND=software"}, {}},
     };
     constexpr int turns = 9;
     for (int round = -1; round < turns; ++round) {
@@ -125,28 +127,29 @@ int main(int argc, char **argv)
                 return 1;
             if (round < 0)
                 continue;  // warming the file cache
-            for (auto [to, from] : {std::pair{&c.figures.wall, &once.wall}, {&c.figures.inside, &once.inside}, {&c.figures.rss, &once.rss},
-                                    {&c.figures.app, &once.app}, {&c.figures.toolkit, &once.toolkit},
-                                    {&c.figures.store, &once.store}, {&c.figures.root, &once.root}})
+            for (auto [to, from] : {std::pair {&c.figures.wall, &once.wall}, {&c.figures.inside, &once.inside},
+                     {&c.figures.rss, &once.rss}, {&c.figures.app, &once.app}, {&c.figures.toolkit, &once.toolkit},
+                     {&c.figures.store, &once.store}, {&c.figures.root, &once.root}})
                 to->push_back(from->front());
         }
     }
-    std::printf("Scene-graph paths, %d starts each, taking turns (median from process start / resident memory):\n", turns);
+    std::printf(
+        "Scene-graph paths, %d starts each, taking turns (median from process start / resident memory):\n", turns);
     for (const Config &c : configs)
         std::printf("  %-32s %7.1f ms  %6.1f MB\n", c.name, median(c.figures.wall), median(c.figures.rss));
     const double appSoft = median(configs[1].figures.wall), appGl = median(configs[0].figures.wall);
-    for (auto [name, gl, soft] : {std::tuple{"bare window", 2, 3}, std::tuple{"bare QML window", 4, 5},
-                                  std::tuple{"bare Material window", 6, 7}, std::tuple{"home texts only", 8, 9}}) {
+    for (auto [name, gl, soft] : {std::tuple {"bare window", 2, 3}, std::tuple {"bare QML window", 4, 5},
+             std::tuple {"bare Material window", 6, 7}, std::tuple {"home texts only", 8, 9}}) {
         std::printf("  app / %s: software %.2fx, default %.2fx (target <= 1.25x); memory above it: software %.1f MB, "
                     "default %.1f MB (target <= 20 MB)\n",
-                    name, appSoft / median(configs[soft].figures.wall), appGl / median(configs[gl].figures.wall),
-                    median(configs[1].figures.rss) - median(configs[soft].figures.rss),
-                    median(configs[0].figures.rss) - median(configs[gl].figures.rss));
+            name, appSoft / median(configs[soft].figures.wall), appGl / median(configs[gl].figures.wall),
+            median(configs[1].figures.rss) - median(configs[soft].figures.rss),
+            median(configs[0].figures.rss) - median(configs[gl].figures.rss));
     }
     // The floor: the home screen's texts alone against the empty QML window.
     std::printf("  home texts only / bare QML window: software %.2fx, default %.2fx\n",
-                median(configs[9].figures.wall) / median(configs[5].figures.wall),
-                median(configs[8].figures.wall) / median(configs[4].figures.wall));
+        median(configs[9].figures.wall) / median(configs[5].figures.wall),
+        median(configs[8].figures.wall) / median(configs[4].figures.wall));
     // What lies between the app and the bare QML window, step by step (medians, ms).
     auto preMain = [](const Figures &f) {
         std::vector<double> v;
@@ -154,13 +157,14 @@ int main(int argc, char **argv)
             v.push_back(f.wall[i] - f.inside[i]);
         return v;
     };
-    for (auto [path, app, bare] : {std::tuple{"software", 1, 5}, std::tuple{"default", 0, 4}}) {
+    for (auto [path, app, bare] : {std::tuple {"software", 1, 5}, std::tuple {"default", 0, 4}}) {
         const Figures &a = configs[size_t(app)].figures, &b = configs[size_t(bare)].figures;
-        std::printf("  steps on the %s path, app | bare QML window (ms): exec and libraries %.1f | %.1f; QGuiApplication "
-                    "%.1f | %.1f; QML engine, fonts, style %.1f, text store %.1f, root QML %.1f | engine and root %.1f; "
-                    "first frame %.1f | %.1f\n",
-                    path, median(preMain(a)), median(preMain(b)), median(a.app), median(b.app), median(a.toolkit),
-                    median(a.store), median(a.root), median(b.root), median(a.frame()), median(b.frame()));
+        std::printf(
+            "  steps on the %s path, app | bare QML window (ms): exec and libraries %.1f | %.1f; QGuiApplication "
+            "%.1f | %.1f; QML engine, fonts, style %.1f, text store %.1f, root QML %.1f | engine and root %.1f; "
+            "first frame %.1f | %.1f\n",
+            path, median(preMain(a)), median(preMain(b)), median(a.app), median(b.app), median(a.toolkit),
+            median(a.store), median(a.root), median(b.root), median(a.frame()), median(b.frame()));
     }
     return 0;
 }

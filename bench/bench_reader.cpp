@@ -11,9 +11,9 @@
 #include "platform/documents_folder.h"
 #include "reader/surah_page_state.h"
 
-#include <QDir>
 #include "resident_memory.h"
 #include "support/quick_app.h"
+#include <QDir>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,8 +53,7 @@ void spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-template<typename F>
-bool waitFor(F condition, int ms = 5000)
+template<typename F> bool waitFor(F condition, int ms = 5000)
 {
     QElapsedTimer t;
     t.start();
@@ -86,7 +85,10 @@ struct App {
         spin(1500);
         return true;
     }
-    QQuickItem *view(int surah) const { return QuickApp::findIn(window->contentItem(), "surahContentView" + QString::number(surah)); }
+    QQuickItem *view(int surah) const
+    {
+        return QuickApp::findIn(window->contentItem(), "surahContentView" + QString::number(surah));
+    }
     void closeReader()
     {
         auto *reader = stack->property("currentItem").value<QQuickItem *>();
@@ -105,14 +107,20 @@ void benchOpen(App &app)
             QElapsedTimer t;
             double firstFrame = -1;
             std::mutex m;
-            auto conn = QObject::connect(app.window, &QQuickWindow::afterRendering, app.window, [&] {
-                std::lock_guard lock(m);
-                if (firstFrame < 0 && app.view(surah))
-                    firstFrame = t.nsecsElapsed() / 1e6;
-            }, Qt::DirectConnection);
+            auto conn = QObject::connect(
+                app.window, &QQuickWindow::afterRendering, app.window,
+                [&] {
+                    std::lock_guard lock(m);
+                    if (firstFrame < 0 && app.view(surah))
+                        firstFrame = t.nsecsElapsed() / 1e6;
+                },
+                Qt::DirectConnection);
             t.start();
             app.state->openSurah(surah, 0);
-            waitFor([&] { std::lock_guard lock(m); return firstFrame >= 0; });
+            waitFor([&] {
+                std::lock_guard lock(m);
+                return firstFrame >= 0;
+            });
             QObject::disconnect(conn);
             samples << firstFrame;
             spin(400);  // the push transition
@@ -121,7 +129,7 @@ void benchOpen(App &app)
         if (surah == 108)
             std::printf("first open after start (reader compiled in the background): %.1f ms\n", samples.first());
         std::printf("open surah %3d: median %.1f ms  min %.1f  max %.1f\n", surah, percentile(samples, 0.5),
-                    percentile(samples, 0), percentile(samples, 1));
+            percentile(samples, 0), percentile(samples, 1));
     }
 }
 
@@ -136,20 +144,24 @@ void benchScroll(App &app, const char *backend)
     // The same surah drawn by this scene graph, to hold beside the other one.
     const QString shots = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     QDir().mkpath(shots);
-    app.window->grabWindow().save(shots + QStringLiteral("/xvfb_surah2_tajweed_%1.png").arg(QString::fromLatin1(backend)));
+    app.window->grabWindow().save(
+        shots + QStringLiteral("/xvfb_surah2_tajweed_%1.png").arg(QString::fromLatin1(backend)));
 
     QList<double> intervals;
     std::mutex m;
     QElapsedTimer clock;
     clock.start();
     double last = -1;
-    auto swapped = QObject::connect(app.window, &QQuickWindow::frameSwapped, app.window, [&] {
-        std::lock_guard lock(m);
-        const double now = clock.nsecsElapsed() / 1e6;
-        if (last >= 0)
-            intervals << now - last;
-        last = now;
-    }, Qt::DirectConnection);
+    auto swapped = QObject::connect(
+        app.window, &QQuickWindow::frameSwapped, app.window,
+        [&] {
+            std::lock_guard lock(m);
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (last >= 0)
+                intervals << now - last;
+            last = now;
+        },
+        Qt::DirectConnection);
     // Steady speed: the position follows the clock, set before each frame is drawn.
     const double startY = list->property("contentY").toReal();
     QElapsedTimer scroll;
@@ -158,7 +170,8 @@ void benchScroll(App &app, const char *backend)
     QQuickItem *view = app.view(2);
     auto animate = QObject::connect(app.window, &QQuickWindow::afterAnimating, app.window, [&] {
         const double y = startY + 0.6 * scroll.elapsed();
-        const double maxY = list->property("originY").toReal() + list->property("contentHeight").toReal() - list->height();
+        const double maxY
+            = list->property("originY").toReal() + list->property("contentHeight").toReal() - list->height();
         atEnd = y >= maxY && QuickApp::findIn(view, "ayahItem286");
         list->setProperty("contentY", std::min(y, maxY));
         app.window->update();
@@ -171,8 +184,8 @@ void benchScroll(App &app, const char *backend)
     const int dropped = int(std::count_if(intervals.begin(), intervals.end(), [](double v) { return v > 25; }));
     std::printf("scroll surah 2 at 600 px/s, tajweed on, %s: %.1f s, %lld frames; interval median %.1f ms, "
                 "p99 %.1f ms, max %.1f ms; dropped (>25 ms) %d\n",
-                backend, scroll.elapsed() / 1000.0, qlonglong(intervals.size()), percentile(intervals, 0.5),
-                percentile(intervals, 0.99), percentile(intervals, 1), dropped);
+        backend, scroll.elapsed() / 1000.0, qlonglong(intervals.size()), percentile(intervals, 0.5),
+        percentile(intervals, 0.99), percentile(intervals, 1), dropped);
     app.closeReader();
 }
 
@@ -198,7 +211,7 @@ void benchMemory(App &app)
     spin(1000);
     const long back = residentKb();
     std::printf("memory: reader on surah 2 %ld MB; after ten surahs %ld MB; back on surah 2 %ld MB\n", open / 1024,
-                far / 1024, back / 1024);
+        far / 1024, back / 1024);
     app.closeReader();
 }
 
@@ -232,7 +245,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     int status = 0;
-    const QByteArrayList backends = argc >= 2 ? QByteArrayList{argv[1]} : QByteArrayList{"opengl", "software"};
+    const QByteArrayList backends = argc >= 2 ? QByteArrayList {argv[1]} : QByteArrayList {"opengl", "software"};
     for (const QByteArray &backend : backends) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -37,7 +37,10 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 namespace {
 
-QQuickItem *findIn(QQuickItem *root, const QString &name) { return QuickApp::findIn(root, name); }
+QQuickItem *findIn(QQuickItem *root, const QString &name)
+{
+    return QuickApp::findIn(root, name);
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -57,9 +60,9 @@ void runFor(int ms)
 }
 
 struct Frame {
-    double at;       // ms, when presented
-    double offset;   // the list's offset the frame was synchronised with
-    double work;     // ms from the start of its synchronisation to its presentation
+    double at;  // ms, when presented
+    double offset;  // the list's offset the frame was synchronised with
+    double work;  // ms from the start of its synchronisation to its presentation
 };
 
 // Records the frames `window` presents while `run` runs, with the offset each was built from
@@ -74,18 +77,21 @@ void measureMotion(const char *title, QQuickWindow *window, QQuickItem *list, co
     QElapsedTimer clock;
     clock.start();
     bool recording = true;
-    auto syncing = QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
-        syncStart = clock.nsecsElapsed() / 1e6;
-    }, Qt::DirectConnection);
-    auto synced = QObject::connect(window, &QQuickWindow::afterSynchronizing, window, [&] {
-        pendingOffset = list->property("contentY").toReal();
-    }, Qt::DirectConnection);
-    auto swapped = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        QMutexLocker guard(&lock);
-        const double now = clock.nsecsElapsed() / 1e6;
-        if (recording)
-            frames.push_back({now, pendingOffset, now - syncStart});
-    }, Qt::DirectConnection);
+    auto syncing = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [&] { syncStart = clock.nsecsElapsed() / 1e6; },
+        Qt::DirectConnection);
+    auto synced = QObject::connect(
+        window, &QQuickWindow::afterSynchronizing, window, [&] { pendingOffset = list->property("contentY").toReal(); },
+        Qt::DirectConnection);
+    auto swapped = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            QMutexLocker guard(&lock);
+            const double now = clock.nsecsElapsed() / 1e6;
+            if (recording)
+                frames.push_back({now, pendingOffset, now - syncStart});
+        },
+        Qt::DirectConnection);
     run();
     {
         QMutexLocker guard(&lock);
@@ -117,17 +123,17 @@ void measureMotion(const char *title, QQuickWindow *window, QQuickItem *list, co
     }
     const double seconds = frames.empty() ? 0 : (frames.back().at - frames.front().at) / 1000;
     std::printf("%s, %.1f s: %zu frames (%.1f per s)\n", title, seconds, frames.size(),
-                seconds > 0 ? frames.size() / seconds : 0);
+        seconds > 0 ? frames.size() / seconds : 0);
     std::printf("  frame interval: median %.2f ms, p99 %.2f ms, max %.2f ms; dropped (> 25 ms): %d\n",
-                percentile(intervals, 0.5), percentile(intervals, 0.99), percentile(intervals, 1.0), dropped);
+        percentile(intervals, 0.5), percentile(intervals, 0.99), percentile(intervals, 1.0), dropped);
     std::printf("  per frame, synchronisation to presentation: median %.2f ms, p99 %.2f ms\n", percentile(work, 0.5),
-                percentile(work, 0.99));
+        percentile(work, 0.99));
     std::printf("  list moved on %zu of %zu frames; stood still: %d; moved 2 px or more: %d; "
                 "two still frames then a jump of 2 px or more: %d\n",
-                intervals.size() - still, intervals.size(), still, doubleSteps, stillThenJump);
+        intervals.size() - still, intervals.size(), still, doubleSteps, stillThenJump);
     std::printf("  offset %.1f px in %.1f s (%.1f px/s; one 0.6 step per 16 ms is 37.5)\n",
-                frames.empty() ? 0 : frames.back().offset - frames.front().offset, seconds,
-                seconds > 0 ? (frames.back().offset - frames.front().offset) / seconds : 0);
+        frames.empty() ? 0 : frames.back().offset - frames.front().offset, seconds,
+        seconds > 0 ? (frames.back().offset - frames.front().offset) / seconds : 0);
 }
 
 // The reference: the same window size and pacing (a precise 16 ms timer adding 0.6 px to a list's
@@ -162,9 +168,8 @@ void measureReference(const char *title)
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(16);
-    QObject::connect(&tick, &QTimer::timeout, list, [list] {
-        list->setProperty("contentY", list->property("contentY").toReal() + 0.6);
-    });
+    QObject::connect(&tick, &QTimer::timeout, list,
+        [list] { list->setProperty("contentY", list->property("contentY").toReal() + 0.6); });
     measureMotion(title, window, list, [&] {
         tick.start();
         runFor(10000);
@@ -172,7 +177,7 @@ void measureReference(const char *title)
     });
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -191,8 +196,7 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
     std::printf("platform %s, scene graph %s\n", qPrintable(QGuiApplication::platformName()),
-                window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software"
-                                                                                               : "OpenGL/RHI");
+        window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software" : "OpenGL/RHI");
 
     findIn(window->contentItem(), "mainActivity")->property("state").value<MainActivityState *>()->openSurah(2, 0);
     runFor(1000);
@@ -245,8 +249,8 @@ int main(int argc, char **argv)
     }
     std::printf("Arabic size 20 -> 48 in 0.5 steps, %zu changes, tajweed on:\n", relayout.size());
     std::printf("  relayout of the visible ayahs: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                percentile(relayout, 0.5), percentile(relayout, 0.99), percentile(relayout, 1.0));
+        percentile(relayout, 0.5), percentile(relayout, 0.99), percentile(relayout, 1.0));
     std::printf("  change to frame presented (paint, sync, render): median %.2f ms, p99 %.2f ms, max %.2f ms\n",
-                percentile(presented, 0.5), percentile(presented, 0.99), percentile(presented, 1.0));
+        percentile(presented, 0.5), percentile(presented, 0.99), percentile(presented, 1.0));
     return 0;
 }

@@ -4,12 +4,12 @@
 //   3. the same over uncached ayahs of 2 s (128 kbit/s) from a loopback server that waits 300 ms
 //      before the first byte and sends 128 kB/s: the next ayah is fetched while one plays.
 // The view state is driven directly; the player is QMediaPlayer through the app's own wrapper.
-#include "reader/surah_content_view_state.h"
 #include "app/startup.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
-#include "support/test_support.h"
+#include "reader/surah_content_view_state.h"
 #include "support/recitation_sandbox.h"
+#include "support/test_support.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -36,14 +36,14 @@ void print(const char *what, const QList<double> &ms)
 {
     const Figures f = summarise(ms);
     std::printf("%-44s n=%3lld  median %6.2f ms  p90 %6.2f ms  max %6.2f ms  (target: median <= 50 ms)\n", what,
-                static_cast<long long>(ms.size()), f.median, f.p90, f.max);
+        static_cast<long long>(ms.size()), f.median, f.p90, f.max);
 }
 
 // Recites from `from` until `until` plays (0: to the end of the surah), appending each handover
 // (the end of an ayah until the next one plays) to `handovers`. The completion handler marks the
 // next ayah current before anything is waited for, so that change is the moment the ayah ended.
 bool recite(SurahContentViewState &state, const QElapsedTimer &clock, int from, int until, QList<double> *handovers,
-            double *firstRequestMs)
+    double *firstRequestMs)
 {
     qint64 ended = 0, requested = clock.nsecsElapsed();
     int lastAyah = 0;
@@ -81,7 +81,8 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QTemporaryDir store;
     RecitationSandbox sandbox;
-    if (!sandbox.setUp() || !Startup::initializeTextStore(AssetBundle(builtAssetsRoot()), DocumentsFolder(store.path()))) {
+    if (!sandbox.setUp()
+        || !Startup::initializeTextStore(AssetBundle(builtAssetsRoot()), DocumentsFolder(store.path()))) {
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
@@ -104,7 +105,8 @@ int main(int argc, char *argv[])
     for (int i = 0; i < 42; ++i) {
         const int ayah = 1 + i % ayahs;
         bool playing = false;
-        const auto c = QObject::connect(&state, &SurahContentViewState::stateChanged, [&] { playing = state.isPlaying(); });
+        const auto c
+            = QObject::connect(&state, &SurahContentViewState::stateChanged, [&] { playing = state.isPlaying(); });
         const qint64 t0 = clock.nsecsElapsed();
         state.playAyah(ayah);
         qint64 t1 = 0;
@@ -155,7 +157,7 @@ int main(int argc, char *argv[])
     print("end of an ayah -> next ayah playing", handover);
     std::printf("uncached MP3 files of 2 s at 128 kbit/s; server: 300 ms to the first byte, 128 kB/s\n");
     std::printf("%-44s n=  1  %6.2f ms  (the whole fetch, as each ayah was without the background fetch)\n",
-                "first ayah: play request -> playing", firstRequest);
+        "first ayah: play request -> playing", firstRequest);
     print("end of an ayah -> next ayah playing", fetchedHandover);
     return 0;
 }

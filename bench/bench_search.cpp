@@ -47,7 +47,7 @@ double percentile(std::vector<double> v, double p)
 void report(const char *what, const std::vector<double> &ms)
 {
     std::printf("  %-34s n=%4zu  median %6.2f ms  p90 %6.2f ms  p99 %6.2f ms  max %6.2f ms\n", what, ms.size(),
-                percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
+        percentile(ms, 0.5), percentile(ms, 0.9), percentile(ms, 0.99), *std::max_element(ms.begin(), ms.end()));
 }
 
 QStringList tafsirTexts(const QString &path)
@@ -78,8 +78,7 @@ QString sample(const QString &text, QRandomGenerator &random)
 }
 
 // Until the condition holds, in a real event loop; false after `limitMs`.
-template<typename F>
-bool spin(F done, int limitMs = 5000)
+template<typename F> bool spin(F done, int limitMs = 5000)
 {
     QElapsedTimer t;
     t.start();
@@ -115,7 +114,7 @@ int main(int argc, char **argv)
         return 1;
     const QString index = SearchIndex::location();
     std::printf("Search index: %s\n  size on disk: %.1f MB (%lld bytes)\n", qPrintable(index),
-                double(QFileInfo(index).size()) / (1024.0 * 1024.0), QFileInfo(index).size());
+        double(QFileInfo(index).size()) / (1024.0 * 1024.0), QFileInfo(index).size());
 
     // The queries, a third from each source.
     QRandomGenerator random(20240517);
@@ -137,7 +136,7 @@ int main(int argc, char **argv)
         if (source == 2 && tafsir.isEmpty())
             continue;
         const QString text = source == 0 ? sample(arabic[random.bounded(int(arabic.size()))], random)
-                           : source == 1 ? sample(russian[random.bounded(int(russian.size()))], random)
+            : source == 1                ? sample(russian[random.bounded(int(russian.size()))], random)
                                          : sample(tafsir[random.bounded(int(tafsir.size()))], random);
         if (!text.isEmpty())
             queries.push_back({text, source});
@@ -176,7 +175,8 @@ int main(int argc, char **argv)
         rows += state.count();
         slowest.emplace_back(ms, QStringLiteral("%1 (%2 rows)").arg(q.text).arg(state.count()));
     }
-    std::printf("Keystroke to the first 50 result rows ready (%zu queries, %lld rows found in all):\n", all.size(), rows);
+    std::printf(
+        "Keystroke to the first 50 result rows ready (%zu queries, %lld rows found in all):\n", all.size(), rows);
     report("all", all);
     queryOnly.erase(queryOnly.begin());
     report("of which the query alone", queryOnly);
@@ -226,7 +226,7 @@ int main(int argc, char **argv)
         spin([&] { return false; }, 100);
     }
     std::printf("Ctrl+F to the focused search field: first %.2f ms; the next 20: median %.2f ms, max %.2f ms\n",
-                opens.front(), percentile({opens.begin() + 1, opens.end()}, 0.5),
-                *std::max_element(opens.begin() + 1, opens.end()));
+        opens.front(), percentile({opens.begin() + 1, opens.end()}, 0.5),
+        *std::max_element(opens.begin() + 1, opens.end()));
     return 0;
 }

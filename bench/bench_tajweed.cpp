@@ -118,14 +118,14 @@ int main()
     js.waitForFinished(10000);
 
     std::printf("C++ parse:  median %.3f ms, min %.3f ms (%lld runs, %zu passes)\n", median(cppParse),
-                minimum(cppParse), qlonglong(runs), cppParse.size());
+        minimum(cppParse), qlonglong(runs), cppParse.size());
     std::printf("C++ spans:  median %.3f ms, min %.3f ms\n", median(cppSpans), minimum(cppSpans));
     std::printf("node parse: median %.3f ms, min %.3f ms (%lld runs, %zu passes)\n", median(nodeParse),
-                minimum(nodeParse), nodeRuns, nodeParse.size());
+        minimum(nodeParse), nodeRuns, nodeParse.size());
     std::printf("ratio C++/node, the reader's path (spans): %.3f (medians), %.3f (minima); target <= 0.25\n",
-                median(cppSpans) / median(nodeParse), minimum(cppSpans) / minimum(nodeParse));
+        median(cppSpans) / median(nodeParse), minimum(cppSpans) / minimum(nodeParse));
     std::printf("ratio C++/node, styled runs (parse): %.3f (medians), %.3f (minima)\n",
-                median(cppParse) / median(nodeParse), minimum(cppParse) / minimum(nodeParse));
+        median(cppParse) / median(nodeParse), minimum(cppParse) / minimum(nodeParse));
     if (nodeRuns != runs)
         std::printf("WARNING: run counts differ (C++ %lld, node %lld)\n", qlonglong(runs), nodeRuns);
     return sink == 0;  // keeps the passes from being optimised away

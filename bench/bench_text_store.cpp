@@ -3,8 +3,8 @@
 // every first touch of memory is paid for, as at the application's start).
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
-#include "services/text_asset.h"
 #include "services/quran_database.h"
+#include "services/text_asset.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,7 +25,10 @@ static double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-static double elapsedMs(const QElapsedTimer &t) { return t.nsecsElapsed() / 1e6; }
+static double elapsedMs(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
 
 static const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
 
@@ -93,7 +96,8 @@ int main(int argc, char **argv)
     std::vector<double> quickCheck;
     {
         sqlite3 *db = nullptr;
-        sqlite3_open_v2(documents.filePath(QuranDatabase::databaseFileName).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(documents.filePath(QuranDatabase::databaseFileName).toUtf8().constData(), &db,
+            SQLITE_OPEN_READONLY, nullptr);
         for (int i = 0; i < 7; ++i) {
             QElapsedTimer t;
             t.start();
@@ -105,12 +109,13 @@ int main(int argc, char **argv)
 
     std::printf("QuranDatabase.initialize (database already copied), target <= 15 ms:\n");
     std::printf("  warm, one process: median %.2f ms, min %.2f ms over %d runs\n", median(init),
-                *std::min_element(init.begin(), init.end()), runs);
+        *std::min_element(init.begin(), init.end()), runs);
     std::printf("  cold, fresh process each: median %.2f ms, min %.2f ms over %d processes\n", median(cold),
-                *std::min_element(cold.begin(), cold.end()), children);
-    std::printf("  warm, mapping both texts: median %.2f ms; parsing and dropping them: median %.2f ms\n", median(map), median(scan));
-    std::printf("  PRAGMA quick_check of the copy (not run at start): first %.2f ms, median %.2f ms of 7\n", quickCheck.front(),
-                median(quickCheck));
+        *std::min_element(cold.begin(), cold.end()), children);
+    std::printf("  warm, mapping both texts: median %.2f ms; parsing and dropping them: median %.2f ms\n", median(map),
+        median(scan));
+    std::printf("  PRAGMA quick_check of the copy (not run at start): first %.2f ms, median %.2f ms of 7\n",
+        quickCheck.front(), median(quickCheck));
     std::printf("  for comparison, QJsonDocument::fromJson of both texts (warm): median %.2f ms\n", median(json));
     return 0;
 }

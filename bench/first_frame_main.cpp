@@ -45,12 +45,15 @@ int main(int argc, char *argv[])
         QTimer::singleShot(1500, &app, [&, file] { QCoreApplication::exit(window->grabWindow().save(file) ? 0 : 1); });
         return QGuiApplication::exec();
     }
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-        std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n", sinceMain.nsecsElapsed() / 1e6,
-                    residentKb(), appMs, toolkitMs, storeMs, rootMs);
-        std::fflush(stdout);
-        // The figures are out; tearing the engine down is not part of a start.
-        std::_Exit(0);
-    }, Qt::SingleShotConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [&] {
+            std::printf("first-frame %.2f rss-kb %ld app %.1f toolkit %.1f store %.1f root %.1f\n",
+                sinceMain.nsecsElapsed() / 1e6, residentKb(), appMs, toolkitMs, storeMs, rootMs);
+            std::fflush(stdout);
+            // The figures are out; tearing the engine down is not part of a start.
+            std::_Exit(0);
+        },
+        Qt::SingleShotConnection);
     return QGuiApplication::exec();
 }

@@ -5,10 +5,10 @@
 // tokenizer without an error); tokens of a document lie inside it, in order, on character
 // boundaries when it is valid UTF-8, and a spelling variant never comes first; a snippet of the
 // text, its marks balanced, is a piece of the text once the marks and the ellipses are gone.
-#include "search/search_tokenizer.h"
 #include "search/search_query.h"
 #include "search/search_snippet.h"
 #include "search/search_text.h"
+#include "search/search_tokenizer.h"
 
 #include <sqlite3.h>
 
@@ -36,7 +36,11 @@ bool validUtf8(std::string_view s)
 {
     for (std::size_t i = 0; i < s.size();) {
         const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t len = b < 0x80 ? 1
+            : (b & 0xE0) == 0xC0         ? 2
+            : (b & 0xF0) == 0xE0         ? 3
+            : (b & 0xF8) == 0xF0         ? 4
+                                         : 0;
         if (len == 0 || i + len > s.size())
             return false;
         for (std::size_t k = 1; k < len; ++k)
@@ -49,7 +53,7 @@ bool validUtf8(std::string_view s)
 
 class Check : public SearchText::TokenSink {
 public:
-    explicit Check(std::string_view text) : m_text(text), m_valid(validUtf8(text)) {}
+    explicit Check(std::string_view text) : m_text(text), m_valid(validUtf8(text)) { }
     bool token(std::string_view folded, std::size_t start, std::size_t end, bool colocated) override
     {
         require(!folded.empty());
@@ -77,11 +81,11 @@ sqlite3 *index()
         require(sqlite3_open(":memory:", &d) == SQLITE_OK);
         require(SearchTokenizer::registerOn(d));
         require(sqlite3_exec(d,
-                             "CREATE VIRTUAL TABLE ayah_search USING fts5(arabic, russian, tafsir, tokenize = 'lumora');"
-                             "INSERT INTO ayah_search VALUES ('قُلۡ هُوَ ٱللَّهُ أَحَدٌ', 'Скажи: «Он — Аллах Единый', 'ёлка \"x\" NEAR');"
-                             "INSERT INTO ayah_search VALUES ('ٱلصَّلَوٰةَ يَٰٓأَيُّهَا', 'AND OR NOT', '2:255 (a*b)');",
-                             nullptr, nullptr, nullptr)
-                == SQLITE_OK);
+                    "CREATE VIRTUAL TABLE ayah_search USING fts5(arabic, russian, tafsir, tokenize = 'lumora');"
+                    "INSERT INTO ayah_search VALUES ('قُلۡ هُوَ ٱللَّهُ أَحَدٌ', 'Скажи: «Он — Аллах Единый', 'ёлка \"x\" NEAR');"
+                    "INSERT INTO ayah_search VALUES ('ٱلصَّلَوٰةَ يَٰٓأَيُّهَا', 'AND OR NOT', '2:255 (a*b)');",
+                    nullptr, nullptr, nullptr)
+            == SQLITE_OK);
         return d;
     }();
     return db;
@@ -101,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The snippet of the input's second half for the words of its first half.
     const std::string_view body = text.substr(text.size() / 2);
-    const SearchSnippet::Snippet snippet = SearchSnippet::make(body, SearchQuery::build(text.substr(0, text.size() / 2)).tokens, 12);
+    const SearchSnippet::Snippet snippet
+        = SearchSnippet::make(body, SearchQuery::build(text.substr(0, text.size() / 2)).tokens, 12);
     std::string_view shown = snippet.text;
     if (shown.substr(0, SearchSnippet::ellipsis.size()) == SearchSnippet::ellipsis)
         shown.remove_prefix(SearchSnippet::ellipsis.size());
@@ -134,14 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     if (!q.match.empty()) {
         sqlite3_stmt *st = nullptr;
-        require(sqlite3_prepare_v2(index(), "SELECT rowid, snippet(ayah_search, -1, '[', ']', '…', 8) FROM ayah_search "
-                                            "WHERE ayah_search MATCH ?1 ORDER BY rank",
-                                   -1, &st, nullptr)
-                == SQLITE_OK);
+        require(sqlite3_prepare_v2(index(),
+                    "SELECT rowid, snippet(ayah_search, -1, '[', ']', '…', 8) FROM ayah_search "
+                    "WHERE ayah_search MATCH ?1 ORDER BY rank",
+                    -1, &st, nullptr)
+            == SQLITE_OK);
         sqlite3_bind_text(st, 1, q.match.data(), int(q.match.size()), SQLITE_STATIC);
         int rc;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) { }
         require(rc == SQLITE_DONE);
         sqlite3_finalize(st);
     }

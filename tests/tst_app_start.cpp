@@ -26,14 +26,15 @@ QString program()
 
 QString packagedDatabase()
 {
-    return AssetBundle(AssetBundle::packagedRoot(QFileInfo(program()).absolutePath())).pathOf("assets/databases/quran.db");
+    return AssetBundle(AssetBundle::packagedRoot(QFileInfo(program()).absolutePath()))
+        .pathOf("assets/databases/quran.db");
 }
 
 bool runSql(const QString &path, const char *sql)
 {
     sqlite3 *db = nullptr;
     const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-                    && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }
@@ -43,17 +44,21 @@ bool runSql(const QString &path, const char *sql)
 bool writeDamagedCopy(const QString &path)
 {
     if (!writeFile(path, readFile(packagedDatabase()))
-        || !runSql(path, "CREATE TABLE filler (x BLOB);"
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
-                         " INSERT INTO filler SELECT zeroblob(1000) FROM n;"))
+        || !runSql(path,
+            "CREATE TABLE filler (x BLOB);"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+            " INSERT INTO filler SELECT zeroblob(1000) FROM n;"))
         return false;
     sqlite3 *db = nullptr;
     sqlite3_stmt *st = nullptr;
     int root = 0;
     int pageSize = 0;
     if (sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-        && sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema"
-                                  " WHERE name = 'filler'", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_prepare_v2(db,
+               "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM sqlite_schema"
+               " WHERE name = 'filler'",
+               -1, &st, nullptr)
+            == SQLITE_OK
         && sqlite3_step(st) == SQLITE_ROW) {
         root = sqlite3_column_int(st, 0);
         pageSize = sqlite3_column_int(st, 1);
@@ -67,7 +72,7 @@ bool writeDamagedCopy(const QString &path)
     return writeFile(path, bytes);
 }
 
-} // namespace
+}  // namespace
 
 class AppStartTest : public QObject {
     Q_OBJECT
@@ -85,7 +90,8 @@ class AppStartTest : public QObject {
     Run run(const QTemporaryDir &home, const std::function<bool()> &until, int thenMs)
     {
         QDir(home.path()).mkpath("run");
-        QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("QT_QPA_PLATFORM");
         env.remove("QT_QUICK_BACKEND");
@@ -133,7 +139,8 @@ private Q_SLOTS:
     {
         QTemporaryDir home;  // no ~/Documents yet: the app makes it
         const QString copy = home.filePath("Documents/quran.db");
-        Run first = run(home, [&] { return QFileInfo::exists(copy); }, 2500);  // the window and its first frames
+        Run first = run(
+            home, [&] { return QFileInfo::exists(copy); }, 2500);  // the window and its first frames
         QVERIFY(first.stillRunning);
         QCOMPARE(readFile(copy), readFile(packagedDatabase()));
         QCOMPARE(first.err, QString());
@@ -141,16 +148,17 @@ private Q_SLOTS:
 
         // Again on the copy it made, past the check of its pages (2 s after the start).
 #ifdef Q_OS_UNIX
-        struct stat before {};
+        struct stat before { };
         QCOMPARE(::stat(QFile::encodeName(copy).constData(), &before), 0);
 #endif
-        Run second = run(home, [] { return true; }, 5000);
+        Run second = run(
+            home, [] { return true; }, 5000);
         QVERIFY(second.stillRunning);
         QCOMPARE(second.err, QString());
         QCOMPARE(second.out, QString());
         QCOMPARE(readFile(copy), readFile(packagedDatabase()));
 #ifdef Q_OS_UNIX
-        struct stat after {};
+        struct stat after { };
         QCOMPARE(::stat(QFile::encodeName(copy).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);  // kept, not written again
 #endif
@@ -164,14 +172,15 @@ private Q_SLOTS:
         QVERIFY(writeDamagedCopy(copy));
         const QByteArray packaged = readFile(packagedDatabase());
         // The damaged copy is the larger one.
-        Run healed = run(home, [&] { return QFileInfo(copy).size() == packaged.size(); }, 1000);
+        Run healed = run(
+            home, [&] { return QFileInfo(copy).size() == packaged.size(); }, 1000);
         QVERIFY(healed.stillRunning);
         QCOMPARE(readFile(copy), packaged);
         QCOMPARE(healed.out, QString());
         const QStringList lines = healed.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains("Replaced the tafsir database " + copy + " from the packaged one: "),
-                 qPrintable(lines.first()));
+            qPrintable(lines.first()));
     }
 };
 

@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,6 +16,7 @@
 #include <QQuickView>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
@@ -108,7 +108,7 @@ QString hex(QRgb c)
     return QStringLiteral("%1").arg(c, 8, 16, QLatin1Char('0'));
 }
 
-} // namespace
+}  // namespace
 
 // The ayah text item: one shaping per ayah, colours only change the pen.
 class ArabicTextItemTest : public QObject {
@@ -127,12 +127,12 @@ class ArabicTextItemTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<TajweedSpan>>("runs");
         QTest::newRow("ghunna") << QString::fromUtf16(u"\u0625\u0650\u0646\u0651\u064E")
-                                << QList<TajweedSpan>{{0, 2, false, 0}, {2, 5, true, 0xFFFF5722}};
+                                << QList<TajweedSpan> {{0, 2, false, 0}, {2, 5, true, 0xFFFF5722}};
         QTest::newRow("iqlab") << QString::fromUtf16(u"\u0645\u0650\u0646\u06E2\u0020\u0628\u064E")
-                               << QList<TajweedSpan>{{0, 3, false, 0}, {3, 7, true, 0xFF9C27B0}};
+                               << QList<TajweedSpan> {{0, 3, false, 0}, {3, 7, true, 0xFF9C27B0}};
         QTest::newRow("idgham without ghunna")
             << QString::fromUtf16(u"\u0645\u0650\u0646\u06E1\u0020\u0631\u064E")
-            << QList<TajweedSpan>{{0, 1, false, 0}, {1, 5, true, 0xFF03A9F4}, {5, 7, false, 0}};
+            << QList<TajweedSpan> {{0, 1, false, 0}, {1, 5, true, 0xFF03A9F4}, {5, 7, false, 0}};
     }
 
 private Q_SLOTS:
@@ -158,10 +158,10 @@ private Q_SLOTS:
         }
         m_sample.append({QStringLiteral("2:282 (longest)"), ayah(2, 282)});
         m_sample.append({QStringLiteral("ghunna example"), QString::fromUtf16(u"\u0625\u0650\u0646\u0651\u064E")});
-        m_sample.append({QStringLiteral("iqlab example"),
-                         QString::fromUtf16(u"\u0645\u0650\u0646\u06E2\u0020\u0628\u064E")});
-        m_sample.append({QStringLiteral("idgham example"),
-                         QString::fromUtf16(u"\u0645\u0650\u0646\u06E1\u0020\u0631\u064E")});
+        m_sample.append(
+            {QStringLiteral("iqlab example"), QString::fromUtf16(u"\u0645\u0650\u0646\u06E2\u0020\u0628\u064E")});
+        m_sample.append(
+            {QStringLiteral("idgham example"), QString::fromUtf16(u"\u0645\u0650\u0646\u06E1\u0020\u0631\u064E")});
     }
 
     void familyNamesResolveToThePackagedFonts_data()
@@ -217,8 +217,10 @@ private Q_SLOTS:
             std::sort(theirs.begin(), theirs.end());
             if (ours != theirs) {
                 QList<quint32> onlyOurs, onlyTheirs;
-                std::set_difference(ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
-                std::set_difference(theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
+                std::set_difference(
+                    ours.begin(), ours.end(), theirs.begin(), theirs.end(), std::back_inserter(onlyOurs));
+                std::set_difference(
+                    theirs.begin(), theirs.end(), ours.begin(), ours.end(), std::back_inserter(onlyTheirs));
                 QString detail;
                 QDebug(&detail) << "only here" << onlyOurs << "only in Qt's layout" << onlyTheirs;
                 QFAIL(qPrintable(s.name + QStringLiteral(": glyphs differ from the uncoloured text: ") + detail));
@@ -305,8 +307,8 @@ private Q_SLOTS:
             const qreal right = width > 0 ? width : layout.naturalWidth();
 
             for (const QList<AyahGlyph> &line : lines) {
-                const auto [lo, hi] = std::minmax_element(
-                    line.begin(), line.end(), [](const AyahGlyph &a, const AyahGlyph &b) { return a.charIndex < b.charIndex; });
+                const auto [lo, hi] = std::minmax_element(line.begin(), line.end(),
+                    [](const AyahGlyph &a, const AyahGlyph &b) { return a.charIndex < b.charIndex; });
                 // a line starts after a space and stops before one (or the text's ends)
                 QVERIFY(lo->charIndex == 0 || text.at(lo->charIndex - 1).isSpace());
                 int after = hi->charIndex + 1;
@@ -320,7 +322,8 @@ private Q_SLOTS:
                     if (advance > 0)
                         edge = qMax(edge, g.position.x() + advance);
                 }
-                QVERIFY2(qAbs(edge - right) < 1.0, qPrintable(QStringLiteral("%1: edge %2, width %3").arg(family).arg(edge).arg(right)));
+                QVERIFY2(qAbs(edge - right) < 1.0,
+                    qPrintable(QStringLiteral("%1: edge %2, width %3").arg(family).arg(edge).arg(right)));
             }
         }
     }
@@ -399,7 +402,9 @@ Rectangle {
                 for (int x = area.left(); x <= area.right(); ++x)
                     hits += shot.pixel(x, y) == span.colour;
             }
-            QVERIFY2(hits > 0, qPrintable(QStringLiteral("no %1 pixel at [%2,%3)").arg(hex(span.colour)).arg(span.start).arg(span.end)));
+            QVERIFY2(hits > 0,
+                qPrintable(
+                    QStringLiteral("no %1 pixel at [%2,%3)").arg(hex(span.colour)).arg(span.start).arg(span.end)));
         }
         QVERIFY(colouredSpans >= 3);
 
@@ -439,11 +444,11 @@ Rectangle {
         QTest::addColumn<QList<TajweedSpan>>("runs");
         const QList<std::tuple<const char *, QString, QList<TajweedSpan>>> examples = {
             {"ghunna", QString::fromUtf16(u"\u0625\u0650\u0646\u0651\u064E"),
-             {{0, 2, false, 0}, {2, 5, true, 0xFFFF5722}}},
+                {{0, 2, false, 0}, {2, 5, true, 0xFFFF5722}}},
             {"iqlab", QString::fromUtf16(u"\u0645\u0650\u0646\u06E2\u0020\u0628\u064E"),
-             {{0, 3, false, 0}, {3, 7, true, 0xFF9C27B0}}},
+                {{0, 3, false, 0}, {3, 7, true, 0xFF9C27B0}}},
             {"idgham without ghunna", QString::fromUtf16(u"\u0645\u0650\u0646\u06E1\u0020\u0631\u064E"),
-             {{0, 1, false, 0}, {1, 5, true, 0xFF03A9F4}, {5, 7, false, 0}}},
+                {{0, 1, false, 0}, {1, 5, true, 0xFF03A9F4}, {5, 7, false, 0}}},
         };
         for (const QString &family : AppFonts::arabicFamilies()) {
             for (const auto &[name, text, runs] : examples)
@@ -466,10 +471,11 @@ Rectangle {
         for (int c = 0; c < text.size(); ++c) {
             if (text.at(c).isSpace())
                 continue;
-            const auto run = std::find_if(runs.begin(), runs.end(),
-                                          [c](const TajweedSpan &r) { return r.start <= c && c < r.end; });
+            const auto run = std::find_if(
+                runs.begin(), runs.end(), [c](const TajweedSpan &r) { return r.start <= c && c < r.end; });
             const QRgb expected = run->coloured ? run->colour : 0xFFFFFFFF;
-            const QString where = QStringLiteral("U+%1 at %2").arg(text.at(c).unicode(), 4, 16, QLatin1Char('0')).arg(c);
+            const QString where
+                = QStringLiteral("U+%1 at %2").arg(text.at(c).unicode(), 4, 16, QLatin1Char('0')).arg(c);
 
             QList<int> own;
             for (int i = 0; i < glyphs.size(); ++i) {
@@ -484,11 +490,11 @@ Rectangle {
             // Where the font draws a mark with its own cmap glyph, that glyph is found
             // independently of the shaper's clusters.
             const quint32 nominal = layout.rawFont().glyphIndexesForString(QString(text.at(c))).value(0);
-            const auto nominalCount = std::count_if(glyphs.begin(), glyphs.end(),
-                                                    [nominal](const AyahGlyph &g) { return g.index == nominal; });
+            const auto nominalCount = std::count_if(
+                glyphs.begin(), glyphs.end(), [nominal](const AyahGlyph &g) { return g.index == nominal; });
             if (text.at(c).category() == QChar::Mark_NonSpacing && nominalCount == 1) {
-                const auto g = std::find_if(glyphs.begin(), glyphs.end(),
-                                            [nominal](const AyahGlyph &g) { return g.index == nominal; });
+                const auto g = std::find_if(
+                    glyphs.begin(), glyphs.end(), [nominal](const AyahGlyph &g) { return g.index == nominal; });
                 QCOMPARE(g->charIndex, c);
             }
 
@@ -504,9 +510,10 @@ Rectangle {
                     ++solid;
                     const QRgb got = qUnpremultiply(full.pixel(x, y));
                     const bool same = qAbs(qRed(got) - qRed(expected)) <= 3 && qAbs(qGreen(got) - qGreen(expected)) <= 3
-                                      && qAbs(qBlue(got) - qBlue(expected)) <= 3;
+                        && qAbs(qBlue(got) - qBlue(expected)) <= 3;
                     if (!same)
-                        QFAIL(qPrintable(where + QStringLiteral(": pixel %1 instead of %2").arg(hex(got), hex(expected))));
+                        QFAIL(qPrintable(
+                            where + QStringLiteral(": pixel %1 instead of %2").arg(hex(got), hex(expected))));
                 }
             }
             QVERIFY2(solid > 0, qPrintable(where + QStringLiteral(": no pixel drawn by this glyph alone")));

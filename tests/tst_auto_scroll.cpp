@@ -23,7 +23,10 @@ class AutoScrollTest : public QObject {
         return n;
     }
     // The bar of the page in view (the pager also builds its neighbours).
-    QQuickItem *bar(const QString &name) const { return m_app.find(name, m_app.reader()->property("currentView").value<QQuickItem *>()); }
+    QQuickItem *bar(const QString &name) const
+    {
+        return m_app.find(name, m_app.reader()->property("currentView").value<QQuickItem *>());
+    }
     QString navLabel() const { return bar("readerNavLabel1")->property("text").toString(); }
     QString navIcon() const { return bar("readerNavIcon1")->property("iconName").toString(); }
     void toggleByBar() { QVERIFY(m_app.click(bar("readerNavItem1"))); }
@@ -116,7 +119,7 @@ private Q_SLOTS:
         QTest::qWait(150);
         QVERIFY(state->isAutoScrolling());
         QVERIFY2(scroll->offset() > movedTo && scroll->offset() < movedTo + 100,
-                 qPrintable(QStringLiteral("%1 after %2").arg(scroll->offset()).arg(movedTo)));
+            qPrintable(QStringLiteral("%1 after %2").arg(scroll->offset()).arg(movedTo)));
     }
 
     // A jump ends the animated scroll to an ayah (a recited ayah, the initial one).
@@ -198,8 +201,8 @@ private Q_SLOTS:
         QVERIFY(state->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Пауза прокрутки"));
         QCOMPARE(runningTickTimers(state), 1);
-        QVERIFY(Startup::initializeTextStore(AssetBundle(builtAssetsRoot()),
-                                             DocumentsFolder(m_documents.filePath("Documents"))));
+        QVERIFY(Startup::initializeTextStore(
+            AssetBundle(builtAssetsRoot()), DocumentsFolder(m_documents.filePath("Documents"))));
     }
 };
 

@@ -2,7 +2,6 @@
 // mount needed, so it runs on every Linux host): the tafsir copy at start-up and a recitation
 // file each name the system's reason, leave nothing behind, and go through when there is room.
 #include "app/startup.h"
-#include "ui/snack_bar_host.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "reader/surah_content_view_state.h"
@@ -11,6 +10,7 @@
 #include "support/recitation_sandbox.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
+#include "ui/snack_bar_host.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -38,7 +38,8 @@ private Q_SLOTS:
         const auto start = [&] {
             console.clear();
             QuranDatabase::reset();
-            Startup::initializeTextStore(assets, DocumentsFolder(documents), [&](const QString &line) { console << line; });
+            Startup::initializeTextStore(
+                assets, DocumentsFolder(documents), [&](const QString &line) { console << line; });
         };
         {
             FullDisk disk(documents, QFileInfo(packaged).size() / 2);
@@ -70,8 +71,9 @@ private Q_SLOTS:
         state.setSurahNumber(1);
         state.setSnackBarHost(&notices);
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot save %1: %2$")
-                                                                  .arg(QRegularExpression::escape(sandbox.cached(1, 1)), noSpace())));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Cannot save %1: %2$")
+                                   .arg(QRegularExpression::escape(sandbox.cached(1, 1)), noSpace())));
         {
             FullDisk disk(sandbox.documents(), sandbox.tone(1, 1).size() / 2);
             state.playAyah(1);

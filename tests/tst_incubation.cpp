@@ -20,10 +20,13 @@ protected:
         if (count == 0 || m_queued)
             return;
         m_queued = true;
-        QMetaObject::invokeMethod(this, [this] {
-            m_queued = false;
-            incubateFor(600000);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_queued = false;
+                incubateFor(600000);
+            },
+            Qt::QueuedConnection);
     }
 
 private:
@@ -32,7 +35,7 @@ private:
 
 struct Build {
     bool done = false;
-    double cpuMs = 0;   // of the whole build, so time the machine spent elsewhere is not counted
+    double cpuMs = 0;  // of the whole build, so time the machine spent elsewhere is not counted
     int timerRuns = 0;  // of a 1 ms timer, while the objects were being built
 };
 
@@ -45,10 +48,11 @@ Build build(QQmlIncubationController *controller, int parts)
     component.setData("import QtQml\n"
                       "QtObject {\n"
                       "  property list<QtObject> parts: [\n"
-                      + QByteArray("    QtObject { property real sum; Component.onCompleted: { let s = 0; "
-                                   "for (let i = 0; i < 5000; ++i) s += i; sum = s } },\n").repeated(parts)
-                      + "    QtObject {}\n  ]\n}\n",
-                      QUrl("file:///slow.qml"));
+            + QByteArray("    QtObject { property real sum; Component.onCompleted: { let s = 0; "
+                         "for (let i = 0; i < 5000; ++i) s += i; sum = s } },\n")
+                  .repeated(parts)
+            + "    QtObject {}\n  ]\n}\n",
+        QUrl("file:///slow.qml"));
     Build result;
     if (!component.isReady()) {
         qWarning() << component.errorString();
@@ -71,7 +75,7 @@ Build build(QQmlIncubationController *controller, int parts)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 class IncubationTest : public QObject {
     Q_OBJECT
@@ -97,7 +101,10 @@ private Q_SLOTS:
         QVERIFY(inSlices.done);
 
         const QString figures = QStringLiteral("%1 parts, %2 ms of CPU at once; timer runs: %3 at once, %4 in slices")
-                                    .arg(parts).arg(whole.cpuMs).arg(whole.timerRuns).arg(inSlices.timerRuns);
+                                    .arg(parts)
+                                    .arg(whole.cpuMs)
+                                    .arg(whole.timerRuns)
+                                    .arg(inSlices.timerRuns);
         qInfo().noquote() << figures;
         // At once, the timer can only run before the build starts.
         QVERIFY2(whole.timerRuns <= 2, qPrintable(figures));

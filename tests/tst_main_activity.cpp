@@ -1,7 +1,7 @@
-#include "ui/glow_item.h"
 #include "home/main_activity_state.h"
-#include "ui/snack_bar_host.h"
 #include "support/quick_app.h"
+#include "ui/glow_item.h"
+#include "ui/snack_bar_host.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,8 +21,7 @@ class MainActivityTest : public QObject {
     MainActivityState *m_state = nullptr;
     SnackBarHost *m_notices = nullptr;
 
-    template<typename T = QQuickItem>
-    T *find(const QString &name) const
+    template<typename T = QQuickItem> T *find(const QString &name) const
     {
         T *item = m_app.find<T>(name);
         if (!item)
@@ -54,10 +53,7 @@ class MainActivityTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents")));
-    }
+    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
 
     void init()
     {
@@ -123,7 +119,8 @@ private Q_SLOTS:
             QCOMPARE(label->property("text").toString(), QStringLiteral("В разработке (к осени)"));
             QCOMPARE(label->property("color").value<QColor>(), QColor(Qt::white));
             QCOMPARE(label->property("font").value<QFont>().pixelSize(), 16);
-            const QPointF offCentre = label->mapToItem(body, label->boundingRect().center()) - body->boundingRect().center();
+            const QPointF offCentre
+                = label->mapToItem(body, label->boundingRect().center()) - body->boundingRect().center();
             QVERIFY(offCentre.manhattanLength() <= 1.0);  // centred, up to pixel snapping
         }
         for (int i = 0; i < 5; ++i) {

@@ -57,10 +57,7 @@ class QuranIndexTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents")));
-    }
+    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
 
     void init()
     {
@@ -78,7 +75,7 @@ private Q_SLOTS:
             QQuickItem *selector = app.find("selector" + QString::number(i));
             QCOMPARE(selector->property("selected").toBool(), i == 0);
             QCOMPARE(selector->property("color").value<QColor>(),
-                     i == 0 ? QColor::fromRgba(0xFF0F1012) : QColor(Qt::transparent));
+                i == 0 ? QColor::fromRgba(0xFF0F1012) : QColor(Qt::transparent));
         }
         const QStringList links = {"ЙА СИН", "АЛЬ-МУЛЬК", "АЯТ АЛЬ-КУРСИ", "АЛЬ-ВАКИА"};
         for (int i = 0; i < 4; ++i)
@@ -95,16 +92,16 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("first");  // number, title, subtitle
         QTest::addColumn<int>("lastNumber");
         QTest::addColumn<QStringList>("last");
-        QTest::newRow("surahs") << 0 << 114 << QStringList{"1", "Аль-Фатиха", "Открывающая Книгу"} << 114
-                                << QStringList{"114", "Ан-Нас", "Люди"};
-        QTest::newRow("pages") << 1 << 604 << QStringList{"1", "Страница 1", ""} << 604
-                               << QStringList{"604", "Страница 604", ""};
-        QTest::newRow("juz") << 2 << 30 << QStringList{"1", "Джуз 1", "Начинается со страницы 1"} << 30
-                             << QStringList{"30", "Джуз 30", "Начинается со страницы 582"};
-        QTest::newRow("hizb") << 3 << 60 << QStringList{"1", "Хизб 1", "Начинается со страницы 1"} << 60
-                              << QStringList{"60", "Хизб 60", "Начинается со страницы 596"};
-        QTest::newRow("ruku") << 4 << 558 << QStringList{"1", "Руку 1", "Сура Аль-Фатиха (1), аят 1"} << 558
-                              << QStringList{"558", "Руку 558", "Сура Ан-Нас (114), аят 1"};
+        QTest::newRow("surahs") << 0 << 114 << QStringList {"1", "Аль-Фатиха", "Открывающая Книгу"} << 114
+                                << QStringList {"114", "Ан-Нас", "Люди"};
+        QTest::newRow("pages") << 1 << 604 << QStringList {"1", "Страница 1", ""} << 604
+                               << QStringList {"604", "Страница 604", ""};
+        QTest::newRow("juz") << 2 << 30 << QStringList {"1", "Джуз 1", "Начинается со страницы 1"} << 30
+                             << QStringList {"30", "Джуз 30", "Начинается со страницы 582"};
+        QTest::newRow("hizb") << 3 << 60 << QStringList {"1", "Хизб 1", "Начинается со страницы 1"} << 60
+                              << QStringList {"60", "Хизб 60", "Начинается со страницы 596"};
+        QTest::newRow("ruku") << 4 << 558 << QStringList {"1", "Руку 1", "Сура Аль-Фатиха (1), аят 1"} << 558
+                              << QStringList {"558", "Руку 558", "Сура Ан-Нас (114), аят 1"};
     }
 
     void lists()
@@ -119,10 +116,11 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i) {
             QQuickItem *selector = app.find("selector" + QString::number(i));
             QCOMPARE(selector->property("selected").toBool(), i == listType);
-            QCOMPARE(selector->property("border").value<QObject *>()->property("width").toReal(), i == listType ? 0.5 : 0.0);
+            QCOMPARE(
+                selector->property("border").value<QObject *>()->property("width").toReal(), i == listType ? 0.5 : 0.0);
         }
         QCOMPARE(index()->property("count").toInt(), rows);
-        for (auto [k, expected] : {std::pair{1, first}, std::pair{lastNumber, last}}) {
+        for (auto [k, expected] : {std::pair {1, first}, std::pair {lastNumber, last}}) {
             QQuickItem *r = row(k);
             QVERIFY(r);
             QCOMPARE(text(r, "rowNumber"), expected[0]);
@@ -170,7 +168,7 @@ private Q_SLOTS:
         QuranIndexModel m;
         m.setListType(listType);
         QCOMPARE(m.data(m.index(row - 1), QuranIndexModel::SubtitleRole).toString(),
-                 "Начинается со страницы " + QString::number(page));
+            "Начинается со страницы " + QString::number(page));
     }
 
     // A row's image width comes from the file's header; every WebP encoding and any other format
@@ -208,7 +206,10 @@ private Q_SLOTS:
                 QFile f(file);
                 QVERIFY(f.open(QIODevice::ReadOnly));
                 const QByteArray chunk = f.read(16).mid(12);
-                QCOMPARE(chunk, kind == "lossless" ? QByteArray("VP8L") : kind == "alpha" ? QByteArray("VP8X") : QByteArray("VP8 "));
+                QCOMPARE(chunk,
+                    kind == "lossless"    ? QByteArray("VP8L")
+                        : kind == "alpha" ? QByteArray("VP8X")
+                                          : QByteArray("VP8 "));
             }
         }
         QuranIndexModel m;
@@ -221,7 +222,8 @@ private Q_SLOTS:
         QuranIndexModel m;
         for (int k = 1; k <= 114; ++k) {
             const QSize size = QImageReader(QStringLiteral(":/assets/images/surah/sname_%1.webp").arg(k)).size();
-            QCOMPARE(m.data(m.index(k - 1), QuranIndexModel::ImageWidthRole).toReal(), size.width() * 32.0 / size.height());
+            QCOMPARE(
+                m.data(m.index(k - 1), QuranIndexModel::ImageWidthRole).toReal(), size.width() * 32.0 / size.height());
         }
     }
 

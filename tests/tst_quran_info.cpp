@@ -37,11 +37,14 @@ int divisionOf(std::span<const AyahPosition> starts, AyahPosition p)
     return int(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin());
 }
 
-} // namespace
+}  // namespace
 
 namespace QTest {
-template<> char *toString(const AyahPosition &p) { return describe(p); }
-} // namespace QTest
+template<> char *toString(const AyahPosition &p)
+{
+    return describe(p);
+}
+}  // namespace QTest
 
 class QuranInfoTest : public QObject {
     Q_OBJECT
@@ -50,7 +53,7 @@ private:
     // Starts of a division: begin at (1, 1), strictly ascending, each an existing ayah.
     static void checkStarts(std::span<const AyahPosition> starts)
     {
-        QCOMPARE(starts.front(), (AyahPosition{1, 1}));
+        QCOMPARE(starts.front(), (AyahPosition {1, 1}));
         for (size_t i = 0; i < starts.size(); ++i) {
             const AyahPosition p = starts[i];
             QVERIFY2(p.surah >= 1 && p.surah <= QuranInfo::surahCount, describe(p));
@@ -84,8 +87,8 @@ private Q_SLOTS:
 
     void catalogueTypes()
     {
-        const std::set<int> medinan{2,  3,  4,  5,  8,  9,  13, 22, 24, 33, 47, 48, 49, 55,
-                                    57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 76, 98, 99, 110};
+        const std::set<int> medinan {
+            2, 3, 4, 5, 8, 9, 13, 22, 24, 33, 47, 48, 49, 55, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 76, 98, 99, 110};
         for (const SurahRecord &row : QuranInfo::surahCatalogue)
             QCOMPARE(row.type.toString(), medinan.count(row.num) ? kMedinan : kMeccan);
     }
@@ -98,16 +101,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<int>("ayahs");
         QTest::addColumn<QString>("arabic");
-        QTest::newRow("1") << 1 << "Аль-Фатиха" << "Открывающая Книгу" << kMeccan << 7 << "الفاتحة";
-        QTest::newRow("2") << 2 << "Аль-Бакара" << "Корова" << kMedinan << 286 << "البقرة";
-        QTest::newRow("3") << 3 << "Али Имран" << "Семейство Имрана" << kMedinan << 200 << "آل عمران";
-        QTest::newRow("11") << 11 << "Худ" << "Худ" << kMeccan << 123 << "هود";
-        QTest::newRow("20") << 20 << "Та Ха" << "Та Ха" << kMeccan << 135 << "طه";
-        QTest::newRow("25") << 25 << "Аль-Фуркан" << "Различение" << kMeccan << 77 << "الفرقان";
-        QTest::newRow("36") << 36 << "Йа Син" << "Йа Син" << kMeccan << 83 << "يس";
-        QTest::newRow("37") << 37 << "Ас-Саффат" << "Выстроившиеся в ряды" << kMeccan << 182 << "الصافات";
-        QTest::newRow("112") << 112 << "Аль-Ихляс" << "Очищение веры" << kMeccan << 4 << "الإخلاص";
-        QTest::newRow("114") << 114 << "Ан-Нас" << "Люди" << kMeccan << 6 << "الناس";
+        QTest::newRow("1") << 1 << "Аль-Фатиха"
+                           << "Открывающая Книгу" << kMeccan << 7 << "الفاتحة";
+        QTest::newRow("2") << 2 << "Аль-Бакара"
+                           << "Корова" << kMedinan << 286 << "البقرة";
+        QTest::newRow("3") << 3 << "Али Имран"
+                           << "Семейство Имрана" << kMedinan << 200 << "آل عمران";
+        QTest::newRow("11") << 11 << "Худ"
+                            << "Худ" << kMeccan << 123 << "هود";
+        QTest::newRow("20") << 20 << "Та Ха"
+                            << "Та Ха" << kMeccan << 135 << "طه";
+        QTest::newRow("25") << 25 << "Аль-Фуркан"
+                            << "Различение" << kMeccan << 77 << "الفرقان";
+        QTest::newRow("36") << 36 << "Йа Син"
+                            << "Йа Син" << kMeccan << 83 << "يس";
+        QTest::newRow("37") << 37 << "Ас-Саффат"
+                            << "Выстроившиеся в ряды" << kMeccan << 182 << "الصافات";
+        QTest::newRow("112") << 112 << "Аль-Ихляс"
+                             << "Очищение веры" << kMeccan << 4 << "الإخلاص";
+        QTest::newRow("114") << 114 << "Ан-Нас"
+                             << "Люди" << kMeccan << 6 << "الناس";
     }
 
     void catalogueTellingRows()
@@ -142,9 +155,9 @@ private Q_SLOTS:
         QCOMPARE(max, 286);
         QCOMPARE(QuranInfo::surahCatalogue[1].ayahs, 286);
         QCOMPARE(maxOutside2, 227);
-        QCOMPARE(most, std::vector<int>{26});
+        QCOMPARE(most, std::vector<int> {26});
         QCOMPARE(min, 3);
-        QCOMPARE(fewest, (std::vector<int>{103, 108, 110}));
+        QCOMPARE(fewest, (std::vector<int> {103, 108, 110}));
     }
 
     // The reader walks a surah's ayahs up to `ayahs`: it must match the packaged Arabic text.
@@ -176,10 +189,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("page");
         QTest::addColumn<AyahPosition>("start");
-        const QList<std::pair<int, AyahPosition>> rows{
-            {1, {1, 1}},     {2, {2, 1}},      {3, {2, 6}},    {4, {2, 17}},   {50, {3, 1}},   {77, {4, 1}},
-            {106, {4, 176}}, {267, {15, 91}},  {582, {78, 1}}, {597, {95, 1}}, {598, {97, 1}}, {599, {98, 8}},
-            {600, {100, 10}}, {601, {103, 1}}, {602, {106, 1}}, {603, {109, 1}}, {604, {112, 1}},
+        const QList<std::pair<int, AyahPosition>> rows {
+            {1, {1, 1}},
+            {2, {2, 1}},
+            {3, {2, 6}},
+            {4, {2, 17}},
+            {50, {3, 1}},
+            {77, {4, 1}},
+            {106, {4, 176}},
+            {267, {15, 91}},
+            {582, {78, 1}},
+            {597, {95, 1}},
+            {598, {97, 1}},
+            {599, {98, 8}},
+            {600, {100, 10}},
+            {601, {103, 1}},
+            {602, {106, 1}},
+            {603, {109, 1}},
+            {604, {112, 1}},
         };
         for (const auto &[page, start] : rows)
             QTest::addRow("page %d", page) << page << start;
@@ -189,19 +216,18 @@ private Q_SLOTS:
     {
         QFETCH(int, page);
         QFETCH(AyahPosition, start);
-        QCOMPARE((AyahPosition{QuranInfo::pageStartSurah[page - 1], QuranInfo::pageStartAyah[page - 1]}), start);
+        QCOMPARE((AyahPosition {QuranInfo::pageStartSurah[page - 1], QuranInfo::pageStartAyah[page - 1]}), start);
         QCOMPARE(QuranInfo::pageStart(page), start);
     }
 
     void surahStartPages()
     {
-        const std::array<int, QuranInfo::surahCount> expected{
-            1,   2,   50,  77,  106, 128, 151, 177, 187, 208, 221, 235, 249, 255, 262, 267, 282, 293, 305, 312,
-            322, 332, 342, 350, 359, 367, 377, 385, 396, 404, 411, 415, 418, 428, 434, 440, 446, 453, 458, 467,
-            477, 483, 489, 496, 499, 502, 507, 511, 515, 518, 520, 523, 526, 528, 531, 534, 537, 542, 545, 549,
-            551, 553, 554, 556, 558, 560, 562, 564, 566, 568, 570, 572, 574, 575, 577, 578, 580, 582, 583, 585,
-            586, 587, 587, 589, 590, 591, 591, 592, 593, 594, 595, 595, 596, 596, 597, 597, 598, 598, 599, 599,
-            600, 600, 601, 601, 601, 602, 602, 602, 603, 603, 603, 604, 604, 604};
+        const std::array<int, QuranInfo::surahCount> expected {1, 2, 50, 77, 106, 128, 151, 177, 187, 208, 221, 235,
+            249, 255, 262, 267, 282, 293, 305, 312, 322, 332, 342, 350, 359, 367, 377, 385, 396, 404, 411, 415, 418,
+            428, 434, 440, 446, 453, 458, 467, 477, 483, 489, 496, 499, 502, 507, 511, 515, 518, 520, 523, 526, 528,
+            531, 534, 537, 542, 545, 549, 551, 553, 554, 556, 558, 560, 562, 564, 566, 568, 570, 572, 574, 575, 577,
+            578, 580, 582, 583, 585, 586, 587, 587, 589, 590, 591, 591, 592, 593, 594, 595, 595, 596, 596, 597, 597,
+            598, 598, 599, 599, 600, 600, 601, 601, 601, 602, 602, 602, 603, 603, 603, 604, 604, 604};
         const auto starts = pageStarts();
         for (int s = 1; s <= QuranInfo::surahCount; ++s) {
             QCOMPARE(QuranInfo::surahStartPage[s - 1], expected[s - 1]);
@@ -214,19 +240,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<AyahPosition>("position");
         QTest::addColumn<int>("page");
-        QTest::newRow("first ayah") << AyahPosition{1, 1} << 1;
-        QTest::newRow("end of page 1") << AyahPosition{1, 7} << 1;
-        QTest::newRow("start of page 2") << AyahPosition{2, 1} << 2;
-        QTest::newRow("end of page 2") << AyahPosition{2, 5} << 2;
-        QTest::newRow("start of page 3") << AyahPosition{2, 6} << 3;
-        QTest::newRow("surah 3") << AyahPosition{3, 1} << 50;
-        QTest::newRow("surah 5 begins mid-page") << AyahPosition{5, 1} << 106;
-        QTest::newRow("surah 16 begins mid-page") << AyahPosition{16, 1} << 267;
-        QTest::newRow("last ayah") << AyahPosition{114, 6} << 604;
-        QTest::newRow("surah 0") << AyahPosition{0, 1} << -1;
-        QTest::newRow("surah 115") << AyahPosition{115, 1} << -1;
-        QTest::newRow("ayah 0") << AyahPosition{5, 0} << -1;
-        QTest::newRow("negative ayah") << AyahPosition{2, -3} << -1;
+        QTest::newRow("first ayah") << AyahPosition {1, 1} << 1;
+        QTest::newRow("end of page 1") << AyahPosition {1, 7} << 1;
+        QTest::newRow("start of page 2") << AyahPosition {2, 1} << 2;
+        QTest::newRow("end of page 2") << AyahPosition {2, 5} << 2;
+        QTest::newRow("start of page 3") << AyahPosition {2, 6} << 3;
+        QTest::newRow("surah 3") << AyahPosition {3, 1} << 50;
+        QTest::newRow("surah 5 begins mid-page") << AyahPosition {5, 1} << 106;
+        QTest::newRow("surah 16 begins mid-page") << AyahPosition {16, 1} << 267;
+        QTest::newRow("last ayah") << AyahPosition {114, 6} << 604;
+        QTest::newRow("surah 0") << AyahPosition {0, 1} << -1;
+        QTest::newRow("surah 115") << AyahPosition {115, 1} << -1;
+        QTest::newRow("ayah 0") << AyahPosition {5, 0} << -1;
+        QTest::newRow("negative ayah") << AyahPosition {2, -3} << -1;
     }
 
     void pageOf()
@@ -243,7 +269,7 @@ private Q_SLOTS:
         const std::span<const AyahPosition> rukus(QuranInfo::rukuStarts);
         for (const SurahRecord &row : QuranInfo::surahCatalogue) {
             for (int a = 1; a <= row.ayahs; ++a) {
-                const AyahPosition p{row.num, a};
+                const AyahPosition p {row.num, a};
                 const int page = QuranInfo::pageOf(p.surah, p.ayah);
                 QVERIFY2(page >= 1 && page <= QuranInfo::pageCount, describe(p));
                 QCOMPARE(page, divisionOf(pages, p));
@@ -260,46 +286,57 @@ private Q_SLOTS:
         // Every surah opens a new ruku.
         for (int s = 1; s <= QuranInfo::surahCount; ++s) {
             const auto it = std::find_if(QuranInfo::rukuStarts.begin(), QuranInfo::rukuStarts.end(),
-                                         [s](const AyahPosition &p) { return p.surah == s; });
+                [s](const AyahPosition &p) { return p.surah == s; });
             QVERIFY2(it != QuranInfo::rukuStarts.end(), qPrintable(QString::number(s)));
-            QCOMPARE(*it, (AyahPosition{s, 1}));
+            QCOMPARE(*it, (AyahPosition {s, 1}));
         }
     }
 
     void rukusPerSurah()
     {
-        std::array<int, QuranInfo::surahCount + 1> expected{};
-        const std::array<int, 60> first{0,  1,  40, 20, 24, 16, 20, 24, 10, 16, 11, 10, 12, 6, 7, 6, 16, 12, 12, 6,
-                                        8,  7,  10, 6,  9,  6,  11, 7,  9,  7,  6,  4,  3,  9, 6, 5, 5,  5,  5,  8,
-                                        9,  6,  5,  7,  3,  4,  4,  4,  4,  2,  3,  3,  2,  3, 3, 3, 3,  4,  3,  3};
+        std::array<int, QuranInfo::surahCount + 1> expected {};
+        const std::array<int, 60> first {0, 1, 40, 20, 24, 16, 20, 24, 10, 16, 11, 10, 12, 6, 7, 6, 16, 12, 12, 6, 8, 7,
+            10, 6, 9, 6, 11, 7, 9, 7, 6, 4, 3, 9, 6, 5, 5, 5, 5, 8, 9, 6, 5, 7, 3, 4, 4, 4, 4, 2, 3, 3, 2, 3, 3, 3, 3,
+            4, 3, 3};
         std::copy(first.begin(), first.end(), expected.begin());
         std::fill(expected.begin() + 60, expected.begin() + 80, 2);
         std::fill(expected.begin() + 80, expected.end(), 1);
         QCOMPARE(std::accumulate(expected.begin(), expected.end(), 0), QuranInfo::rukuCount);
 
-        std::array<int, QuranInfo::surahCount + 1> actual{};
+        std::array<int, QuranInfo::surahCount + 1> actual {};
         for (const AyahPosition &p : QuranInfo::rukuStarts)
             ++actual[p.surah];
         for (int s = 1; s <= QuranInfo::surahCount; ++s)
             QVERIFY2(actual[s] == expected[s],
-                     qPrintable(QStringLiteral("surah %1: %2 rukus, expected %3").arg(s).arg(actual[s]).arg(expected[s])));
+                qPrintable(QStringLiteral("surah %1: %2 rukus, expected %3").arg(s).arg(actual[s]).arg(expected[s])));
     }
 
     void rukuTellingRows_data()
     {
         QTest::addColumn<int>("ruku");
         QTest::addColumn<AyahPosition>("start");
-        const QList<std::pair<int, AyahPosition>> rows{
-            {1, {1, 1}},   {2, {2, 1}},    {3, {2, 8}},     {4, {2, 21}},    {5, {2, 30}},
-            {42, {3, 1}},  {43, {3, 10}},  {62, {4, 1}},    {156, {9, 1}},   {252, {18, 1}},
-            {383, {36, 1}}, {498, {67, 1}}, {520, {78, 1}},
+        const QList<std::pair<int, AyahPosition>> rows {
+            {1, {1, 1}},
+            {2, {2, 1}},
+            {3, {2, 8}},
+            {4, {2, 21}},
+            {5, {2, 30}},
+            {42, {3, 1}},
+            {43, {3, 10}},
+            {62, {4, 1}},
+            {156, {9, 1}},
+            {252, {18, 1}},
+            {383, {36, 1}},
+            {498, {67, 1}},
+            {520, {78, 1}},
             // the two starts added to the source list
-            {342, {28, 83}}, {359, {31, 31}},
+            {342, {28, 83}},
+            {359, {31, 31}},
         };
         for (const auto &[ruku, start] : rows)
             QTest::addRow("ruku %d", ruku) << ruku << start;
         for (int k = 551; k <= 558; ++k)
-            QTest::addRow("ruku %d", k) << k << AyahPosition{k - 444, 1};
+            QTest::addRow("ruku %d", k) << k << AyahPosition {k - 444, 1};
     }
 
     void rukuTellingRows()
@@ -316,17 +353,17 @@ private Q_SLOTS:
     {
         QTest::addColumn<AyahPosition>("position");
         QTest::addColumn<int>("ruku");
-        QTest::newRow("first ayah") << AyahPosition{1, 1} << 1;
-        QTest::newRow("last ayah of surah 1") << AyahPosition{1, 7} << 1;
-        QTest::newRow("surah 2") << AyahPosition{2, 1} << 2;
-        QTest::newRow("before a start") << AyahPosition{2, 7} << 2;
-        QTest::newRow("at a start") << AyahPosition{2, 8} << 3;
-        QTest::newRow("surah 3") << AyahPosition{3, 1} << 42;
-        QTest::newRow("last ayah") << AyahPosition{114, 6} << 558;
-        QTest::newRow("surah 0") << AyahPosition{0, 5} << 0;
-        QTest::newRow("ayah 0") << AyahPosition{1, 0} << 0;
-        QTest::newRow("surah 115") << AyahPosition{115, 1} << 558;
-        QTest::newRow("past the last ayah") << AyahPosition{114, 1000} << 558;
+        QTest::newRow("first ayah") << AyahPosition {1, 1} << 1;
+        QTest::newRow("last ayah of surah 1") << AyahPosition {1, 7} << 1;
+        QTest::newRow("surah 2") << AyahPosition {2, 1} << 2;
+        QTest::newRow("before a start") << AyahPosition {2, 7} << 2;
+        QTest::newRow("at a start") << AyahPosition {2, 8} << 3;
+        QTest::newRow("surah 3") << AyahPosition {3, 1} << 42;
+        QTest::newRow("last ayah") << AyahPosition {114, 6} << 558;
+        QTest::newRow("surah 0") << AyahPosition {0, 5} << 0;
+        QTest::newRow("ayah 0") << AyahPosition {1, 0} << 0;
+        QTest::newRow("surah 115") << AyahPosition {115, 1} << 558;
+        QTest::newRow("past the last ayah") << AyahPosition {114, 1000} << 558;
     }
 
     void getRuku()
@@ -348,9 +385,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("hizb");
         QTest::addColumn<int>("page");
-        const QList<std::pair<int, int>> rows{{1, 1},   {2, 11},  {3, 21},  {4, 31},  {5, 41},  {6, 51},
-                                              {7, 61},  {8, 72},  {9, 82},  {10, 92}, {30, 293}, {59, 586},
-                                              {60, 596}};
+        const QList<std::pair<int, int>> rows {{1, 1}, {2, 11}, {3, 21}, {4, 31}, {5, 41}, {6, 51}, {7, 61}, {8, 72},
+            {9, 82}, {10, 92}, {30, 293}, {59, 586}, {60, 596}};
         for (const auto &[hizb, page] : rows)
             QTest::addRow("hizb %d", hizb) << hizb << page;
     }

@@ -194,7 +194,9 @@ private Q_SLOTS:
         QTest::failOnWarning(unavailable);
         for (int attempt = 0; attempt < 2; ++attempt) {
             QList<std::pair<AudioPlayer::Outcome, QString>> calls;
-            player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) { calls.append({o, e}); });
+            player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) {
+                calls.append({o, e});
+            });
             QVERIFY(calls.isEmpty());  // later, as every outcome
             QTRY_COMPARE(calls.size(), 1);
             QCOMPARE(calls.first().first, AudioPlayer::Outcome::Failed);
@@ -207,7 +209,7 @@ private Q_SLOTS:
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { interrupted << o; });
         player->stop();
         QTest::qWait(50);
-        QCOMPARE(interrupted, QList{AudioPlayer::Outcome::Interrupted});
+        QCOMPARE(interrupted, QList {AudioPlayer::Outcome::Interrupted});
         QVERIFY(ended.isEmpty());
 
         // Found again in its usual place: the same player plays.
@@ -258,7 +260,9 @@ private Q_SLOTS:
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         for (int attempt = 0; attempt < 2; ++attempt) {
             QList<std::pair<AudioPlayer::Outcome, QString>> calls;
-            player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) { calls.append({o, e}); });
+            player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) {
+                calls.append({o, e});
+            });
             QTRY_COMPARE(calls.size(), 1);
             QCOMPARE(calls.first().first, AudioPlayer::Outcome::Rejected);
             QCOMPARE(calls.first().second, QStringLiteral("файл не является аудиофайлом"));
@@ -295,12 +299,12 @@ private Q_SLOTS:
             player->stop();
         else
             player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { second << o; });
-        QCOMPARE(first, QList{AudioPlayer::Outcome::Interrupted});
+        QCOMPARE(first, QList {AudioPlayer::Outcome::Interrupted});
         if (byStop) {
             QTest::qWait(800);  // longer than the file
             QVERIFY(ended.isEmpty());
         } else {
-            QTRY_COMPARE(second, QList{AudioPlayer::Outcome::Started});
+            QTRY_COMPARE(second, QList {AudioPlayer::Outcome::Started});
             QVERIFY(ended.wait(5000));
             QCOMPARE(ended.size(), 1);
         }

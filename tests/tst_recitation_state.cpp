@@ -1,11 +1,11 @@
 // The recitation rules of a reader page, with a player the test completes by hand and the real
 // fetcher against a real server on 127.0.0.1.
-#include "ui/snack_bar_host.h"
 #include "reader/surah_content_view_state.h"
 #include "support/fake_audio_player.h"
 #include "support/quick_app.h"
 #include "support/recitation_sandbox.h"
 #include "support/write_faults.h"
+#include "ui/snack_bar_host.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -85,7 +85,7 @@ private Q_SLOTS:
         server().release();
         QVERIFY(settle());
         QVERIFY(m_state->isDownloading());  // until the player has started
-        QCOMPARE(player()->requests, QStringList{m_sandbox.cached(surah, 3)});
+        QCOMPARE(player()->requests, QStringList {m_sandbox.cached(surah, 3)});
         QCOMPARE(readFile(m_sandbox.cached(surah, 3)), m_sandbox.tone(surah, 3));
         player()->start();
         QVERIFY(m_state->isPlaying());
@@ -115,12 +115,14 @@ private Q_SLOTS:
         QTest::newRow("404") << B::Status << 404 << "Ошибка загрузки аята 7: Exception: Код сервера 404";
         QTest::newRow("500") << B::Status << 500 << "Ошибка загрузки аята 7: Exception: Код сервера 500";
         QTest::newRow("reset mid-body") << B::ResetMidBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
-        QTest::newRow("shorter than Content-Length") << B::ShortBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        QTest::newRow("shorter than Content-Length")
+            << B::ShortBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
         QTest::newRow("silent server") << B::Silent << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
-        QTest::newRow("200 with an HTML page") << B::NotAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+        QTest::newRow("200 with an HTML page")
+            << B::NotAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         QTest::newRow("200 with no body") << B::Empty << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
-        QTest::newRow("200 as audio, ID3 and random bytes") << B::FakeAudio << 0
-                                                            << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+        QTest::newRow("200 as audio, ID3 and random bytes")
+            << B::FakeAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
     }
 
     void fetchFailure()
@@ -197,9 +199,10 @@ private Q_SLOTS:
         m_state->playAyah(1);
         QTRY_COMPARE(server().waiting(), 1);
         const QByteArray tone = m_sandbox.tone(surah, 1);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot save %1: %2$")
-                                                                  .arg(QRegularExpression::escape(m_sandbox.cached(surah, 1)),
-                                                                       QString::fromLocal8Bit(std::strerror(EFBIG)))));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Cannot save %1: %2$")
+                                   .arg(QRegularExpression::escape(m_sandbox.cached(surah, 1)),
+                                       QString::fromLocal8Bit(std::strerror(EFBIG)))));
         {
             FileSizeLimit limit(tone.size() / 2);
             QVERIFY(limit.isSet());
@@ -406,7 +409,7 @@ private Q_SLOTS:
         QVERIFY(settle());
         player()->start();
         QCOMPARE(server().totalHits(), 1);
-        QCOMPARE(player()->requests, QStringList{m_sandbox.cached(surah, 3)});
+        QCOMPARE(player()->requests, QStringList {m_sandbox.cached(surah, 3)});
     }
 
     void closeDuringFetch_data()
@@ -456,7 +459,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("playing");
         QTest::addColumn<int>("tapped");  // 0: none
         QTest::addColumn<bool>("repeat");
-        QTest::addColumn<int>("next");    // 0: recitation ends
+        QTest::addColumn<int>("next");  // 0: recitation ends
         QTest::newRow("next ayah") << 2 << 0 << false << 3;
         QTest::newRow("repeat") << 2 << 0 << true << 2;
         QTest::newRow("last ayah ends recitation") << 7 << 0 << false << 0;

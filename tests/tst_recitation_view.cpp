@@ -1,11 +1,11 @@
 // Recitation through the real reader views offscreen: real clicks, the real player on MP3 files
 // made with lame, fetched from a real server on 127.0.0.1.
 #include "home/main_activity_state.h"
-#include "ui/snack_bar_host.h"
 #include "reader/surah_content_view_state.h"
 #include "support/quick_app.h"
 #include "support/recitation_sandbox.h"
 #include "support/recording_audio_player.h"
+#include "ui/snack_bar_host.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -64,7 +64,8 @@ class RecitationViewTest : public QObject {
     {
         const QVariant icon = inView("playPauseButton")->property("icon");
         const QMetaObject *meta = icon.metaType().metaObject();
-        return meta ? meta->property(meta->indexOfProperty("source")).readOnGadget(icon.constData()).toString() : QString();
+        return meta ? meta->property(meta->indexOfProperty("source")).readOnGadget(icon.constData()).toString()
+                    : QString();
     }
 
 private Q_SLOTS:
@@ -332,8 +333,11 @@ private Q_SLOTS:
             QVERIFY2(started >= asked && ended >= started, qPrintable(QStringLiteral("ayah %1 did not play").arg(a)));
             // From the request (before any sound) and from the reported start (after it).
             QVERIFY2(ended - asked >= lengthMs * 9 / 10 && ended - started >= lengthMs / 2,
-                     qPrintable(QStringLiteral("ayah %1: asked at %2 ms, started at %3, ended at %4")
-                                    .arg(a).arg(asked).arg(started).arg(ended)));
+                qPrintable(QStringLiteral("ayah %1: asked at %2 ms, started at %3, ended at %4")
+                               .arg(a)
+                               .arg(asked)
+                               .arg(started)
+                               .arg(ended)));
         }
         for (int a = 1; a <= ayahs + 1; ++a)
             QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, a)), cached ? 0 : 1);

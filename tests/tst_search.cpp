@@ -13,8 +13,8 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,12 +37,9 @@ class SearchTest : public QObject {
     {
         const QModelIndex index = state.results()->index(i);
         return {index.data(SearchResultModel::KindRole).toString(), index.data(SearchResultModel::SurahRole).toInt(),
-                index.data(SearchResultModel::AyahRole).toInt()};
+            index.data(SearchResultModel::AyahRole).toInt()};
     }
-    static QString role(SearchState &state, int i, int role)
-    {
-        return state.results()->index(i).data(role).toString();
-    }
+    static QString role(SearchState &state, int i, int role) { return state.results()->index(i).data(role).toString(); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -109,18 +106,18 @@ private Q_SLOTS:
         QFETCH(QString, uthmani);
         QFETCH(QString, standard);
         QCOMPARE(QString::fromStdString(SearchText::standardSpelling(uthmani.toStdString())),
-                 QString::fromStdString(SearchText::fold(standard.toStdString())));
+            QString::fromStdString(SearchText::fold(standard.toStdString())));
     }
 
     // The user's text is never FTS5 syntax: every word is quoted by the query builder.
     void queryIsQuoted()
     {
         const SearchQuery::Query q = SearchQuery::build(R"(NEAR(a b) "x" OR -y ^z w*)");
-        QCOMPARE(q.tokens, (std::vector<std::string>{"near", "a", "b", "x", "or", "y", "z", "w"}));
+        QCOMPARE(q.tokens, (std::vector<std::string> {"near", "a", "b", "x", "or", "y", "z", "w"}));
         QCOMPARE(q.match, std::string(R"("near"* AND "a"* AND "b"* AND "x"* AND "or"* AND "y"* AND "z"* AND "w"*)"));
         QCOMPARE(SearchQuery::quotePrefix("a\"b"), std::string(R"("a""b"*)"));
-        QCOMPARE(SearchQuery::build(std::string(20000, 'a') + " b c").tokens.front().size(),
-                 SearchQuery::maxTokenLetters);
+        QCOMPARE(
+            SearchQuery::build(std::string(20000, 'a') + " b c").tokens.front().size(), SearchQuery::maxTokenLetters);
     }
 
     void references_data()
@@ -198,17 +195,21 @@ private Q_SLOTS:
         }
         if (found < 0) {
             const Row r = rowAt(state, 0);
-            qWarning().noquote() << "first row:" << r.kind << r.surah << r.ayah << role(state, 0, SearchResultModel::TagsRole);
+            qWarning().noquote() << "first row:" << r.kind << r.surah << r.ayah
+                                 << role(state, 0, SearchResultModel::TagsRole);
         }
         QVERIFY(found >= 0);
         // A row shows its reference and, for an ayah, where it matched and the matched words marked.
         QVERIFY(!role(state, found, SearchResultModel::TitleRole).isEmpty());
         if (kind == "ayah") {
-            QCOMPARE(role(state, found, SearchResultModel::ReferenceRole), QStringLiteral("%1:%2").arg(surah).arg(ayah));
+            QCOMPARE(
+                role(state, found, SearchResultModel::ReferenceRole), QStringLiteral("%1:%2").arg(surah).arg(ayah));
             QVERIFY(!role(state, found, SearchResultModel::TagsRole).isEmpty());
-            const QString shown = role(state, found, SearchResultModel::ArabicRole) + role(state, found, SearchResultModel::TranslationRole)
-                                  + role(state, found, SearchResultModel::TafsirRole);
-            QVERIFY2(shown.contains(QStringLiteral("<font color=")) || state.results()->at(found)->reference, qPrintable(shown));
+            const QString shown = role(state, found, SearchResultModel::ArabicRole)
+                + role(state, found, SearchResultModel::TranslationRole)
+                + role(state, found, SearchResultModel::TafsirRole);
+            QVERIFY2(shown.contains(QStringLiteral("<font color=")) || state.results()->at(found)->reference,
+                qPrintable(shown));
         }
     }
 
@@ -224,17 +225,19 @@ private Q_SLOTS:
         QCOMPARE(role(state, 0, SearchResultModel::TagsRole), QStringLiteral("сура"));
         QCOMPARE(role(state, 1, SearchResultModel::TagsRole), QStringLiteral("текст"));
         const QString marked = role(state, 1, SearchResultModel::ArabicRole);
-        QVERIFY2(marked.startsWith(u"<font color=\"#8AB4F8\">"_qs) && marked.contains(u"</font> "_qs), qPrintable(marked));
+        QVERIFY2(
+            marked.startsWith(u"<font color=\"#8AB4F8\">"_qs) && marked.contains(u"</font> "_qs), qPrintable(marked));
         QVERIFY(role(state, 1, SearchResultModel::TranslationRole).isEmpty());
 
         state.setQuery(u"милост"_qs);
         QVERIFY(state.count() > 50);
         QVERIFY(role(state, 0, SearchResultModel::TranslationRole)
-                    .contains(QRegularExpression(u"<b><font color=\"#8AB4F8\">милост"_qs, QRegularExpression::CaseInsensitiveOption)));
+                    .contains(QRegularExpression(
+                        u"<b><font color=\"#8AB4F8\">милост"_qs, QRegularExpression::CaseInsensitiveOption)));
         bool tafsir = false;
         for (int i = 0; i < state.count() && !tafsir; ++i)
             tafsir = role(state, i, SearchResultModel::TagsRole).contains(u"тафсир"_qs)
-                     && role(state, i, SearchResultModel::TafsirRole).contains(u"<font"_qs);
+                && role(state, i, SearchResultModel::TafsirRole).contains(u"<font"_qs);
         QVERIFY(tafsir);
         QCOMPARE(state.countText(), QStringLiteral("Найдено: %1").arg(state.count()));
     }
@@ -259,7 +262,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("query");
         QString big;
         QRandomGenerator random(17);
-        const QString pieces[] = {u"الله "_qs, u"милость "_qs, u"\" "_qs, u"* "_qs, u"NEAR( "_qs, u"َّ"_qs, u"x"_qs, u"\u0001"_qs};
+        const QString pieces[]
+            = {u"الله "_qs, u"милость "_qs, u"\" "_qs, u"* "_qs, u"NEAR( "_qs, u"َّ"_qs, u"x"_qs, u"\u0001"_qs};
         while (big.toUtf8().size() < 10 * 1024)
             big += pieces[random.bounded(int(std::size(pieces)))];
         QTest::newRow("double quote") << "\"";
@@ -341,7 +345,8 @@ private Q_SLOTS:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-        QCOMPARE(sqlite3_exec(db, "UPDATE meta SET value = '999' WHERE key = 'format'", nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, "UPDATE meta SET value = '999' WHERE key = 'format'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
         SearchIndex index(path);
         QVERIFY(!index.open());
@@ -357,16 +362,16 @@ private Q_SLOTS:
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(emptyTafsir.toUtf8().constData(), &db), SQLITE_OK);
         QCOMPARE(sqlite3_exec(db,
-                              "CREATE TABLE tafsir (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, text TEXT NOT NULL,"
-                              " PRIMARY KEY (surah, ayah)) WITHOUT ROWID",
-                              nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+                     "CREATE TABLE tafsir (surah INTEGER NOT NULL, ayah INTEGER NOT NULL, text TEXT NOT NULL,"
+                     " PRIMARY KEY (surah, ayah)) WITHOUT ROWID",
+                     nullptr, nullptr, nullptr),
+            SQLITE_OK);
         sqlite3_close(db);
         const QString output = dir.filePath("search.db");
         QProcess generator;
         generator.start(QStringLiteral(LUMORA_MAKE_SEARCH_INDEX),
-                        {output, builtAssetPath(QuranDatabase::arabicAsset), builtAssetPath(QuranDatabase::translationAsset),
-                         emptyTafsir});
+            {output, builtAssetPath(QuranDatabase::arabicAsset), builtAssetPath(QuranDatabase::translationAsset),
+                emptyTafsir});
         QVERIFY(generator.waitForFinished(120000));
         QCOMPARE(generator.exitCode(), 0);
         QVERIFY(generator.readAllStandardOutput().contains("the index holds the texts alone"));
@@ -391,8 +396,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(notJson, "{\"1\": [1, 2]}"));
         QProcess generator;
         generator.start(QStringLiteral(LUMORA_MAKE_SEARCH_INDEX),
-                        {dir.filePath("search.db"), notJson, builtAssetPath(QuranDatabase::translationAsset),
-                         builtAssetPath(QuranDatabase::databaseAsset)});
+            {dir.filePath("search.db"), notJson, builtAssetPath(QuranDatabase::translationAsset),
+                builtAssetPath(QuranDatabase::databaseAsset)});
         QVERIFY(generator.waitForFinished(60000));
         QVERIFY(generator.exitCode() != 0);
         QVERIFY(!generator.readAllStandardError().isEmpty());
@@ -406,7 +411,8 @@ private Q_SLOTS:
         state.setQuery(u"милость"_qs);
         QVERIFY(state.count() > 0);
         (void)role(state, 0, SearchResultModel::TranslationRole);
-        QCOMPARE(QDir(m_documents.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("quran.db")});
+        QCOMPARE(
+            QDir(m_documents.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("quran.db")});
     }
 
     // The index holds exactly the packaged texts and the tafsir database, one row per ayah, and
@@ -420,26 +426,27 @@ private Q_SLOTS:
         sqlite3 *db = nullptr;
         QCOMPARE(sqlite3_open(copy.toUtf8().constData(), &db), SQLITE_OK);
         QVERIFY(SearchTokenizer::registerOn(db));
-        QCOMPARE(sqlite3_exec(db, "INSERT INTO ayah_search(ayah_search) VALUES ('integrity-check')", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(
+                     db, "INSERT INTO ayah_search(ayah_search) VALUES ('integrity-check')", nullptr, nullptr, nullptr),
+            SQLITE_OK);
 
         // The tafsir rows as the build's database has them.
         sqlite3 *tafsirDb = nullptr;
         QCOMPARE(sqlite3_open_v2(builtAssetPath("assets/databases/quran.db").toUtf8().constData(), &tafsirDb,
-                                 SQLITE_OPEN_READONLY, nullptr),
-                 SQLITE_OK);
+                     SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
         QHash<int, QString> tafsir;
         sqlite3_stmt *st = nullptr;
         QCOMPARE(sqlite3_prepare_v2(tafsirDb, "SELECT surah, ayah, text FROM tafsir", -1, &st, nullptr), SQLITE_OK);
         while (sqlite3_step(st) == SQLITE_ROW)
             tafsir.insert(SearchIndexFormat::rowid(sqlite3_column_int(st, 0), sqlite3_column_int(st, 1)),
-                          QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))));
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 2))));
         sqlite3_finalize(st);
         sqlite3_close(tafsirDb);
 
-        QCOMPARE(sqlite3_prepare_v2(db, "SELECT rowid, arabic, russian, tafsir FROM ayah_search ORDER BY rowid", -1, &st,
-                                    nullptr),
-                 SQLITE_OK);
+        QCOMPARE(sqlite3_prepare_v2(
+                     db, "SELECT rowid, arabic, russian, tafsir FROM ayah_search ORDER BY rowid", -1, &st, nullptr),
+            SQLITE_OK);
         int rows = 0, tafsirTexts = 0;
         for (int s = 1; s <= QuranInfo::surahCount; ++s) {
             const QList<AyahRecord> ayahs = QuranDatabase::getAyahsForSurah(s);
@@ -464,7 +471,8 @@ private Q_SLOTS:
         sqlite3_finalize(st);
         QCOMPARE(rows, 6236);
 
-        QCOMPARE(sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'tafsir_texts'", -1, &st, nullptr), SQLITE_OK);
+        QCOMPARE(
+            sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'tafsir_texts'", -1, &st, nullptr), SQLITE_OK);
         QCOMPARE(sqlite3_step(st), SQLITE_ROW);
         QCOMPARE(sqlite3_column_int(st, 0), tafsirTexts);
         sqlite3_finalize(st);

@@ -50,8 +50,9 @@ class SearchScreenTest : public QObject {
         if (!reader || reader->objectName() != QStringLiteral("surahPage") || !settled())
             return false;
         auto *pager = reader->property("state").value<QObject *>();
-        return pager && pager->property("surahNumber").toInt() == surah && pager->property("initialAyah").toInt() == ayah
-               && m_app.find("surahContentView" + QString::number(surah), reader);
+        return pager && pager->property("surahNumber").toInt() == surah
+            && pager->property("initialAyah").toInt() == ayah
+            && m_app.find("surahContentView" + QString::number(surah), reader);
     }
     QString text(const QString &name) const
     {
@@ -86,7 +87,8 @@ private Q_SLOTS:
             auto *tip = tips->property("item").value<QObject *>();
             return tip && tip->property("opened").toBool();
         }));
-        QCOMPARE(tips->property("item").value<QObject *>()->property("text").toString(), QStringLiteral("Поиск (Ctrl+F)"));
+        QCOMPARE(
+            tips->property("item").value<QObject *>()->property("text").toString(), QStringLiteral("Поиск (Ctrl+F)"));
         m_app.saveScreenshot("search_tooltip");
         QVERIFY(m_app.click(button));
         QTest::qWait(50);
@@ -231,7 +233,8 @@ private Q_SLOTS:
         type(query);
         for (const QSize size : {QSize(430, 860), QSize(1280, 1024)}) {
             m_app.window()->resize(size);
-            QVERIFY(QTest::qWaitFor([&] { return results()->width() == size.width() && row(0) && row(0)->width() == size.width(); }));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return results()->width() == size.width() && row(0) && row(0)->width() == size.width(); }));
             QTest::qWait(100);
             const QImage shot = m_app.grab();
             QVERIFY(!shot.isNull());

@@ -24,8 +24,8 @@ class SettingsSheetTest : public QObject {
     Prefs prefs() const
     {
         auto *p = m_app.pager()->preferences();
-        return {p->showTajweed(), p->showArabic(), p->showTranslation(), p->arabicFontSize(),
-                p->translationFontSize(), p->arabicFont()};
+        return {p->showTajweed(), p->showArabic(), p->showTranslation(), p->arabicFontSize(), p->translationFontSize(),
+            p->arabicFont()};
     }
     QQuickItem *inSheet(const QString &name) const
     {
@@ -116,10 +116,10 @@ private Q_SLOTS:
             chooseFont(input.toInt());
         QCOMPARE(sent.count(), 1);
 
-        QVariantList want{false, true, true, 30.5, 20.5, QStringLiteral("Hafs")};
+        QVariantList want {false, true, true, 30.5, 20.5, QStringLiteral("Hafs")};
         want[changed] = expected;
         const Prefs p = prefs();
-        const QVariantList got{p.tajweed, p.arabic, p.translation, p.arabicSize, p.translationSize, p.font};
+        const QVariantList got {p.tajweed, p.arabic, p.translation, p.arabicSize, p.translationSize, p.font};
         QCOMPARE(got, want);
         QVERIFY(ReaderApp::isOpen(m_sheet));  // no confirm step: the sheet stays
     }
@@ -219,14 +219,18 @@ private Q_SLOTS:
         QTRY_COMPARE(m_app.reader()->property("currentView").value<QQuickItem *>(), m_app.view(3));
         QTRY_VERIFY(firstArabic(3));
         QCOMPARE(firstArabic(3)->property("showTajweed").toBool(), true);
-        QCOMPARE(m_app.find("ayahTranslation", m_app.find("ayahItem1", m_app.view(3)))->property("font").value<QFont>().pixelSize(), 14);
+        QCOMPARE(m_app.find("ayahTranslation", m_app.find("ayahItem1", m_app.view(3)))
+                     ->property("font")
+                     .value<QFont>()
+                     .pixelSize(),
+            14);
 
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!m_app.reader());
         QVERIFY(m_app.openReader(2));
         const Prefs p = prefs();
         QCOMPARE(QVariantList({p.tajweed, p.arabic, p.translation, p.arabicSize, p.translationSize, p.font}),
-                 QVariantList({false, true, true, 33.0, 18.0, QStringLiteral("Hafs")}));
+            QVariantList({false, true, true, 33.0, 18.0, QStringLiteral("Hafs")}));
         QVERIFY(openSheet());
         QCOMPARE(inSheet("showTajweedCheck")->property("value").toBool(), false);
         QCOMPARE(inSheet("translationSizeValue")->property("text").toString(), QStringLiteral("18"));

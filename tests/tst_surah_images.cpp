@@ -45,10 +45,10 @@ private Q_SLOTS:
                     continue;
                 // Ink is white at any coverage, so a tint colours it evenly.
                 QVERIFY2(qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255,
-                         qPrintable(QStringLiteral("(%1, %2) is #%3").arg(x).arg(y).arg(pixel, 8, 16, QLatin1Char('0'))));
+                    qPrintable(QStringLiteral("(%1, %2) is #%3").arg(x).arg(y).arg(pixel, 8, 16, QLatin1Char('0'))));
                 // The outermost frame stays clear: no glyph was cut by the crop.
                 QVERIFY2(x > 0 && y > 0 && x < image.width() - 1 && y < image.height() - 1,
-                         qPrintable(QStringLiteral("ink at the edge (%1, %2)").arg(x).arg(y)));
+                    qPrintable(QStringLiteral("ink at the edge (%1, %2)").arg(x).arg(y)));
                 opaque += qAlpha(pixel) == 255;
                 inkTop = std::min(inkTop, y);
                 inkBottom = std::max(inkBottom, y);
@@ -56,7 +56,8 @@ private Q_SLOTS:
         }
         QVERIFY2(opaque > 50, qPrintable(QStringLiteral("%1 fully opaque pixels").arg(opaque)));
         // Glyphs fill a fair share of the height (even the two-letter names).
-        QVERIFY2(inkBottom - inkTop + 1 >= height / 4, qPrintable(QStringLiteral("ink %1 rows high").arg(inkBottom - inkTop + 1)));
+        QVERIFY2(inkBottom - inkTop + 1 >= height / 4,
+            qPrintable(QStringLiteral("ink %1 rows high").arg(inkBottom - inkTop + 1)));
     }
 };
 

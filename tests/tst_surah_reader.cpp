@@ -28,7 +28,7 @@ public:
     {
         int row = -1;
         QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, list->width() / 2),
-                                  Q_ARG(qreal, list->property("contentY").toReal() + 1));
+            Q_ARG(qreal, list->property("contentY").toReal() + 1));
         return row;
     }
     QList<int> rows;
@@ -55,7 +55,10 @@ class SurahReaderTest : public QObject {
     QQuickItem *pager() const { return app.find("surahPager"); }
     SurahPageState *prefs() const { return app.pager(); }
     QQuickItem *view(int surah) const { return app.view(surah); }
-    static SurahContentViewState *stateOf(QQuickItem *view) { return view->property("state").value<SurahContentViewState *>(); }
+    static SurahContentViewState *stateOf(QQuickItem *view)
+    {
+        return view->property("state").value<SurahContentViewState *>();
+    }
     QQuickItem *list(int surah) const { return app.list(surah); }
     QQuickItem *ayah(int surah, int n) const { return app.find("ayahItem" + QString::number(n), view(surah)); }
 
@@ -82,14 +85,8 @@ class SurahReaderTest : public QObject {
     qreal topY(int surah) const { return list(surah)->property("originY").toReal(); }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents")));
-    }
-    void init()
-    {
-        QVERIFY(app.load());
-    }
+    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void init() { QVERIFY(app.load()); }
     void cleanup() { app.unload(); }
 
     void pagerEnds_data()
@@ -107,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(pager()->property("currentIndex").toInt(), surah - 1);
         QCOMPARE(pager()->property("count").toInt(), 114);
         QCOMPARE(app.find("readerTitle", view(surah))->property("text").toString(),
-                 QuranInfo::surahCatalogue[surah - 1].name.toString());
+            QuranInfo::surahCatalogue[surah - 1].name.toString());
         app.key(key);
         QTest::qWait(500);
         QCOMPARE(pager()->property("currentIndex").toInt(), surah - 1);
@@ -187,7 +184,7 @@ private Q_SLOTS:
         QCOMPARE(b->isVisible(), shown);
         QCOMPARE(b->height(), shown ? 106.0 + 48 : 0.0);
         QCOMPARE(app.find("cardMeaning", view(surah))->property("text").toString(),
-                 QuranInfo::surahCatalogue[surah - 1].translated.toString());
+            QuranInfo::surahCatalogue[surah - 1].translated.toString());
         if (surah == 9)
             app.saveScreenshot("reader_surah_9");
     }
@@ -212,12 +209,13 @@ private Q_SLOTS:
         QCOMPARE(state->currentAyah(), 1);
         QCOMPARE(ayah(2, 2)->property("color").value<QColor>(), QColor(Qt::transparent));
         // 0.5 wide, but never below one device pixel.
-        QCOMPARE(app.find("ayahBorder", ayah(2, 2))->height(), qMax(0.5, 1.0 / app.window()->effectiveDevicePixelRatio()));
+        QCOMPARE(
+            app.find("ayahBorder", ayah(2, 2))->height(), qMax(0.5, 1.0 / app.window()->effectiveDevicePixelRatio()));
         QCOMPARE(ayah(2, 1)->property("color").value<QColor>(), QColor::fromRgba(0x33223E61));
         // The band follows the current ayah; a page and ruku further on, from the tables.
         state->tapAyah(30);
         QCOMPARE(band->property("text").toString(),
-                 QString("Страница %1 • Руку %2").arg(QuranInfo::pageOf(2, 30)).arg(QuranInfo::getRuku(2, 30)));
+            QString("Страница %1 • Руку %2").arg(QuranInfo::pageOf(2, 30)).arg(QuranInfo::getRuku(2, 30)));
         QCOMPARE(QuranInfo::pageOf(2, 30), 6);
     }
 
@@ -280,7 +278,8 @@ private Q_SLOTS:
         for (int i = 0; i < 4; ++i) {
             QQuickItem *label = app.find("readerNavLabel" + QString::number(i), view(2));
             QCOMPARE(label->property("text").toString(), labels[i]);
-            QCOMPARE(label->property("color").value<QColor>(), i == 0 ? QColor(Qt::white) : QColor::fromRgba(0xFF8A8F9C));
+            QCOMPARE(
+                label->property("color").value<QColor>(), i == 0 ? QColor(Qt::white) : QColor::fromRgba(0xFF8A8F9C));
         }
 
         QVERIFY(app.click(app.find("readerNavItem2", view(2))));
@@ -436,8 +435,8 @@ private Q_SLOTS:
     {
         QQmlEngine *engine = qmlEngine(app.find("mainActivity"));
         QQmlComponent component(engine, QUrl("qrc:/qt/qml/Lumora/reader/SurahContentView.qml"));
-        std::unique_ptr<QObject> object(component.createWithInitialProperties(
-            {{"width", 400}, {"height", 700}, {"surahNumber", 200}}));
+        std::unique_ptr<QObject> object(
+            component.createWithInitialProperties({{"width", 400}, {"height", 700}, {"surahNumber", 200}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *empty = qobject_cast<QQuickItem *>(object.get());
         QVERIFY(app.find("loadingIndicator", empty)->isVisible());

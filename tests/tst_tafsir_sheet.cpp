@@ -37,16 +37,19 @@ class TafsirSheetTest : public QObject {
             sqlite3_bind_int(st, 2, ayah);
             rc = sqlite3_step(st);
         }
-        QString text = rc == SQLITE_ROW    ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
-                       : rc == SQLITE_DONE ? QuranDatabase::tafsirMissing
-                                           : "(cannot read " + path + ": " + QString::fromUtf8(sqlite3_errmsg(db)) + ")";
+        QString text = rc == SQLITE_ROW ? QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)))
+            : rc == SQLITE_DONE         ? QuranDatabase::tafsirMissing
+                                        : "(cannot read " + path + ": " + QString::fromUtf8(sqlite3_errmsg(db)) + ")";
         sqlite3_finalize(st);
         sqlite3_close(db);
         return text;
     }
     // What the sheet shows for the ayah: the supplied text, or the notice of a missing tafsir
     // when the build packaged an empty database.
-    static QString expected(int surah, int ayah) { return supplied(surah, ayah).value_or(QuranDatabase::tafsirMissing); }
+    static QString expected(int surah, int ayah)
+    {
+        return supplied(surah, ayah).value_or(QuranDatabase::tafsirMissing);
+    }
     QQuickItem *inSheet(int surah, const QString &name) const
     {
         auto *content = m_app.tafsirSheet(surah)->property("contentItem").value<QQuickItem *>();
@@ -60,8 +63,8 @@ class TafsirSheetTest : public QObject {
     }
     bool reinitializeStore()
     {
-        return Startup::initializeTextStore(AssetBundle(builtAssetsRoot()),
-                                            DocumentsFolder(m_documents.filePath("Documents")));
+        return Startup::initializeTextStore(
+            AssetBundle(builtAssetsRoot()), DocumentsFolder(m_documents.filePath("Documents")));
     }
 
 private Q_SLOTS:
@@ -137,7 +140,8 @@ private Q_SLOTS:
         QVERIFY(m_app.openReader(2));
         QuranDatabase::reset();
         for (int ayah : {1, 2}) {
-            QVERIFY(m_app.click(m_app.find("infoButton", m_app.find("ayahItem" + QString::number(ayah), m_app.view(2)))));
+            QVERIFY(
+                m_app.click(m_app.find("infoButton", m_app.find("ayahItem" + QString::number(ayah), m_app.view(2)))));
             QVERIFY(waitForSheet(2));
             QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят %1)").arg(ayah));
             QCOMPARE(shownText(2), QuranDatabase::tafsirNotInitialized);
@@ -189,10 +193,10 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(tafsir, "showLoading", Q_ARG(QVariant, 1));
         QMetaObject::invokeMethod(tafsir, "showLoading", Q_ARG(QVariant, 2));
         QMetaObject::invokeMethod(tafsir, "showText", Q_ARG(QVariant, 1), Q_ARG(QVariant, QStringLiteral("A")),
-                                  Q_ARG(QVariant, QStringLiteral("first")));
+            Q_ARG(QVariant, QStringLiteral("first")));
         QVERIFY(ReaderApp::isShown(loading));
         QMetaObject::invokeMethod(tafsir, "showText", Q_ARG(QVariant, 2), Q_ARG(QVariant, QStringLiteral("B")),
-                                  Q_ARG(QVariant, QStringLiteral("second")));
+            Q_ARG(QVariant, QStringLiteral("second")));
         QTRY_VERIFY(!ReaderApp::isShown(loading));
         QVERIFY(waitForSheet(2));
         QCOMPARE(shownText(2), QStringLiteral("second"));

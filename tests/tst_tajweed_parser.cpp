@@ -56,7 +56,7 @@ QByteArray runsJson(const QList<TajweedSpan> &spans)
         if (out.size() > 1)
             out += ',';
         out += '[' + QByteArray::number(s.start) + ',' + QByteArray::number(s.end) + ','
-               + colourJson(s.coloured, s.colour) + ']';
+            + colourJson(s.coloured, s.colour) + ']';
     }
     return out + ']';
 }
@@ -80,13 +80,11 @@ QStringList randomTexts(int count, quint32 seed)
 {
     static const std::vector<QString> alphabet = [] {
         std::vector<QString> a;
-        const char16_t singles[] = {
-            // expressions
-            0x0646, 0x0645, u'|', 0x0651, 0x0642, 0x0637, 0x0628, 0x062C, 0x062F, 0x0652, 0x06E1, 0x0647,
-            0x044B, 0x0430, 0x06E2, 0x06ED, 0x0627, 0x0649, 0x06DB, 0x06DA, 0x06D7, 0x06D6, 0x06D9, 0x06D8,
-            u'4', u'8', u'3', u'6', 0x08F0, 0x08F1, 0x08F2, 0x0657, 0x0656, 0x065E, 0x064A, 0x0648, 0x0631,
-            0x0644, 0x0635, 0x0630, 0x062B, 0x0643, 0x0634, 0x0633, 0x0632, 0x0641, 0x062A, 0x0636, 0x0638,
-            0x06A9,
+        const char16_t singles[] = {// expressions
+            0x0646, 0x0645, u'|', 0x0651, 0x0642, 0x0637, 0x0628, 0x062C, 0x062F, 0x0652, 0x06E1, 0x0647, 0x044B,
+            0x0430, 0x06E2, 0x06ED, 0x0627, 0x0649, 0x06DB, 0x06DA, 0x06D7, 0x06D6, 0x06D9, 0x06D8, u'4', u'8', u'3',
+            u'6', 0x08F0, 0x08F1, 0x08F2, 0x0657, 0x0656, 0x065E, 0x064A, 0x0648, 0x0631, 0x0644, 0x0635, 0x0630,
+            0x062B, 0x0643, 0x0634, 0x0633, 0x0632, 0x0641, 0x062A, 0x0636, 0x0638, 0x06A9,
             // offset rules
             0x064B, 0x064C, 0x064D, 0x064E, 0x064F, 0x0650, 0x0670, 0x0614,
             // ordinary units
@@ -102,12 +100,12 @@ QStringList randomTexts(int count, quint32 seed)
     // following letter, each part drawn from its class or left out, with marks around them.
     static const QString before = units({0x064B, 0x064C, 0x064D, 0x064E, 0x064F, 0x0650, 0x06ED, 0x06E2, 0x0651});
     static const QString starts = units({0x0646, u'|', 0x0645, u'4', u'8', u'3', u'6', 0x08F0, 0x08F1, 0x08F2, 0x0657,
-                                         0x0656, 0x065E, 0x06E2, 0x06ED, 0x0642, 0x0637, 0x0628, 0x062C, 0x062F});
+        0x0656, 0x065E, 0x06E2, 0x06ED, 0x0642, 0x0637, 0x0628, 0x062C, 0x062F});
     static const QString silence = units({0x0652, 0x06E1, 0x0627, 0x0649});
     static const QString pauses = units({0x06DB, 0x06DA, 0x06D7, 0x06D6, 0x06D9, 0x06D8});
-    static const QString letters = units({0x0646, 0x0645, 0x064A, 0x0648, 0x0631, 0x0644, 0x0628, 0x0647, 0x0635,
-                                          0x0630, 0x062B, 0x0643, 0x062C, 0x0634, 0x0642, 0x0633, 0x062F, 0x0637,
-                                          0x0632, 0x0641, 0x062A, 0x0636, 0x0638, 0x06A9});
+    static const QString letters
+        = units({0x0646, 0x0645, 0x064A, 0x0648, 0x0631, 0x0644, 0x0628, 0x0647, 0x0635, 0x0630, 0x062B, 0x0643, 0x062C,
+            0x0634, 0x0642, 0x0633, 0x062F, 0x0637, 0x0632, 0x0641, 0x062A, 0x0636, 0x0638, 0x06A9});
     static const QString after = units({0x064E, 0x0651, 0x0670, 0x0614, 0x0652, 0x06E1});
 
     QRandomGenerator rng(seed);
@@ -123,8 +121,8 @@ QStringList randomTexts(int count, quint32 seed)
                 s += alphabet[rng.bounded(quint32(alphabet.size()))];
                 continue;
             }
-            s += maybe(before) + pick(starts) + maybe(silence) + maybe(pauses)
-                 + QString(int(rng.bounded(3)), u' ') + pick(letters) + maybe(after) + maybe(after);
+            s += maybe(before) + pick(starts) + maybe(silence) + maybe(pauses) + QString(int(rng.bounded(3)), u' ')
+                + pick(letters) + maybe(after) + maybe(after);
         }
         out << s;
     }
@@ -165,9 +163,9 @@ QString nodePath()
     return QStandardPaths::findExecutable(QStringLiteral("node"));
 }
 
-#define REQUIRE_NODE(var)                                                                          \
-    const QString var = nodePath();                                                                \
-    if (var.isEmpty())                                                                             \
+#define REQUIRE_NODE(var)                                                                                              \
+    const QString var = nodePath();                                                                                    \
+    if (var.isEmpty())                                                                                                 \
         QFAIL("node is not on PATH: the ECMAScript reference needs it (Debian package nodejs)");
 
 struct Run {
@@ -201,9 +199,9 @@ private Q_SLOTS:
 
 void TajweedParserTest::patternsAreTheOnesNodeRuns()
 {
-    const QList<const TajweedRegex *> ours = {
-        &TajweedParser::regexGhunna, &TajweedParser::regexQalqala, &TajweedParser::regexIqlab,
-        &TajweedParser::regexIdgham, &TajweedParser::regexIdghamWithoutGhunna, &TajweedParser::regexIkhfa};
+    const QList<const TajweedRegex *> ours
+        = {&TajweedParser::regexGhunna, &TajweedParser::regexQalqala, &TajweedParser::regexIqlab,
+            &TajweedParser::regexIdgham, &TajweedParser::regexIdghamWithoutGhunna, &TajweedParser::regexIkhfa};
     const QList<int> lengths = {6, 32, 23, 55, 34, 61};
     for (int i = 0; i < ours.size(); ++i)
         QCOMPARE(ours[i]->pattern().size(), lengths[i]);
@@ -222,59 +220,71 @@ void TajweedParserTest::runs_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QList<Run>>("expected");
 
-    const char16_t kasra = 0x0650, fatha = 0x064E, meem = 0x0645, noon = 0x0646, shadda = 0x0651,
-                   beh = 0x0628, reh = 0x0631, sukun = 0x0652, khahSukun = 0x06E1, highMeem = 0x06E2;
+    const char16_t kasra = 0x0650, fatha = 0x064E, meem = 0x0645, noon = 0x0646, shadda = 0x0651, beh = 0x0628,
+                   reh = 0x0631, sukun = 0x0652, khahSukun = 0x06E1, highMeem = 0x06E2;
 
-    QTest::newRow("ghunna widened to the end") << units({0x0625, kasra, noon, shadda, fatha})
-        << QList<Run>{{units({0x0625, kasra}), 0}, {units({noon, shadda, fatha}), kGhunna}};
-    QTest::newRow("iqlab over qalqala") << units({meem, kasra, noon, highMeem, u' ', beh, fatha})
-        << QList<Run>{{units({meem, kasra, noon}), 0}, {units({highMeem, u' ', beh, fatha}), kIqlab}};
+    QTest::newRow("ghunna widened to the end")
+        << units({0x0625, kasra, noon, shadda, fatha})
+        << QList<Run> {{units({0x0625, kasra}), 0}, {units({noon, shadda, fatha}), kGhunna}};
+    QTest::newRow("iqlab over qalqala") << units({meem, kasra, noon, highMeem, u' ', beh,
+        fatha}) << QList<Run> {{units({meem, kasra, noon}), 0}, {units({highMeem, u' ', beh, fatha}), kIqlab}};
     QTest::newRow("idgham without ghunna leaves the reh out")
         << units({meem, kasra, noon, khahSukun, u' ', reh, fatha})
-        << QList<Run>{{units({meem}), 0}, {units({kasra, noon, khahSukun, u' '}), kIdghamWithoutGhunna},
-                      {units({reh, fatha}), 0}};
-    QTest::newRow("nothing matches") << QStringLiteral("hello, world") << QList<Run>{{"hello, world", 0}};
-    QTest::newRow("qalqala letter last is plain") << units({meem, fatha, beh})
-        << QList<Run>{{units({meem, fatha, beh}), 0}};
+        << QList<Run> {{units({meem}), 0}, {units({kasra, noon, khahSukun, u' '}), kIdghamWithoutGhunna},
+               {units({reh, fatha}), 0}};
+    QTest::newRow("nothing matches") << QStringLiteral("hello, world") << QList<Run> {{"hello, world", 0}};
+    QTest::newRow("qalqala letter last is plain")
+        << units({meem, fatha, beh}) << QList<Run> {{units({meem, fatha, beh}), 0}};
     QTest::newRow("qalqala with sukun mid-text") << units({0x0627, beh, sukun, 0x0639, fatha, 0x0644, 0x0627})
-        << QList<Run>{{units({0x0627}), 0}, {units({beh, sukun}), kQalqala}, {units({0x0639, fatha, 0x0644, 0x0627}), 0}};
+                                                 << QList<Run> {{units({0x0627}), 0}, {units({beh, sukun}), kQalqala},
+                                                        {units({0x0639, fatha, 0x0644, 0x0627}), 0}};
     QTest::newRow("qalqala letter four units before the end")
         << units({0x0627, 0x062F, fatha, 0x0644, 0x0627, 0x0639})
-        << QList<Run>{{units({0x0627, 0x062F, fatha, 0x0644, 0x0627, 0x0639}), 0}};
+        << QList<Run> {{units({0x0627, 0x062F, fatha, 0x0644, 0x0627, 0x0639}), 0}};
     QTest::newRow("qalqala letter three units before the end")
         << units({0x0627, 0x062F, fatha, 0x0644, 0x0627})
-        << QList<Run>{{units({0x0627}), 0}, {units({0x062F, fatha, 0x0644, 0x0627}), kQalqala}};
-    QTest::newRow("qalqala reaching the end") << units({0x0627, 0x062F, fatha, 0x0644})
-        << QList<Run>{{units({0x0627}), 0}, {units({0x062F, fatha, 0x0644}), kQalqala}};
-    QTest::newRow("qalqala stops at heh") << units({0x0627, 0x062F, 0x0647})
-        << QList<Run>{{units({0x0627, 0x062F, 0x0647}), 0}};
+        << QList<Run> {{units({0x0627}), 0}, {units({0x062F, fatha, 0x0644, 0x0627}), kQalqala}};
+    QTest::newRow("qalqala reaching the end")
+        << units({0x0627, 0x062F, fatha, 0x0644})
+        << QList<Run> {{units({0x0627}), 0}, {units({0x062F, fatha, 0x0644}), kQalqala}};
+    QTest::newRow("qalqala stops at heh")
+        << units({0x0627, 0x062F, 0x0647}) << QList<Run> {{units({0x0627, 0x062F, 0x0647}), 0}};
     // takhallus right after a qalqala match joins it only when the text goes on
-    QTest::newRow("qalqala takes takhallus") << units({0x062F, sukun, 0x0614, 0x0639, fatha, 0x0639, fatha})
-        << QList<Run>{{units({0x062F, sukun, 0x0614}), kQalqala}, {units({0x0639, fatha, 0x0639, fatha}), 0}};
-    QTest::newRow("idgham needs one space") << units({0x0627, noon, sukun, u' ', meem, fatha, 0x0639})
-        << QList<Run>{{units({0x0627}), 0}, {units({noon, sukun, u' ', meem, fatha}), kIdgham}, {units({0x0639}), 0}};
-    QTest::newRow("idgham not with two spaces") << units({0x0627, noon, sukun, u' ', u' ', meem, fatha, 0x0639})
-        << QList<Run>{{units({0x0627, noon, sukun, u' ', u' ', meem, fatha, 0x0639}), 0}};
+    QTest::newRow("qalqala takes takhallus")
+        << units({0x062F, sukun, 0x0614, 0x0639, fatha, 0x0639, fatha})
+        << QList<Run> {{units({0x062F, sukun, 0x0614}), kQalqala}, {units({0x0639, fatha, 0x0639, fatha}), 0}};
+    QTest::newRow("idgham needs one space")
+        << units({0x0627, noon, sukun, u' ', meem, fatha, 0x0639})
+        << QList<Run> {{units({0x0627}), 0}, {units({noon, sukun, u' ', meem, fatha}), kIdgham}, {units({0x0639}), 0}};
+    QTest::newRow("idgham not with two spaces")
+        << units({0x0627, noon, sukun, u' ', u' ', meem, fatha, 0x0639})
+        << QList<Run> {{units({0x0627, noon, sukun, u' ', u' ', meem, fatha, 0x0639}), 0}};
     QTest::newRow("ikhfa with a space") << units({0x0627, noon, sukun, u' ', 0x062A, fatha, 0x0639})
-        << QList<Run>{{units({0x0627}), 0}, {units({noon, sukun, u' ', 0x062A, fatha}), kIkhfa}, {units({0x0639}), 0}};
-    QTest::newRow("ikhfa without a space") << units({0x0627, noon, sukun, 0x062A, fatha, 0x0639})
-        << QList<Run>{{units({0x0627}), 0}, {units({noon, sukun, 0x062A, fatha}), kIkhfa}, {units({0x0639}), 0}};
+                                        << QList<Run> {{units({0x0627}), 0},
+                                               {units({noon, sukun, u' ', 0x062A, fatha}), kIkhfa},
+                                               {units({0x0639}), 0}};
+    QTest::newRow("ikhfa without a space")
+        << units({0x0627, noon, sukun, 0x062A, fatha, 0x0639})
+        << QList<Run> {{units({0x0627}), 0}, {units({noon, sukun, 0x062A, fatha}), kIkhfa}, {units({0x0639}), 0}};
     // the vertical line and the digit four are members of the classes, the ordinary nunation is not
-    QTest::newRow("vertical line with shadda is ghunna") << units({u'|', shadda, u'x', u'x'})
-        << QList<Run>{{units({u'|', shadda, u'x'}), kGhunna}, {units({u'x'}), 0}};
-    QTest::newRow("digit four starts ikhfa") << units({u'4', 0x062A, u'x', u'x'})
-        << QList<Run>{{units({u'4', 0x062A, u'x'}), kIkhfa}, {units({u'x'}), 0}};
-    QTest::newRow("fathatan does not start ikhfa") << units({0x064B, 0x062A, u'x', u'x'})
-        << QList<Run>{{units({0x064B, 0x062A, u'x', u'x'}), 0}};
+    QTest::newRow("vertical line with shadda is ghunna")
+        << units({u'|', shadda, u'x', u'x'}) << QList<Run> {{units({u'|', shadda, u'x'}), kGhunna}, {units({u'x'}), 0}};
+    QTest::newRow("digit four starts ikhfa")
+        << units({u'4', 0x062A, u'x', u'x'}) << QList<Run> {{units({u'4', 0x062A, u'x'}), kIkhfa}, {units({u'x'}), 0}};
+    QTest::newRow("fathatan does not start ikhfa")
+        << units({0x064B, 0x062A, u'x', u'x'}) << QList<Run> {{units({0x064B, 0x062A, u'x', u'x'}), 0}};
     // two ghunna ranges meeting make one run; a range followed by another colour, no gap
-    QTest::newRow("same colours merge") << units({noon, shadda, fatha, meem, shadda, fatha, u'x', u'x'})
-        << QList<Run>{{units({noon, shadda, fatha, meem, shadda, fatha}), kGhunna}, {units({u'x', u'x'}), 0}};
+    QTest::newRow("same colours merge") << units({noon, shadda, fatha, meem, shadda, fatha, u'x',
+        u'x'}) << QList<Run> {{units({noon, shadda, fatha, meem, shadda, fatha}), kGhunna}, {units({u'x', u'x'}), 0}};
     QTest::newRow("ghunna then ikhfa") << units({meem, shadda, fatha, noon, sukun, 0x062A, fatha, u'x'})
-        << QList<Run>{{units({meem}), kGhunna}, {units({shadda, fatha, noon, sukun, 0x062A, fatha}), kIkhfa},
-                      {units({u'x'}), 0}};
-    QTest::newRow("line breaks and lone surrogates") << units({0xD800, u'\n', noon, shadda, u'\r', 0xDC00, u'x'})
-        << QList<Run>{{units({0xD800, u'\n'}), 0}, {units({noon, shadda, u'\r'}), kGhunna}, {units({0xDC00, u'x'}), 0}};
-    QTest::newRow("empty") << QString() << QList<Run>{};
+                                       << QList<Run> {{units({meem}), kGhunna},
+                                              {units({shadda, fatha, noon, sukun, 0x062A, fatha}), kIkhfa},
+                                              {units({u'x'}), 0}};
+    QTest::newRow("line breaks and lone surrogates")
+        << units({0xD800, u'\n', noon, shadda, u'\r', 0xDC00, u'x'})
+        << QList<Run> {
+               {units({0xD800, u'\n'}), 0}, {units({noon, shadda, u'\r'}), kGhunna}, {units({0xDC00, u'x'}), 0}};
+    QTest::newRow("empty") << QString() << QList<Run> {};
 }
 
 void TajweedParserTest::runs()
@@ -306,10 +316,10 @@ void TajweedParserTest::switchedOff()
 {
     TextStyle base;
     const QString text = units({0x0625, 0x0650, 0x0646, 0x0651, 0x064E});
-    QCOMPARE(TajweedParser::parse(text, base, false), (QList<StyledRun>{{text, base}}));
-    QCOMPARE(TajweedParser::parse(QString(), base, false), (QList<StyledRun>{{QString(), base}}));
-    QCOMPARE(TajweedParser::spans(text, false), (QList<TajweedSpan>{{0, 5, false, 0}}));
-    QCOMPARE(TajweedParser::spans(QString(), false), (QList<TajweedSpan>{{0, 0, false, 0}}));
+    QCOMPARE(TajweedParser::parse(text, base, false), (QList<StyledRun> {{text, base}}));
+    QCOMPARE(TajweedParser::parse(QString(), base, false), (QList<StyledRun> {{QString(), base}}));
+    QCOMPARE(TajweedParser::spans(text, false), (QList<TajweedSpan> {{0, 5, false, 0}}));
+    QCOMPARE(TajweedParser::spans(QString(), false), (QList<TajweedSpan> {{0, 0, false, 0}}));
     QVERIFY(TajweedParser::spans(QString(), true).isEmpty());
 }
 
@@ -318,7 +328,7 @@ void TajweedParserTest::offsets_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("start");  // _getStartOffset(position)
-    QTest::addColumn<int>("end");    // _getEndOffset(position)
+    QTest::addColumn<int>("end");  // _getEndOffset(position)
 
     const char16_t x = u'x', fatha = 0x064E, shadda = 0x0651, alef = 0x0670, takhallus = 0x0614;
     QTest::newRow("at 0") << units({x, x, x, x}) << 0 << 0 << 1;
@@ -457,14 +467,14 @@ void TajweedParserTest::dumpStrings_data()
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QByteArray>("output");
 
-    QTest::newRow("runs per line")
-        << "--strings" << QByteArray("\"\\u0625\\u0650\\u0646\\u0651\\u064e\"\n\"\"\n\"abc\"\r\n")
-        << QByteArray("[[0,2,null],[2,5,\"0xFFFF5722\"]]\n[]\n[[0,3,null]]\n");
+    QTest::newRow("runs per line") << "--strings"
+                                   << QByteArray("\"\\u0625\\u0650\\u0646\\u0651\\u064e\"\n\"\"\n\"abc\"\r\n")
+                                   << QByteArray("[[0,2,null],[2,5,\"0xFFFF5722\"]]\n[]\n[[0,3,null]]\n");
     QTest::newRow("raw UTF-8, escapes, lone surrogate")
         << "--strings" << QByteArray("\"\\\"\\ud800\xd9\x86\xd9\x91\"\n")
         << QByteArray("[[0,2,null],[2,4,\"0xFFFF5722\"]]\n");
-    QTest::newRow("last line without newline") << "--strings" << QByteArray("  \"x\"  ")
-                                               << QByteArray("[[0,1,null]]\n");
+    QTest::newRow("last line without newline")
+        << "--strings" << QByteArray("  \"x\"  ") << QByteArray("[[0,1,null]]\n");
     QTest::newRow("no input") << "--strings" << QByteArray() << QByteArray();
     QTest::newRow("switched off") << "--off" << QByteArray("\"\\u0646\\u0651\\u064e\"\n\"\"\n")
                                   << QByteArray("[[0,3,null]]\n[[0,0,null]]\n");
@@ -489,9 +499,9 @@ void TajweedParserTest::dumpRejectsBadInput_data()
 
     const QStringList file = {QStringLiteral("FILE")};
     QTest::newRow("no arguments") << QStringList() << QByteArray() << QByteArray() << QByteArray("usage");
-    QTest::newRow("unknown option") << QStringList{"--colour"} << QByteArray() << QByteArray()
+    QTest::newRow("unknown option") << QStringList {"--colour"} << QByteArray() << QByteArray()
                                     << QByteArray("unknown option --colour");
-    QTest::newRow("missing file") << QStringList{"/nonexistent/q.json"} << QByteArray() << QByteArray()
+    QTest::newRow("missing file") << QStringList {"/nonexistent/q.json"} << QByteArray() << QByteArray()
                                   << QByteArray("cannot open /nonexistent/q.json");
     QTest::newRow("not JSON") << file << QByteArray("{\"1\": [") << QByteArray() << QByteArray("invalid JSON");
     QTest::newRow("not an object") << file << QByteArray("[\"a\"]") << QByteArray() << QByteArray("expected an object");
@@ -501,17 +511,17 @@ void TajweedParserTest::dumpRejectsBadInput_data()
                                         << QByteArray("surah 1 is not an array");
     QTest::newRow("ayah not a string") << file << QByteArray("{\"2\":[\"a\",7]}") << QByteArray()
                                        << QByteArray("surah 2, ayah 2 is not a string");
-    QTest::newRow("line not a string") << QStringList{"--strings"} << QByteArray() << QByteArray("\"a\"\n12\n")
+    QTest::newRow("line not a string") << QStringList {"--strings"} << QByteArray() << QByteArray("\"a\"\n12\n")
                                        << QByteArray("line 2: expected a JSON string");
-    QTest::newRow("empty line") << QStringList{"--off"} << QByteArray() << QByteArray("\n")
+    QTest::newRow("empty line") << QStringList {"--off"} << QByteArray() << QByteArray("\n")
                                 << QByteArray("line 1: expected a JSON string");
-    QTest::newRow("unterminated") << QStringList{"--strings"} << QByteArray() << QByteArray("\"abc\n")
+    QTest::newRow("unterminated") << QStringList {"--strings"} << QByteArray() << QByteArray("\"abc\n")
                                   << QByteArray("line 1: unterminated string");
-    QTest::newRow("bad escape") << QStringList{"--strings"} << QByteArray() << QByteArray("\"\\u12g4\"\n")
+    QTest::newRow("bad escape") << QStringList {"--strings"} << QByteArray() << QByteArray("\"\\u12g4\"\n")
                                 << QByteArray("line 1: bad \\u escape");
-    QTest::newRow("two strings") << QStringList{"--strings"} << QByteArray() << QByteArray("\"a\" \"b\"\n")
+    QTest::newRow("two strings") << QStringList {"--strings"} << QByteArray() << QByteArray("\"a\" \"b\"\n")
                                  << QByteArray("line 1: unexpected text after the string");
-    QTest::newRow("invalid UTF-8") << QStringList{"--strings"} << QByteArray() << QByteArray("\"\xff\"\n")
+    QTest::newRow("invalid UTF-8") << QStringList {"--strings"} << QByteArray() << QByteArray("\"\xff\"\n")
                                    << QByteArray("line 1: invalid UTF-8");
 }
 
@@ -525,11 +535,11 @@ void TajweedParserTest::dumpRejectsBadInput()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("text.json"));
-    if (args == QStringList{QStringLiteral("FILE")}) {
+    if (args == QStringList {QStringLiteral("FILE")}) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(fileContent);
-        args = QStringList{path};
+        args = QStringList {path};
     }
     const ProcessResult r = run(kDump, args, input);
     QVERIFY2(r.exitCode > 0, r.err.constData());

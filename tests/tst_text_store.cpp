@@ -6,10 +6,10 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -58,8 +58,9 @@ struct Fixture {
     {
         QuranDatabase::reset();
         QStringList console;
-        Startup::initializeTextStore(AssetBundle(assets()), DocumentsFolder(documentsPath.isNull() ? documents() : documentsPath),
-                                     [&](const QString &line) { console << line; });
+        Startup::initializeTextStore(AssetBundle(assets()),
+            DocumentsFolder(documentsPath.isNull() ? documents() : documentsPath),
+            [&](const QString &line) { console << line; });
         return console;
     }
 };
@@ -69,7 +70,10 @@ QString tafsirOf(int surah, int ayah)
     QString result;
     bool done = false;
     QObject context;
-    QuranDatabase::getTafsir(surah, ayah, &context, [&](const QString &text) { result = text; done = true; });
+    QuranDatabase::getTafsir(surah, ayah, &context, [&](const QString &text) {
+        result = text;
+        done = true;
+    });
     // Completes later on the event loop, never inside the call.
     if (done)
         return QStringLiteral("<completed synchronously>");
@@ -95,7 +99,10 @@ QString sqliteText(const QString &path, int surah, int ayah)
     return text;
 }
 
-QByteArray json(const char *text) { return QByteArray(text); }
+QByteArray json(const char *text)
+{
+    return QByteArray(text);
+}
 
 // Header, schema and tables read fine; a page in the middle is garbage. Empty when the database
 // has too few pages for that.
@@ -116,7 +123,7 @@ bool runSql(const QString &path, const char *sql)
 {
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
-              && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }
@@ -130,12 +137,13 @@ struct TextStoreLog {
     {
         lines = &captured;
         QLoggingCategory::setFilterRules(QStringLiteral("lumora.textstore.info=true"));
-        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
-            if (lines && context.category && QByteArray(context.category) == "lumora.textstore")
-                lines->append(message);
-            else if (previous)
-                previous(type, context, message);
-        });
+        previous
+            = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                  if (lines && context.category && QByteArray(context.category) == "lumora.textstore")
+                      lines->append(message);
+                  else if (previous)
+                      previous(type, context, message);
+              });
     }
     ~TextStoreLog()
     {
@@ -145,7 +153,7 @@ struct TextStoreLog {
     }
 };
 
-} // namespace
+}  // namespace
 
 class TextStoreTest : public QObject {
     Q_OBJECT
@@ -188,14 +196,21 @@ void TextStoreTest::failingStep_data()
     QTest::addColumn<bool>("copyPresent");
     QTest::addColumn<QString>("messagePart");
 
-    QTest::newRow("arabic missing") << kArabic << QByteArray() << false << false << false << false << "quran_kfgqpc.json";
-    QTest::newRow("arabic not JSON") << kArabic << json("{\"1\": [") << false << false << false << false << "quran_kfgqpc.json";
-    QTest::newRow("arabic not an object") << kArabic << json("[[\"a\"]]") << false << false << false << false << "not a JSON object";
-    QTest::newRow("translation missing") << kRussian << QByteArray() << false << true << false << false << "ru_tarsen.json";
-    QTest::newRow("translation not JSON") << kRussian << json("nope") << false << true << false << false << "ru_tarsen.json";
-    QTest::newRow("translation not an object") << kRussian << json("[]") << false << true << false << false << "not a JSON object";
+    QTest::newRow("arabic missing") << kArabic << QByteArray() << false << false << false << false
+                                    << "quran_kfgqpc.json";
+    QTest::newRow("arabic not JSON") << kArabic << json("{\"1\": [") << false << false << false << false
+                                     << "quran_kfgqpc.json";
+    QTest::newRow("arabic not an object")
+        << kArabic << json("[[\"a\"]]") << false << false << false << false << "not a JSON object";
+    QTest::newRow("translation missing") << kRussian << QByteArray() << false << true << false << false
+                                         << "ru_tarsen.json";
+    QTest::newRow("translation not JSON")
+        << kRussian << json("nope") << false << true << false << false << "ru_tarsen.json";
+    QTest::newRow("translation not an object")
+        << kRussian << json("[]") << false << true << false << false << "not a JSON object";
     QTest::newRow("no documents folder") << QString() << QByteArray() << true << true << true << false << "Documents";
-    QTest::newRow("database asset missing") << kDatabase << QByteArray() << false << true << true << false << "quran.db";
+    QTest::newRow("database asset missing")
+        << kDatabase << QByteArray() << false << true << true << false << "quran.db";
 }
 
 void TextStoreTest::failingStep()
@@ -247,7 +262,7 @@ void TextStoreTest::firstStartCopiesDatabaseOnce()
     QVERIFY(QuranDatabase::isDatabaseOpen());
     QCOMPARE(readFile(f.copyPath()), readFile(builtAssetPath(kDatabase)));
     // Written through a temporary file that is gone afterwards.
-    QCOMPARE(QDir(f.documents()).entryList(QDir::Files), QStringList{"quran.db"});
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files), QStringList {"quran.db"});
 
     const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-30);
     {
@@ -270,7 +285,7 @@ void TextStoreTest::interruptedCopyLeavesNothing()
     Fixture f;
     QVERIFY(QDir().mkpath(f.documents()));
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
+    rlimit previous {};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
     rlimit limited = previous;
     // Half the database: the write stops in the middle, whatever the packaged file's size.
@@ -327,8 +342,9 @@ void TextStoreTest::unusableCopyIsReplaced()
     } else if (damage == "no table") {
         QVERIFY(runSql(f.copyPath(), "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('mine');"));
     } else if (damage == "no columns") {
-        QVERIFY(runSql(f.copyPath(), "CREATE TABLE tafsir (sura INTEGER, aya INTEGER, body TEXT);"
-                                     "INSERT INTO tafsir VALUES (2, 255, 'x');"));
+        QVERIFY(runSql(f.copyPath(),
+            "CREATE TABLE tafsir (sura INTEGER, aya INTEGER, body TEXT);"
+            "INSERT INTO tafsir VALUES (2, 255, 'x');"));
     } else if (damage == "pages") {
         const QByteArray bytes = withDamagedPage(packaged);
         QVERIFY(!bytes.isEmpty());
@@ -368,9 +384,10 @@ void TextStoreTest::unusableCopyIsReplaced()
     QVERIFY2(!log.captured.first().contains('\n'), qPrintable(log.captured.first()));
     QVERIFY(QuranDatabase::isDatabaseOpen());
     QCOMPARE(readFile(f.copyPath()), expected);
-    QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList{"quran.db"});
-    QCOMPARE(tafsirOf(2, 255), sqliteText(builtAssetPath(kDatabase), 2, 255).isEmpty()
-                                   ? QuranDatabase::tafsirMissing : sqliteText(builtAssetPath(kDatabase), 2, 255));
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList {"quran.db"});
+    QCOMPARE(tafsirOf(2, 255),
+        sqliteText(builtAssetPath(kDatabase), 2, 255).isEmpty() ? QuranDatabase::tafsirMissing
+                                                                : sqliteText(builtAssetPath(kDatabase), 2, 255));
 
     // Healed for good: the next start keeps it.
     log.captured.clear();
@@ -382,14 +399,17 @@ void TextStoreTest::unusableCopyIsReplaced()
 // A healthy copy stays exactly as it is: same file, same time, whatever its version says.
 void TextStoreTest::usableCopyIsKept_data()
 {
-    QTest::addColumn<QString>("copyVersion");     // empty: none
-    QTest::addColumn<QString>("packagedVersion"); // empty: none
+    QTest::addColumn<QString>("copyVersion");  // empty: none
+    QTest::addColumn<QString>("packagedVersion");  // empty: none
     QTest::newRow("no versions") << QString() << QString();
     QTest::newRow("copy without a version") << QString() << "3";
-    QTest::newRow("same version") << "3" << "3";
-    QTest::newRow("newer copy") << "4" << "3";
+    QTest::newRow("same version") << "3"
+                                  << "3";
+    QTest::newRow("newer copy") << "4"
+                                << "3";
     QTest::newRow("packaged without a version") << "3" << QString();
-    QTest::newRow("version not a number") << "three" << "3";
+    QTest::newRow("version not a number") << "three"
+                                          << "3";
 }
 
 void TextStoreTest::usableCopyIsKept()
@@ -401,8 +421,9 @@ void TextStoreTest::usableCopyIsKept()
     const QString packaged = f.assets() + "/" + kDatabase;
     QVERIFY(QFile::copy(packaged, f.copyPath()));
     auto setVersion = [](const QString &path, const QString &version) {
-        return runSql(path, qPrintable(version.isEmpty() ? QStringLiteral("DELETE FROM meta WHERE key = 'version'")
-                                                         : "INSERT OR REPLACE INTO meta VALUES ('version', '" + version + "')"));
+        return runSql(path,
+            qPrintable(version.isEmpty() ? QStringLiteral("DELETE FROM meta WHERE key = 'version'")
+                                         : "INSERT OR REPLACE INTO meta VALUES ('version', '" + version + "')"));
     };
     QVERIFY(setVersion(f.copyPath(), copyVersion));
     QVERIFY(setVersion(packaged, packagedVersion));
@@ -414,7 +435,7 @@ void TextStoreTest::usableCopyIsKept()
     }
     const QByteArray before = readFile(f.copyPath());
 #ifdef Q_OS_UNIX
-    struct stat st {};
+    struct stat st { };
     QCOMPARE(::stat(QFile::encodeName(f.copyPath()).constData(), &st), 0);
     const ino_t inode = st.st_ino;
 #endif
@@ -485,8 +506,9 @@ void TextStoreTest::pageCheckOverBeforeItsContinuation()
     QCOMPARE(log.captured.size(), damagedPages ? 1 : 0);
     QVERIFY(readFile(f.copyPath()) == packaged);
     QVERIFY(QuranDatabase::isDatabaseOpen());
-    QCOMPARE(tafsirOf(2, 255), sqliteText(builtAssetPath(kDatabase), 2, 255).isEmpty()
-                                   ? QuranDatabase::tafsirMissing : sqliteText(builtAssetPath(kDatabase), 2, 255));
+    QCOMPARE(tafsirOf(2, 255),
+        sqliteText(builtAssetPath(kDatabase), 2, 255).isEmpty() ? QuranDatabase::tafsirMissing
+                                                                : sqliteText(builtAssetPath(kDatabase), 2, 255));
 }
 
 // The documents folder on a full disk: nothing partial is left, and the line names the reason.
@@ -501,16 +523,17 @@ void TextStoreTest::fullDiskNamesTheReason()
     if (databaseSize < 3 * 4096)
         QSKIP("the packaged database is too small to fill a file system with");
     QProcess mount;
-    mount.start("mount", {"-t", "tmpfs", "-o", "size=" + QString::number(databaseSize / 2 / 4096 * 4096), "lumora-full",
-                          f.documents()});
+    mount.start("mount",
+        {"-t", "tmpfs", "-o", "size=" + QString::number(databaseSize / 2 / 4096 * 4096), "lumora-full", f.documents()});
     if (!mount.waitForFinished(10000) || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-        QSKIP(qPrintable("cannot mount a small tmpfs here: " + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed()
-                         + mount.errorString()));
+        QSKIP(qPrintable("cannot mount a small tmpfs here: "
+            + QString::fromLocal8Bit(mount.readAllStandardError()).trimmed() + mount.errorString()));
     const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {f.documents()}); });
 
     const QStringList console = f.start();
     QCOMPARE(console.size(), 1);
-    QVERIFY2(console.first().startsWith("Database init error: Cannot write " + f.copyPath() + ": "), qPrintable(console.first()));
+    QVERIFY2(console.first().startsWith("Database init error: Cannot write " + f.copyPath() + ": "),
+        qPrintable(console.first()));
     QVERIFY2(console.first().endsWith(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(console.first()));
     QVERIFY2(!console.first().contains("Unknown error"), qPrintable(console.first()));
     QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -528,7 +551,8 @@ void TextStoreTest::tafsir()
     QCOMPARE(f.start(), QStringList());
     const QString expected = sqliteText(builtAssetPath(kDatabase), 2, 255);
     if (expected.isEmpty())
-        LUMORA_SKIP_WITHOUT_TAFSIR_DATA("the packaged tafsir database has no rows (the data file was absent at build time)");
+        LUMORA_SKIP_WITHOUT_TAFSIR_DATA(
+            "the packaged tafsir database has no rows (the data file was absent at build time)");
     QCOMPARE(tafsirOf(2, 255), expected);
     QCOMPARE(tafsirOf(114, 6), sqliteText(builtAssetPath(kDatabase), 114, 6));
     QCOMPARE(tafsirOf(2, 287), QuranDatabase::tafsirMissing);
@@ -556,21 +580,23 @@ void TextStoreTest::ayahLookups_data()
     const QByteArray sevenRu = R"({"1":["r1","r2","r3","r4","r5","r6","r7"]})";
     const QString none = QuranDatabase::missingTranslation;
     QTest::newRow("seven in order") << seven << sevenRu << 1
-                                    << QStringList{"1|a1|r1", "2|a2|r2", "3|a3|r3", "4|a4|r4", "5|a5|r5", "6|a6|r6", "7|a7|r7"};
-    QTest::newRow("surah 0") << seven << sevenRu << 0 << QStringList{};
-    QTest::newRow("surah 115") << seven << sevenRu << 115 << QStringList{};
-    QTest::newRow("negative surah") << seven << sevenRu << -1 << QStringList{};
+                                    << QStringList {
+                                           "1|a1|r1", "2|a2|r2", "3|a3|r3", "4|a4|r4", "5|a5|r5", "6|a6|r6", "7|a7|r7"};
+    QTest::newRow("surah 0") << seven << sevenRu << 0 << QStringList {};
+    QTest::newRow("surah 115") << seven << sevenRu << 115 << QStringList {};
+    QTest::newRow("negative surah") << seven << sevenRu << -1 << QStringList {};
     QTest::newRow("shorter translation") << json(R"({"1":["a1","a2","a3"]})") << json(R"({"1":["r1"]})") << 1
-                                         << QStringList{"1|a1|r1", "2|a2|" + none, "3|a3|" + none};
+                                         << QStringList {"1|a1|r1", "2|a2|" + none, "3|a3|" + none};
     QTest::newRow("longer translation") << json(R"({"1":["a1"]})") << json(R"({"1":["r1","r2","r3"]})") << 1
-                                        << QStringList{"1|a1|r1"};
-    QTest::newRow("translation lacks the surah") << json(R"({"1":["a1","a2"]})") << json(R"({"2":["x"]})") << 1
-                                                 << QStringList{"1|a1|" + none, "2|a2|" + none};
-    QTest::newRow("null translation is absent") << json(R"({"1":["a1"]})") << json(R"({"1":null})") << 1
-                                                << QStringList{"1|a1|" + none};
-    QTest::newRow("null arabic is absent") << json(R"({"1":null})") << sevenRu << 1 << QStringList{};
-    QTest::newRow("empty arabic array") << json(R"({"1":[]})") << sevenRu << 1 << QStringList{};
-    QTest::newRow("key with leading zero is not the surah") << json(R"({"01":["a1"]})") << sevenRu << 1 << QStringList{};
+                                        << QStringList {"1|a1|r1"};
+    QTest::newRow("translation lacks the surah")
+        << json(R"({"1":["a1","a2"]})") << json(R"({"2":["x"]})") << 1 << QStringList {"1|a1|" + none, "2|a2|" + none};
+    QTest::newRow("null translation is absent")
+        << json(R"({"1":["a1"]})") << json(R"({"1":null})") << 1 << QStringList {"1|a1|" + none};
+    QTest::newRow("null arabic is absent") << json(R"({"1":null})") << sevenRu << 1 << QStringList {};
+    QTest::newRow("empty arabic array") << json(R"({"1":[]})") << sevenRu << 1 << QStringList {};
+    QTest::newRow("key with leading zero is not the surah")
+        << json(R"({"01":["a1"]})") << sevenRu << 1 << QStringList {};
 }
 
 void TextStoreTest::ayahLookups()
@@ -605,7 +631,8 @@ void TextStoreTest::malformedSurahLeavesOthersIntact()
         int count;
         bool error;
     };
-    for (const Case &c : {Case{1, 2, false}, Case{2, 0, true}, Case{3, 0, true}, Case{4, 0, true}, Case{5, 0, false}}) {
+    for (const Case &c :
+        {Case {1, 2, false}, Case {2, 0, true}, Case {3, 0, true}, Case {4, 0, true}, Case {5, 0, false}}) {
         QString error;
         QCOMPARE(QuranDatabase::getAyahsForSurah(c.surah, &error).size(), c.count);
         QVERIFY2(error.isEmpty() != c.error, qPrintable(QString::number(c.surah) + ": " + error));
@@ -668,7 +695,8 @@ void TextStoreTest::badAssetStopsInitialization()
         f.put(key, document);
         const QStringList console = f.start();
         QCOMPARE(console.size(), 1);
-        QVERIFY2(console.first().startsWith("Database init error: FormatException: " + key + ": "), qPrintable(console.first()));
+        QVERIFY2(console.first().startsWith("Database init error: FormatException: " + key + ": "),
+            qPrintable(console.first()));
         QCOMPARE(QuranDatabase::getAyahsForSurah(1).size(), key == kArabic ? 0 : 7);
         QVERIFY(!QuranDatabase::isDatabaseOpen());
     }

@@ -4,8 +4,8 @@
 // its tafsir, tokenised by the app's own folding. Ayahs explained together share one tafsir
 // text in the database; it is indexed once, on the first ayah of the group. A tafsir database
 // without rows (a build without the tafsir data) gives an index of the texts alone.
-#include "search/search_tokenizer.h"
 #include "search/search_index_format.h"
+#include "search/search_tokenizer.h"
 
 #include <simdjson.h>
 #include <sqlite3.h>
@@ -87,7 +87,7 @@ bool readTafsir(const char *path, std::map<std::pair<int, int>, std::string> &ou
 }
 
 bool build(const std::string &path, const Texts &arabic, const Texts &russian,
-           const std::map<std::pair<int, int>, std::string> &tafsir)
+    const std::map<std::pair<int, int>, std::string> &tafsir)
 {
     std::filesystem::remove(path);
     sqlite3 *db = nullptr;
@@ -97,10 +97,12 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
     }
     bool ok = SearchTokenizer::registerOn(db) || fail("SQLite has no FTS5");
     ok = ok && exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;")
-         && exec(db, SearchIndexFormat::schema);
+        && exec(db, SearchIndexFormat::schema);
     sqlite3_stmt *row = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO ayah_search(rowid, arabic, russian, tafsir) VALUES (?1, ?2, ?3, ?4)",
-                                  -1, &row, nullptr) == SQLITE_OK;
+    ok = ok
+        && sqlite3_prepare_v2(
+               db, "INSERT INTO ayah_search(rowid, arabic, russian, tafsir) VALUES (?1, ?2, ?3, ?4)", -1, &row, nullptr)
+            == SQLITE_OK;
     int tafsirTexts = 0;
     for (int s = 1; ok && s <= 114; ++s) {
         const std::string *previous = nullptr;

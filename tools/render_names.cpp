@@ -52,7 +52,7 @@ constexpr auto kBismillahFont = "ScheherazadeNew-Regular.ttf";
 
 struct Rendered {
     QImage image;  // ARGB32 premultiplied, white ink on transparent
-    QRect ink;     // bounding box of every pixel with alpha > 0; empty if none
+    QRect ink;  // bounding box of every pixel with alpha > 0; empty if none
     int baseline;  // y of the baseline in image
 };
 
@@ -80,7 +80,7 @@ Rendered render(const QString &text, const QFont &font)
     const qreal size = font.pixelSize();
     const int width = int(metrics.horizontalAdvance(text) + 4 * size);
     const int height = int(6 * size);
-    Rendered result{QImage(width, height, QImage::Format_ARGB32_Premultiplied), {}, int(3 * size)};
+    Rendered result {QImage(width, height, QImage::Format_ARGB32_Premultiplied), {}, int(3 * size)};
     result.image.fill(Qt::transparent);
     QPainter painter(&result.image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
@@ -113,7 +113,8 @@ void checkCoverage(const QString &text, const QFont &font)
     const QFontMetricsF metrics(font);
     for (const char32_t ucs4 : text.toUcs4()) {
         if (ucs4 != U' ' && !metrics.inFontUcs4(ucs4))
-            fail(QStringLiteral("%1 has no glyph for U+%2").arg(font.family()).arg(uint(ucs4), 4, 16, QLatin1Char('0')));
+            fail(
+                QStringLiteral("%1 has no glyph for U+%2").arg(font.family()).arg(uint(ucs4), 4, 16, QLatin1Char('0')));
     }
 }
 
@@ -140,7 +141,7 @@ struct VerticalFit {
 
 VerticalFit measure(const QStringList &texts, const QString &family, int pixelSize)
 {
-    VerticalFit fit{pixelSize};
+    VerticalFit fit {pixelSize};
     for (const QString &text : texts) {
         const Rendered r = render(text, fontOfSize(family, pixelSize));
         fit.above = std::max(fit.above, r.baseline - r.ink.top());
@@ -185,7 +186,7 @@ QString loadFont(const QString &root, const QString &fileName)
     return families.first();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -217,8 +218,8 @@ int main(int argc, char **argv)
         widest = std::max(widest, crop.width());
         save(r.image.copy(crop), QStringLiteral("%1/sname_%2.webp").arg(surahDir).arg(i + 1), "webp");
     }
-    std::printf("surah names: %s %dpx, %d px high, up to %d px wide\n", qPrintable(family), fit.pixelSize,
-                kNameHeight, widest);
+    std::printf(
+        "surah names: %s %dpx, %d px high, up to %d px wide\n", qPrintable(family), fit.pixelSize, kNameHeight, widest);
 
     // Bismillah.
     const QString bismillah = bismillahText(root);
@@ -227,9 +228,10 @@ int main(int argc, char **argv)
     const VerticalFit bfit = fitHeight({bismillah}, bismillahFamily, kBismillahHeight - 2 * kBismillahPadding);
     const Rendered r = render(bismillah, fontOfSize(bismillahFamily, bfit.pixelSize));
     const QRect crop(r.ink.left() - kBismillahPadding, r.ink.top() - kBismillahPadding,
-                     r.ink.width() + 2 * kBismillahPadding, kBismillahHeight);
+        r.ink.width() + 2 * kBismillahPadding, kBismillahHeight);
     const QImage image = r.image.copy(crop);
     save(image, outRoot + QStringLiteral("/assets/images/bismillah.png"), "png");
-    std::printf("bismillah: %s %dpx, %dx%d\n", qPrintable(bismillahFamily), bfit.pixelSize, image.width(), image.height());
+    std::printf(
+        "bismillah: %s %dpx, %dx%d\n", qPrintable(bismillahFamily), bfit.pixelSize, image.width(), image.height());
     return 0;
 }

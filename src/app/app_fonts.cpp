@@ -21,10 +21,10 @@ bool isArabicFile(const QString &file)
     return false;
 }
 
-QString fontsFolder;       // of the last registration
+QString fontsFolder;  // of the last registration
 bool arabicLoaded = false;
 bool arabicOk = true;
-} // namespace
+}  // namespace
 
 QStringList AppFonts::arabicFamilies()
 {

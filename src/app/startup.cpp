@@ -12,16 +12,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
-#include <QQuickWindow>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 #include <cstdio>
 #include <exception>
-
 
 bool Startup::wantsSoftwareSceneGraph(bool userChoseBackend, bool hasGpuRenderNode)
 {
@@ -41,10 +40,12 @@ bool Startup::hasGpuRenderNode()
 
 bool Startup::chooseSceneGraphBackend()
 {
-    const bool userChose = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+    const bool userChose
+        = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
     const bool gpu = hasGpuRenderNode();
     if (!wantsSoftwareSceneGraph(userChose, gpu)) {
-        qCInfo(lcStartup) << "Scene graph: Qt's default" << (userChose ? "(chosen in the environment)" : "(a GPU render node exists)");
+        qCInfo(lcStartup) << "Scene graph: Qt's default"
+                          << (userChose ? "(chosen in the environment)" : "(a GPU render node exists)");
         return false;
     }
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -110,11 +111,11 @@ void Startup::initializeToolkit(const AssetBundle &assets, bool deferArabicFonts
 void Startup::preloadReader(QQmlEngine &engine)
 {
     // Compiled on the engine's loader thread; kept by the engine so the first open finds it ready.
-    new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/reader/SurahPage.qml")),
-                      QQmlComponent::Asynchronous, &engine);
+    new QQmlComponent(
+        &engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/reader/SurahPage.qml")), QQmlComponent::Asynchronous, &engine);
     // The search screen likewise, so Ctrl+F shows it at once.
     new QQmlComponent(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Lumora/search/SearchScreen.qml")),
-                      QQmlComponent::Asynchronous, &engine);
+        QQmlComponent::Asynchronous, &engine);
 }
 
 bool Startup::run(QQmlApplicationEngine &engine)
@@ -135,10 +136,13 @@ bool Startup::run(QQmlApplicationEngine &engine)
     if (!loadRoot(engine))
         return false;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
-        QObject::connect(window, &QQuickWindow::frameSwapped, window, [&engine] {
-            AppFonts::ensureArabicFonts();
-            preloadReader(engine);
-        }, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&engine] {
+                AppFonts::ensureArabicFonts();
+                preloadReader(engine);
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     return true;
 }

@@ -38,8 +38,8 @@ public:
 
     // Step 3, the only guarded one: any failure of the text store becomes one console line
     // "Database init error: <text>". Returns false when that happened.
-    static bool initializeTextStore(const AssetBundle &assets, const DocumentsFolder &documents,
-                                    const Console &console = printToConsole);
+    static bool initializeTextStore(
+        const AssetBundle &assets, const DocumentsFolder &documents, const Console &console = printToConsole);
 
     // Steps 1 to 4 for the application; the QGuiApplication must exist. Returns false when the
     // root object could not be created.

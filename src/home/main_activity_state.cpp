@@ -4,7 +4,9 @@
 
 #include <QKeySequence>
 
-MainActivityState::MainActivityState(QObject *parent) : QObject(parent) {}
+MainActivityState::MainActivityState(QObject *parent) : QObject(parent)
+{
+}
 
 QString MainActivityState::placeholderText()
 {
@@ -19,12 +21,18 @@ QString MainActivityState::searchToolTip()
 QString MainActivityState::getTabTitle() const
 {
     switch (_currentTab) {
-    case 0: return QStringLiteral("Люмора");
-    case 1: return QStringLiteral("Planner");
-    case 2: return QStringLiteral("Library");
-    case 3: return QStringLiteral("Profile");
-    case 4: return QStringLiteral("More");
-    default: return QStringLiteral("Lumora");
+    case 0:
+        return QStringLiteral("Люмора");
+    case 1:
+        return QStringLiteral("Planner");
+    case 2:
+        return QStringLiteral("Library");
+    case 3:
+        return QStringLiteral("Profile");
+    case 4:
+        return QStringLiteral("More");
+    default:
+        return QStringLiteral("Lumora");
     }
 }
 

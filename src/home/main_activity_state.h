@@ -33,7 +33,7 @@ public:
     // Bottom bar item i.
     Q_INVOKABLE void selectTab(int index);
     // The menu button has no drawer or destination yet.
-    Q_INVOKABLE void openMenu() {}
+    Q_INVOKABLE void openMenu() { }
     Q_INVOKABLE void openSearch();
     // Opens the reader on a surah, at an ayah of it when initialAyah is above 0. The numbers
     // are passed on as they are; the screen holding this state pushes the reader.

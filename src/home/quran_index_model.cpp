@@ -6,7 +6,9 @@
 #include <QImageReader>
 #include <QUrl>
 
-QuranIndexModel::QuranIndexModel(QObject *parent) : QAbstractListModel(parent) {}
+QuranIndexModel::QuranIndexModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
 void QuranIndexModel::setListType(int type)
 {
@@ -31,12 +33,18 @@ void QuranIndexModel::setImagePrefix(const QString &prefix)
 int QuranIndexModel::rowCountOf(int listType)
 {
     switch (listType) {
-    case 0: return QuranInfo::surahCount;
-    case 1: return QuranInfo::pageCount;
-    case 2: return QuranInfo::juzCount;
-    case 3: return QuranInfo::hizbCount;
-    case 4: return QuranInfo::rukuCount;
-    default: return 0;
+    case 0:
+        return QuranInfo::surahCount;
+    case 1:
+        return QuranInfo::pageCount;
+    case 2:
+        return QuranInfo::juzCount;
+    case 3:
+        return QuranInfo::hizbCount;
+    case 4:
+        return QuranInfo::rukuCount;
+    default:
+        return 0;
     }
 }
 
@@ -104,13 +112,20 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
     case 0: {
         const SurahRecord &surah = QuranInfo::surahCatalogue[k - 1];
         switch (role) {
-        case NumberRole: return surah.num;
-        case TitleRole: return surah.name.toString();
-        case SubtitleRole: return surah.translated.toString();
-        case ImageRole: return m_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp");
-        case ImageWidthRole: return widthAt32(m_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp"));
-        case TargetSurahRole: return surah.num;
-        case TargetAyahRole: return 0;
+        case NumberRole:
+            return surah.num;
+        case TitleRole:
+            return surah.name.toString();
+        case SubtitleRole:
+            return surah.translated.toString();
+        case ImageRole:
+            return m_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp");
+        case ImageWidthRole:
+            return widthAt32(m_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp"));
+        case TargetSurahRole:
+            return surah.num;
+        case TargetAyahRole:
+            return 0;
         }
         break;
     }
@@ -118,35 +133,48 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
     case 2:
     case 3: {
         const int page = m_listType == 1 ? k
-                         : m_listType == 2 ? QuranInfo::juzStartPage[k - 1]
-                                           : QuranInfo::hizbStartPage(k);
-        static const QString titles[] = {QString(), QStringLiteral("Страница "), QStringLiteral("Джуз "),
-                                         QStringLiteral("Хизб ")};
+            : m_listType == 2            ? QuranInfo::juzStartPage[k - 1]
+                                         : QuranInfo::hizbStartPage(k);
+        static const QString titles[]
+            = {QString(), QStringLiteral("Страница "), QStringLiteral("Джуз "), QStringLiteral("Хизб ")};
         switch (role) {
-        case NumberRole: return k;
-        case TitleRole: return titles[m_listType] + QString::number(k);
-        case SubtitleRole: return m_listType == 1 ? QString() : startsOnPage + QString::number(page);
-        case ImageRole: return QString();
-        case ImageWidthRole: return 0.0;
-        case TargetSurahRole: return openPage(page).surah;
-        case TargetAyahRole: return openPage(page).ayah;
+        case NumberRole:
+            return k;
+        case TitleRole:
+            return titles[m_listType] + QString::number(k);
+        case SubtitleRole:
+            return m_listType == 1 ? QString() : startsOnPage + QString::number(page);
+        case ImageRole:
+            return QString();
+        case ImageWidthRole:
+            return 0.0;
+        case TargetSurahRole:
+            return openPage(page).surah;
+        case TargetAyahRole:
+            return openPage(page).ayah;
         }
         break;
     }
     case 4: {
         const AyahPosition start = QuranInfo::rukuStarts[k - 1];
         switch (role) {
-        case NumberRole: return k;
-        case TitleRole: return QStringLiteral("Руку ") + QString::number(k);
+        case NumberRole:
+            return k;
+        case TitleRole:
+            return QStringLiteral("Руку ") + QString::number(k);
         case SubtitleRole:
             return QStringLiteral("Сура %1 (%2), аят %3")
                 .arg(QuranInfo::surahCatalogue[start.surah - 1].name.toString())
                 .arg(start.surah)
                 .arg(start.ayah);
-        case ImageRole: return QString();
-        case ImageWidthRole: return 0.0;
-        case TargetSurahRole: return start.surah;
-        case TargetAyahRole: return start.ayah;
+        case ImageRole:
+            return QString();
+        case ImageWidthRole:
+            return 0.0;
+        case TargetSurahRole:
+            return start.surah;
+        case TargetAyahRole:
+            return start.ayah;
         }
         break;
     }
@@ -156,7 +184,6 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> QuranIndexModel::roleNames() const
 {
-    return {{NumberRole, "number"},       {TitleRole, "title"},
-            {SubtitleRole, "subtitle"},   {ImageRole, "image"}, {ImageWidthRole, "imageWidth"},
-            {TargetSurahRole, "targetSurah"}, {TargetAyahRole, "targetAyah"}};
+    return {{NumberRole, "number"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {ImageRole, "image"},
+        {ImageWidthRole, "imageWidth"}, {TargetSurahRole, "targetSurah"}, {TargetAyahRole, "targetAyah"}};
 }

@@ -18,10 +18,10 @@ public:
         NumberRole = Qt::UserRole + 1,
         TitleRole,
         SubtitleRole,
-        ImageRole,        // the surah-name image, surah rows only
-        ImageWidthRole,   // its width when drawn 32 high; 0 when it cannot be read
+        ImageRole,  // the surah-name image, surah rows only
+        ImageWidthRole,  // its width when drawn 32 high; 0 when it cannot be read
         TargetSurahRole,  // what a tap opens
-        TargetAyahRole,   // 0: the surah's top
+        TargetAyahRole,  // 0: the surah's top
     };
 
     explicit QuranIndexModel(QObject *parent = nullptr);

@@ -12,7 +12,7 @@ struct ArabicFont {
     std::string_view file;
 };
 
-inline constexpr std::array<ArabicFont, 3> arabicFonts{{
+inline constexpr std::array<ArabicFont, 3> arabicFonts {{
     {"Hafs", "KFGQPC Hafs", "Scheherazade New", "ScheherazadeNew-Regular.ttf"},
     {"Kitab", "Kitab", "Amiri", "Amiri-Regular.ttf"},
     {"MeQuran", "MeQuran", "Noto Naskh Arabic", "NotoNaskhArabic-Regular.ttf"},

@@ -35,7 +35,10 @@ void AssetBytes::releaseResidentPages() const
 #endif
 }
 
-AssetBytes::AssetBytes(AssetBytes &&other) noexcept { *this = std::move(other); }
+AssetBytes::AssetBytes(AssetBytes &&other) noexcept
+{
+    *this = std::move(other);
+}
 
 AssetBytes &AssetBytes::operator=(AssetBytes &&other) noexcept
 {
@@ -50,13 +53,16 @@ AssetBytes &AssetBytes::operator=(AssetBytes &&other) noexcept
     return *this;
 }
 
-AssetBundle::AssetBundle(QString root) : m_root(std::move(root)) {}
+AssetBundle::AssetBundle(QString root) : m_root(std::move(root))
+{
+}
 
 QString AssetBundle::packagedRoot(const QString &executableDir)
 {
     // Installed: <prefix>/bin/lumora reads <prefix>/share/lumora/assets/...
     const QString installed = QDir::cleanPath(executableDir + QStringLiteral("/../share/lumora"));
-    if (!QFileInfo::exists(executableDir + QStringLiteral("/assets")) && QFileInfo::exists(installed + QStringLiteral("/assets")))
+    if (!QFileInfo::exists(executableDir + QStringLiteral("/assets"))
+        && QFileInfo::exists(installed + QStringLiteral("/assets")))
         return installed;
     return executableDir;
 }

@@ -38,7 +38,7 @@ private:
     qsizetype m_size = 0;
     qsizetype m_readable = 0;
     std::unique_ptr<QFile> m_file;  // owns the mapping, or null
-    QByteArray m_copy;              // used when not mapped
+    QByteArray m_copy;  // used when not mapped
 };
 
 // Read-only access to the packaged assets. Keys are relative paths such as

@@ -8,7 +8,6 @@
 
 #include <memory>
 
-
 namespace {
 
 AudioPlayer::Factory &factory()
@@ -18,8 +17,8 @@ AudioPlayer::Factory &factory()
 }
 
 struct MediaLibrary {
-    QStringList folders;                // empty: the usual places
-    MediaBackendFactory make = nullptr; // once loaded
+    QStringList folders;  // empty: the usual places
+    MediaBackendFactory make = nullptr;  // once loaded
     bool warned = false;
 };
 
@@ -59,7 +58,7 @@ MediaBackendFactory mediaBackendFactory()
 
 class MediaAudioPlayer final : public AudioPlayer {
 public:
-    explicit MediaAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
+    explicit MediaAudioPlayer(QObject *parent) : AudioPlayer(parent) { }
 
     ~MediaAudioPlayer() override
     {
@@ -73,7 +72,8 @@ public:
         interruptPending();
         m_pending = std::move(done);
         if (!ensureBackend()) {
-            QMetaObject::invokeMethod(this, [this] { finish(Outcome::Failed, unavailableError()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { finish(Outcome::Failed, unavailableError()); }, Qt::QueuedConnection);
             return;
         }
         m_backend->play(path);

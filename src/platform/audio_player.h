@@ -15,14 +15,14 @@ class AudioPlayer : public QObject {
 public:
     enum class Outcome {
         Started,
-        Rejected,     // the file cannot be loaded as audio; the error text says why
-        Failed,       // the player could not play; the error text says why (short, in Russian)
+        Rejected,  // the file cannot be loaded as audio; the error text says why
+        Failed,  // the player could not play; the error text says why (short, in Russian)
         Interrupted,  // a newer play request or a stop came before the file started
     };
     using PlayDone = std::function<void(Outcome outcome, const QString &error)>;
     using Factory = std::function<AudioPlayer *(QObject *parent)>;
 
-    explicit AudioPlayer(QObject *parent = nullptr) : QObject(parent) {}
+    explicit AudioPlayer(QObject *parent = nullptr) : QObject(parent) { }
 
     // A new player: QMediaPlayer with a QAudioOutput, unless a factory was set.
     static AudioPlayer *create(QObject *parent);

@@ -6,7 +6,9 @@
 
 #include <stdexcept>
 
-DocumentsFolder::DocumentsFolder(QString path) : m_path(std::move(path)) {}
+DocumentsFolder::DocumentsFolder(QString path) : m_path(std::move(path))
+{
+}
 
 DocumentsFolder DocumentsFolder::standard()
 {

@@ -11,9 +11,9 @@
 class MediaBackend {
 public:
     enum class Event {
-        Started,     // the file requested last has loaded and sound has started
-        Rejected,    // the file requested last cannot be loaded as audio, `error` says why
-        Failed,      // the player's error, in `error` (short, in Russian): before the start or while playing
+        Started,  // the file requested last has loaded and sound has started
+        Rejected,  // the file requested last cannot be loaded as audio, `error` says why
+        Failed,  // the player's error, in `error` (short, in Russian): before the start or while playing
         EndOfMedia,  // the file requested last has played to its end
     };
     // Called on the thread that made the backend.

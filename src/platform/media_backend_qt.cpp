@@ -1,6 +1,6 @@
 // The lumora_media library: MediaBackend on QMediaPlayer and QAudioOutput.
-#include "platform/media_backend.h"
 #include "platform/log_categories.h"
+#include "platform/media_backend.h"
 
 #include <QAudioOutput>
 #include <QFile>
@@ -15,7 +15,6 @@
 #else
 #define LUMORA_MEDIA_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
-
 
 namespace {
 
@@ -35,7 +34,7 @@ QString playerErrorText(QMediaPlayer::Error error)
 
 class QtMediaBackend final : public MediaBackend {
 public:
-    explicit QtMediaBackend(Listener listener) : m_listener(std::move(listener)) {}
+    explicit QtMediaBackend(Listener listener) : m_listener(std::move(listener)) { }
 
     ~QtMediaBackend() override
     {
@@ -67,20 +66,25 @@ public:
         auto file = std::make_unique<QFile>(path);
         if (!file->open(QIODevice::ReadOnly)) {
             const QString error = file->error() == QFileDevice::PermissionsError
-                ? playerErrorText(QMediaPlayer::AccessDeniedError) : playerErrorText(QMediaPlayer::ResourceError);
+                ? playerErrorText(QMediaPlayer::AccessDeniedError)
+                : playerErrorText(QMediaPlayer::ResourceError);
             m_player->stop();
-            QMetaObject::invokeMethod(m_context.get(), [this, request, error] {
-                if (request == m_requests && m_phase == Phase::Loading) {
-                    m_phase = Phase::Idle;
-                    m_listener(Event::Failed, error);
-                }
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                m_context.get(),
+                [this, request, error] {
+                    if (request == m_requests && m_phase == Phase::Loading) {
+                        m_phase = Phase::Idle;
+                        m_listener(Event::Failed, error);
+                    }
+                },
+                Qt::QueuedConnection);
             return;
         }
         m_player->setSourceDevice(file.get(), QUrl::fromLocalFile(path));
         m_file = std::move(file);  // the previous one is the player's no more
         m_player->play();
-        QMetaObject::invokeMethod(m_context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
     }
 
     void pause() override
@@ -118,22 +122,24 @@ private:
         m_player = std::make_unique<QMediaPlayer>();
         m_player->setAudioOutput(m_output.get());
         QObject *context = m_context.get();
-        QObject::connect(m_player.get(), &QMediaPlayer::mediaStatusChanged, context, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
-                endOfMedia();
-            else
-                checkStarted();
-        });
+        QObject::connect(
+            m_player.get(), &QMediaPlayer::mediaStatusChanged, context, [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia)
+                    endOfMedia();
+                else
+                    checkStarted();
+            });
         QObject::connect(m_player.get(), &QMediaPlayer::playbackStateChanged, context, [this] { checkStarted(); });
-        QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, context, [this](QMediaPlayer::Error error, const QString &text) {
-            qCDebug(lcAudio) << "player error" << error << text;
-            // GStreamer may report more than one error for one file: the first decides.
-            const Phase phase = std::exchange(m_phase, Phase::Idle);
-            if (phase == Phase::Loading)
-                m_listener(isBadFile(error) ? Event::Rejected : Event::Failed, playerErrorText(error));
-            else if (phase == Phase::Playing || phase == Phase::Paused)
-                m_listener(Event::Failed, playerErrorText(error));
-        });
+        QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, context,
+            [this](QMediaPlayer::Error error, const QString &text) {
+                qCDebug(lcAudio) << "player error" << error << text;
+                // GStreamer may report more than one error for one file: the first decides.
+                const Phase phase = std::exchange(m_phase, Phase::Idle);
+                if (phase == Phase::Loading)
+                    m_listener(isBadFile(error) ? Event::Rejected : Event::Failed, playerErrorText(error));
+                else if (phase == Phase::Playing || phase == Phase::Paused)
+                    m_listener(Event::Failed, playerErrorText(error));
+            });
     }
 
     void checkStarted()
@@ -178,7 +184,7 @@ private:
     // Receives the player's signals; gone first, so none arrives during destruction.
     std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
     std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QFile> m_file;           // the file the player reads
+    std::unique_ptr<QFile> m_file;  // the file the player reads
     std::unique_ptr<QMediaPlayer> m_player;  // destroyed before the file it reads and the output it plays into
     Phase m_phase = Phase::Idle;
     int m_restarts = 0;

@@ -7,7 +7,6 @@
 #include <QSaveFile>
 #include <QSettings>
 
-
 namespace {
 
 QSettings applicationSettings()
@@ -40,7 +39,9 @@ QString transportErrorText(QNetworkReply::NetworkError error, bool headersReceiv
 
 }  // namespace
 
-RecitationFetcher::RecitationFetcher(QObject *parent) : QObject(parent) {}
+RecitationFetcher::RecitationFetcher(QObject *parent) : QObject(parent)
+{
+}
 
 RecitationFetcher::~RecitationFetcher()
 {
@@ -77,14 +78,38 @@ QString RecitationFetcher::addressNotSetText()
         .arg(environmentKey, settingsFilePath());
 }
 
-QString RecitationFetcher::addressInvalidText() { return QStringLiteral("адрес сервера аудио задан неверно"); }
-QString RecitationFetcher::statusText(int status) { return QStringLiteral("Exception: Код сервера %1").arg(status); }
-QString RecitationFetcher::notAudioText() { return QStringLiteral("сервер прислал не аудиофайл"); }
-QString RecitationFetcher::saveFailedText() { return QStringLiteral("не удалось сохранить файл"); }
-QString RecitationFetcher::droppedText() { return QStringLiteral("соединение прервано"); }
-QString RecitationFetcher::noConnectionText() { return QStringLiteral("нет соединения с сервером"); }
-QString RecitationFetcher::hostNotFoundText() { return QStringLiteral("сервер не найден"); }
-QString RecitationFetcher::timeoutText() { return QStringLiteral("сервер не отвечает"); }
+QString RecitationFetcher::addressInvalidText()
+{
+    return QStringLiteral("адрес сервера аудио задан неверно");
+}
+QString RecitationFetcher::statusText(int status)
+{
+    return QStringLiteral("Exception: Код сервера %1").arg(status);
+}
+QString RecitationFetcher::notAudioText()
+{
+    return QStringLiteral("сервер прислал не аудиофайл");
+}
+QString RecitationFetcher::saveFailedText()
+{
+    return QStringLiteral("не удалось сохранить файл");
+}
+QString RecitationFetcher::droppedText()
+{
+    return QStringLiteral("соединение прервано");
+}
+QString RecitationFetcher::noConnectionText()
+{
+    return QStringLiteral("нет соединения с сервером");
+}
+QString RecitationFetcher::hostNotFoundText()
+{
+    return QStringLiteral("сервер не найден");
+}
+QString RecitationFetcher::timeoutText()
+{
+    return QStringLiteral("сервер не отвечает");
+}
 
 namespace {
 
@@ -102,13 +127,12 @@ int mpegFrameLength(const uchar *p)
     const int padding = (p[2] >> 1) & 1;
     if (version == 1 || layer == 3 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3)
         return 0;
-    static constexpr int kbps[2][3][15] = {
-        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+    static constexpr int kbps[2][3][15] = {{{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+                                               {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+                                               {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
         {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
+            {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+            {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}}};
     static constexpr int mpeg1Rates[3] = {44100, 48000, 32000};
     const bool mpeg1 = version == 3;
     const int bitrate = kbps[mpeg1 ? 0 : 1][layer][bitrateIndex] * 1000;
@@ -175,7 +199,8 @@ void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath
     QUrl url;
     const QString error = resolve(remoteName, &url);
     if (!error.isEmpty()) {
-        QMetaObject::invokeMethod(this, [this, filePath, error] { finish(filePath, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, filePath, error] { finish(filePath, error); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(url);

@@ -30,7 +30,7 @@ hb_blob_t *referenceTable(hb_face_t *, hb_tag_t tag, void *userData)
         return hb_blob_get_empty();
     }
     return hb_blob_create(data->constData(), int(data->size()), HB_MEMORY_MODE_READONLY, data,
-                          [](void *p) { delete static_cast<QByteArray *>(p); });
+        [](void *p) { delete static_cast<QByteArray *>(p); });
 }
 
 struct HbFontDeleter {
@@ -42,12 +42,12 @@ hb_font_t *hbFontFor(const QRawFont &font)
 {
     static QHash<QString, std::shared_ptr<hb_font_t>> cache;
     const QString key = font.familyName() + QLatin1Char('\n') + font.styleName() + QLatin1Char('\n')
-                        + QString::number(font.weight()) + QLatin1Char('\n') + QString::number(int(font.style()));
+        + QString::number(font.weight()) + QLatin1Char('\n') + QString::number(int(font.style()));
     auto it = cache.find(key);
     if (it == cache.end()) {
         auto *tables = new QRawFont(font);
-        hb_face_t *face = hb_face_create_for_tables(referenceTable, tables,
-                                                    [](void *p) { delete static_cast<QRawFont *>(p); });
+        hb_face_t *face
+            = hb_face_create_for_tables(referenceTable, tables, [](void *p) { delete static_cast<QRawFont *>(p); });
         hb_face_set_upem(face, unsigned(font.unitsPerEm()));
         hb_font_t *hbFont = hb_font_create(face);
         hb_face_destroy(face);
@@ -61,10 +61,9 @@ bool isBlank(QChar c)
     return c.isSpace() || c.category() == QChar::Other_Format;
 }
 
-} // namespace
+}  // namespace
 
-AyahTextLayout::AyahTextLayout(const QString &text, const QString &family)
-    : m_text(text)
+AyahTextLayout::AyahTextLayout(const QString &text, const QString &family) : m_text(text)
 {
     AppFonts::ensureArabicFonts();
     QFont font(family);
@@ -82,8 +81,8 @@ AyahTextLayout::AyahTextLayout(const QString &text, const QString &family)
     hb_buffer_t *buffer = hb_buffer_create();
     // Character-level clusters keep a mark apart from its letter; merging would lose it.
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()), 0,
-                        int(text.size()));
+    hb_buffer_add_utf16(
+        buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()), 0, int(text.size()));
     hb_buffer_set_direction(buffer, HB_DIRECTION_RTL);
     hb_buffer_set_script(buffer, HB_SCRIPT_ARABIC);
     // The fonts' default language system, not the process locale's: the same glyphs as
@@ -134,11 +133,11 @@ void AyahTextLayout::layout(qreal pixelSize, qreal width)
     struct Line {
         int start, end;
         qreal content;  // width without trailing blanks
-        qreal full;     // width with them
+        qreal full;  // width with them
     };
     QList<Line> lines;
     if (n > 0) {
-        Line line{0, 0, 0, 0};
+        Line line {0, 0, 0, 0};
         QTextBoundaryFinder finder(QTextBoundaryFinder::Line, m_text);
         int segStart = 0;
         while (finder.toNextBoundary() > 0) {
@@ -203,8 +202,8 @@ void AyahTextLayout::layout(qreal pixelSize, qreal width)
     m_lineCount = int(lines.size());
 }
 
-void AyahTextLayout::paint(QPainter *painter, const QPointF &topLeft, const QList<TajweedSpan> &spans,
-                           const QColor &base) const
+void AyahTextLayout::paint(
+    QPainter *painter, const QPointF &topLeft, const QList<TajweedSpan> &spans, const QColor &base) const
 {
     if (m_glyphs.isEmpty())
         return;
@@ -243,8 +242,7 @@ void AyahTextLayout::paint(QPainter *painter, const QPointF &topLeft, const QLis
 
 // ---------------------------------------------------------------------------------------
 
-ArabicTextItem::ArabicTextItem(QQuickItem *parent)
-    : QQuickItem(parent)
+ArabicTextItem::ArabicTextItem(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
 }

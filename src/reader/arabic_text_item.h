@@ -54,8 +54,7 @@ public:
     // Paints with topLeft as the layout's origin; each glyph takes the colour of the span
     // holding its character, base where the span is uncoloured. The glyphs, their order and
     // their positions never depend on the spans.
-    void paint(QPainter *painter, const QPointF &topLeft, const QList<TajweedSpan> &spans,
-               const QColor &base) const;
+    void paint(QPainter *painter, const QPointF &topLeft, const QList<TajweedSpan> &spans, const QColor &base) const;
 
 private:
     struct Shaped {
@@ -67,8 +66,8 @@ private:
     QString m_text;
     QRawFont m_font;
     qreal m_unitsPerEm = 0;
-    QList<Shaped> m_shaped;        // visual order of the whole text as one line
-    QList<qint32> m_charAdvance;   // font units per character
+    QList<Shaped> m_shaped;  // visual order of the whole text as one line
+    QList<qint32> m_charAdvance;  // font units per character
     QList<AyahGlyph> m_glyphs;
     QRectF m_inkRect;
     int m_lineCount = 0;
@@ -133,7 +132,7 @@ private:
 
     AyahTextLayout m_layout;
     QList<TajweedSpan> m_spans;
-    QImage m_image;       // painted on the GUI thread, uploaded in updatePaintNode
-    QRectF m_imageRect;   // item coordinates of m_image
+    QImage m_image;  // painted on the GUI thread, uploaded in updatePaintNode
+    QRectF m_imageRect;  // item coordinates of m_image
     bool m_imageChanged = false;
 };

@@ -1,6 +1,8 @@
 #include "reader/ayah_list_model.h"
 
-AyahListModel::AyahListModel(QObject *parent) : QAbstractListModel(parent) {}
+AyahListModel::AyahListModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
 void AyahListModel::load(int surah)
 {
@@ -30,10 +32,14 @@ QVariant AyahListModel::data(const QModelIndex &index, int role) const
         return {};
     const AyahRecord &ayah = m_ayahs[index.row()];
     switch (role) {
-    case AyahNumRole: return ayah.ayah_num;
-    case ArabicRole: return ayah.arabic;
-    case RussianRole: return ayah.russian;
-    default: return {};
+    case AyahNumRole:
+        return ayah.ayah_num;
+    case ArabicRole:
+        return ayah.arabic;
+    case RussianRole:
+        return ayah.russian;
+    default:
+        return {};
     }
 }
 

@@ -4,7 +4,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-FixedLineHeight::FixedLineHeight(QObject *parent) : QObject(parent) {}
+FixedLineHeight::FixedLineHeight(QObject *parent) : QObject(parent)
+{
+}
 
 void FixedLineHeight::setDocument(QQuickTextDocument *document)
 {

@@ -2,7 +2,9 @@
 
 #include <QTimer>
 
-ListScrollController::ListScrollController(QObject *parent) : QObject(parent) {}
+ListScrollController::ListScrollController(QObject *parent) : QObject(parent)
+{
+}
 
 void ListScrollController::setShown(bool shown)
 {
@@ -69,5 +71,5 @@ void ListScrollController::afterNextFrame(QObject *context, std::function<void()
     }
     // frameSwapped may come from the render thread: queue the call onto the context's thread.
     connect(m_window, &QQuickWindow::frameSwapped, context, std::move(callback),
-            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }

@@ -2,7 +2,9 @@
 
 #include "platform/arabic_fonts.h"
 
-ReadingPreferences::ReadingPreferences(QObject *parent) : QObject(parent) {}
+ReadingPreferences::ReadingPreferences(QObject *parent) : QObject(parent)
+{
+}
 
 void ReadingPreferences::set(const Values &values)
 {
@@ -10,8 +12,7 @@ void ReadingPreferences::set(const Values &values)
     Q_EMIT changed();
 }
 
-template<typename Apply>
-void ReadingPreferences::change(Apply &&apply)
+template<typename Apply> void ReadingPreferences::change(Apply &&apply)
 {
     Values v = m_values;
     apply(v);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
-SettingsSheetState::SettingsSheetState(QObject *parent) : QObject(parent) {}
+SettingsSheetState::SettingsSheetState(QObject *parent) : QObject(parent)
+{
+}
 
 void SettingsSheetState::setPager(SurahPageState *pager)
 {
@@ -18,15 +20,14 @@ QString SettingsSheetState::sizeLabel(qreal size)
     return QString::number(qint64(std::round(size)));
 }
 
-template<typename Change>
-void SettingsSheetState::change(Change &&apply)
+template<typename Change> void SettingsSheetState::change(Change &&apply)
 {
     if (!m_pager)
         return;
     ReadingPreferences::Values p = m_pager->preferences()->values();
     apply(p);
-    m_pager->onSettingsChanged(p.showTajweed, p.showArabic, p.showTranslation, p.arabicFontSize,
-                               p.translationFontSize, p.arabicFont);
+    m_pager->onSettingsChanged(
+        p.showTajweed, p.showArabic, p.showTranslation, p.arabicFontSize, p.translationFontSize, p.arabicFont);
 }
 
 void SettingsSheetState::setShowArabic(bool on)

@@ -172,9 +172,8 @@ void SurahContentViewState::viewReady()
     m_viewReady = true;
     if (m_initialAyah <= 0)
         return;
-    _scrollController->afterNextFrame(this, [this] {
-        QTimer::singleShot(initialScrollDelayMs, this, &SurahContentViewState::scrollToInitialAyah);
-    });
+    _scrollController->afterNextFrame(
+        this, [this] { QTimer::singleShot(initialScrollDelayMs, this, &SurahContentViewState::scrollToInitialAyah); });
 }
 
 void SurahContentViewState::scrollToInitialAyah()
@@ -415,7 +414,6 @@ void SurahContentViewState::showTafsirDialog(int ayah)
     // Looked up again every time: nothing is cached.
     const int request = ++m_tafsirRequests;
     Q_EMIT tafsirLoadingRequested(request);
-    QuranDatabase::getTafsir(m_surahNumber, ayah, this, [this, request, ayah](const QString &text) {
-        Q_EMIT tafsirReady(request, tafsirTitle(ayah), text);
-    });
+    QuranDatabase::getTafsir(m_surahNumber, ayah, this,
+        [this, request, ayah](const QString &text) { Q_EMIT tafsirReady(request, tafsirTitle(ayah), text); });
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ui/snack_bar_host.h"
 #include "platform/audio_player.h"
 #include "platform/documents_folder.h"
 #include "platform/recitation_fetcher.h"
 #include "reader/ayah_list_model.h"
 #include "reader/list_scroll_controller.h"
+#include "ui/snack_bar_host.h"
 
 #include <QObject>
 #include <QPointer>
@@ -150,7 +150,7 @@ private:
     int _currentAyah = 0;
     bool _showAudioControls = false;
     bool _repeatAyah = false;
-    int m_prefetching = 0;     // the ayah fetched in the background now, 0: none
+    int m_prefetching = 0;  // the ayah fetched in the background now, 0: none
     int m_lastPrefetched = 0;  // the ayah fetched in the background last: not tried twice
     bool m_viewReady = false;
     int m_tafsirRequests = 0;

@@ -40,9 +40,8 @@ int SurahPageState::initialAyahFor(int index) const
     return index + 1 == m_surahNumber ? m_initialAyah : 0;
 }
 
-void SurahPageState::onSettingsChanged(bool showTajweed, bool showArabic, bool showTranslation,
-                                       qreal arabicFontSize, qreal translationFontSize,
-                                       const QString &arabicFont)
+void SurahPageState::onSettingsChanged(bool showTajweed, bool showArabic, bool showTranslation, qreal arabicFontSize,
+    qreal translationFontSize, const QString &arabicFont)
 {
     m_preferences.set({showTajweed, showArabic, showTranslation, arabicFontSize, translationFontSize, arabicFont});
 }

@@ -35,9 +35,8 @@ public:
     Q_INVOKABLE int initialAyahFor(int index) const;
 
     // The one way the sheet changes the preferences; all six, in this order, one change.
-    Q_INVOKABLE void onSettingsChanged(bool showTajweed, bool showArabic, bool showTranslation,
-                                       qreal arabicFontSize, qreal translationFontSize,
-                                       const QString &arabicFont);
+    Q_INVOKABLE void onSettingsChanged(bool showTajweed, bool showArabic, bool showTranslation, qreal arabicFontSize,
+        qreal translationFontSize, const QString &arabicFont);
 
 Q_SIGNALS:
     void openedChanged();

@@ -2,15 +2,14 @@
 #include "platform/log_categories.h"
 
 #include "platform/asset_bundle.h"
-#include "search/search_tokenizer.h"
 #include "search/search_index_format.h"
+#include "search/search_tokenizer.h"
 
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <utility>
-
 
 namespace {
 QString &configuredLocation()
@@ -32,7 +31,9 @@ QString SearchIndex::location()
     return configuredLocation();
 }
 
-SearchIndex::SearchIndex(QString path) : m_path(std::move(path)) {}
+SearchIndex::SearchIndex(QString path) : m_path(std::move(path))
+{
+}
 
 SearchIndex::~SearchIndex()
 {
@@ -114,7 +115,7 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     if (!open())
         return false;
     static const std::string sql = std::string("SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY ")
-                                   + SearchIndexFormat::ranking + ", rowid";
+        + SearchIndexFormat::ranking + ", rowid";
     sqlite3_stmt *st = prepare(m_search, sql.c_str());
     if (!st)
         return false;

@@ -16,7 +16,7 @@ inline constexpr std::size_t maxTokenLetters = 64;
 
 struct Reference {
     int surah = 0;  // 1..114, or 0 when the text is no reference
-    int ayah = 0;   // 0 for a surah alone
+    int ayah = 0;  // 0 for a surah alone
 };
 
 struct Query {

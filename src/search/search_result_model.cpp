@@ -5,7 +5,9 @@
 
 #include <utility>
 
-SearchResultModel::SearchResultModel(QObject *parent) : QAbstractListModel(parent) {}
+SearchResultModel::SearchResultModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
 int SearchResultModel::rowCount(const QModelIndex &parent) const
 {
@@ -57,28 +59,36 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= int(m_rows.size()))
         return {};
     const SearchResult &r = role == KindRole || role == SurahRole || role == AyahRole ? m_rows[std::size_t(index.row())]
-                                                                                       : built(index.row());
+                                                                                      : built(index.row());
     const bool knownSurah = r.surah >= 1 && r.surah <= QuranInfo::surahCount;
     switch (role) {
-    case KindRole: return r.kind == SearchResult::Surah ? QStringLiteral("surah") : QStringLiteral("ayah");
-    case SurahRole: return r.surah;
-    case AyahRole: return r.ayah;
+    case KindRole:
+        return r.kind == SearchResult::Surah ? QStringLiteral("surah") : QStringLiteral("ayah");
+    case SurahRole:
+        return r.surah;
+    case AyahRole:
+        return r.ayah;
     case TitleRole:
         return knownSurah ? QuranInfo::surahCatalogue[std::size_t(r.surah - 1)].name.toString() : QString();
     case ReferenceRole:
         return r.kind == SearchResult::Surah ? QStringLiteral("Сура %1").arg(r.surah)
                                              : QStringLiteral("%1:%2").arg(r.surah).arg(r.ayah);
-    case TagsRole: return tagsOf(r);
-    case ArabicRole: return r.arabic;
-    case TranslationRole: return r.translation;
-    case TafsirRole: return r.tafsir;
-    default: return {};
+    case TagsRole:
+        return tagsOf(r);
+    case ArabicRole:
+        return r.arabic;
+    case TranslationRole:
+        return r.translation;
+    case TafsirRole:
+        return r.tafsir;
+    default:
+        return {};
     }
 }
 
 QHash<int, QByteArray> SearchResultModel::roleNames() const
 {
-    return {{KindRole, "kind"},           {SurahRole, "surah"},         {AyahRole, "ayah"},
-            {TitleRole, "title"},         {ReferenceRole, "reference"}, {TagsRole, "tags"},
-            {ArabicRole, "arabicSnippet"}, {TranslationRole, "translationSnippet"}, {TafsirRole, "tafsirSnippet"}};
+    return {{KindRole, "kind"}, {SurahRole, "surah"}, {AyahRole, "ayah"}, {TitleRole, "title"},
+        {ReferenceRole, "reference"}, {TagsRole, "tags"}, {ArabicRole, "arabicSnippet"},
+        {TranslationRole, "translationSnippet"}, {TafsirRole, "tafsirSnippet"}};
 }

@@ -16,8 +16,8 @@ struct SearchResult {
     bool reference = false;  // the ayah the query names ("2:255")
 
     bool built = false;
-    int sources = 0;         // SearchIndex::Source bits
-    QString arabic;          // styled text, the matched words marked
+    int sources = 0;  // SearchIndex::Source bits
+    QString arabic;  // styled text, the matched words marked
     QString translation;
     QString tafsir;
 };

@@ -16,7 +16,7 @@ struct Word {
 
 class Words : public SearchText::TokenSink {
 public:
-    explicit Words(const std::vector<std::string> &tokens) : m_tokens(tokens) {}
+    explicit Words(const std::vector<std::string> &tokens) : m_tokens(tokens) { }
     bool token(std::string_view folded, std::size_t start, std::size_t end, bool colocated) override
     {
         if (!colocated || words.empty())

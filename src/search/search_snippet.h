@@ -17,7 +17,7 @@ inline constexpr char markClose = '\x03';
 inline constexpr std::string_view ellipsis = "\u2026";
 
 struct Snippet {
-    std::string text;      // with markers; "…" where the text goes on
+    std::string text;  // with markers; "…" where the text goes on
     bool allWords = false;  // every query word begins a word of the text
     bool anyWord = false;
 };

@@ -44,9 +44,9 @@ const std::array<SurahName, QuranInfo::surahCount> &surahNames()
 
 bool isArticle(std::string_view w)
 {
-    static const std::string articles[] = {SearchText::fold("аль"), SearchText::fold("ан"), SearchText::fold("ат"),
-                                           SearchText::fold("ар"),  SearchText::fold("аш"), SearchText::fold("ас"),
-                                           SearchText::fold("аз"),  SearchText::fold("ад")};
+    static const std::string articles[]
+        = {SearchText::fold("аль"), SearchText::fold("ан"), SearchText::fold("ат"), SearchText::fold("ар"),
+            SearchText::fold("аш"), SearchText::fold("ас"), SearchText::fold("аз"), SearchText::fold("ад")};
     for (const std::string &a : articles)
         if (w == a)
             return true;
@@ -90,13 +90,29 @@ QString styled(const std::string &snippet, bool bold)
     out.reserve(text.size() + 64);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case SearchSnippet::markOpen: out += bold ? QStringLiteral("<b><font color=\"#8AB4F8\">") : QStringLiteral("<font color=\"#8AB4F8\">"); break;
-        case SearchSnippet::markClose: out += bold ? QStringLiteral("</font></b>") : QStringLiteral("</font>"); break;
-        case '&': out += QStringLiteral("&amp;"); break;
-        case '<': out += QStringLiteral("&lt;"); break;
-        case '>': out += QStringLiteral("&gt;"); break;
-        case '\n': case '\r': case '\t': out += QLatin1Char(' '); break;
-        default: out += c; break;
+        case SearchSnippet::markOpen:
+            out += bold ? QStringLiteral("<b><font color=\"#8AB4F8\">") : QStringLiteral("<font color=\"#8AB4F8\">");
+            break;
+        case SearchSnippet::markClose:
+            out += bold ? QStringLiteral("</font></b>") : QStringLiteral("</font>");
+            break;
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '\n':
+        case '\r':
+        case '\t':
+            out += QLatin1Char(' ');
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -105,7 +121,9 @@ QString styled(const std::string &snippet, bool bold)
 }  // namespace
 
 // The index's place is read now; the file is opened on the first search.
-SearchState::SearchState(QObject *parent) : QObject(parent), m_indexPath(SearchIndex::location()), m_results(this) {}
+SearchState::SearchState(QObject *parent) : QObject(parent), m_indexPath(SearchIndex::location()), m_results(this)
+{
+}
 
 SearchState::~SearchState() = default;
 
@@ -144,7 +162,7 @@ void SearchState::run()
         } else {
             const SearchQuery::Reference ref = q.reference;
             const bool refAyah = ref.surah > 0 && ref.ayah > 0
-                                 && ref.ayah <= QuranInfo::surahCatalogue[std::size_t(ref.surah - 1)].ayahs;
+                && ref.ayah <= QuranInfo::surahCatalogue[std::size_t(ref.surah - 1)].ayahs;
             if (ref.surah > 0 && ref.ayah == 0)
                 rows.push_back(resultRow(SearchResult::Surah, ref.surah, 0));
             if (refAyah)
@@ -190,11 +208,11 @@ void SearchState::build(SearchResult &r) const
     // Where the ayah matched: the texts holding every word, or, when the words are spread over
     // its texts, those holding any. The ayah a reference names shows its text and translation
     // whatever the words.
-    r.sources = (arabic.allWords ? SearchIndex::ArabicSource : 0) | (russian.allWords ? SearchIndex::TranslationSource : 0)
-                | (tafsir.allWords ? SearchIndex::TafsirSource : 0);
+    r.sources = (arabic.allWords ? SearchIndex::ArabicSource : 0)
+        | (russian.allWords ? SearchIndex::TranslationSource : 0) | (tafsir.allWords ? SearchIndex::TafsirSource : 0);
     if (r.sources == 0)
-        r.sources = (arabic.anyWord ? SearchIndex::ArabicSource : 0) | (russian.anyWord ? SearchIndex::TranslationSource : 0)
-                    | (tafsir.anyWord ? SearchIndex::TafsirSource : 0);
+        r.sources = (arabic.anyWord ? SearchIndex::ArabicSource : 0)
+            | (russian.anyWord ? SearchIndex::TranslationSource : 0) | (tafsir.anyWord ? SearchIndex::TafsirSource : 0);
     if (r.reference || (r.sources & SearchIndex::ArabicSource))
         r.arabic = styled(arabic.text, false);
     if (r.reference || (r.sources & SearchIndex::TranslationSource))

@@ -80,17 +80,17 @@ void append(std::string &out, char32_t cp)
 // Marks inside a word that folding drops: they never separate words.
 bool isMark(char32_t c)
 {
-    return (c >= 0x0300 && c <= 0x036F)      // combining diacritics (a stress mark on а́)
-        || (c >= 0x0483 && c <= 0x0489)      // Cyrillic combining marks
-        || (c >= 0x0610 && c <= 0x061A)      // Arabic honorific signs
-        || (c >= 0x064B && c <= 0x065F)      // harakat, tanwin, shadda, sukun, maddah, hamza marks
-        || c == 0x0640                       // tatweel
-        || c == 0x0670                       // superscript alef
-        || (c >= 0x06D6 && c <= 0x06ED)      // small high letters and signs
-        || (c >= 0x08D3 && c <= 0x08FF)      // extended Arabic marks
-        || c == 0x00AD                       // soft hyphen
-        || (c >= 0x200B && c <= 0x200F)      // zero-width and direction marks
-        || (c >= 0xFE00 && c <= 0xFE0F)      // variation selectors
+    return (c >= 0x0300 && c <= 0x036F)  // combining diacritics (a stress mark on а́)
+        || (c >= 0x0483 && c <= 0x0489)  // Cyrillic combining marks
+        || (c >= 0x0610 && c <= 0x061A)  // Arabic honorific signs
+        || (c >= 0x064B && c <= 0x065F)  // harakat, tanwin, shadda, sukun, maddah, hamza marks
+        || c == 0x0640  // tatweel
+        || c == 0x0670  // superscript alef
+        || (c >= 0x06D6 && c <= 0x06ED)  // small high letters and signs
+        || (c >= 0x08D3 && c <= 0x08FF)  // extended Arabic marks
+        || c == 0x00AD  // soft hyphen
+        || (c >= 0x200B && c <= 0x200F)  // zero-width and direction marks
+        || (c >= 0xFE00 && c <= 0xFE0F)  // variation selectors
         || (c >= 0xFE20 && c <= 0xFE2F) || c == 0xFEFF;
 }
 
@@ -99,13 +99,11 @@ bool isSeparator(char32_t c)
     if (c < 0x80)
         return !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
     return (c >= 0x0080 && c <= 0x00BF) || c == 0x00D7 || c == 0x00F7
-        || (c >= 0x2000 && c <= 0x2BFF && !isMark(c))                    // punctuation, symbols
-        || (c >= 0x3000 && c <= 0x303F)
-        || c == 0x060C || c == 0x060D || c == 0x061B || c == 0x061E || c == 0x061F
-        || (c >= 0x066A && c <= 0x066D) || c == 0x06D4 || c == 0x06DD || c == 0x06DE || c == 0x06E9
-        || c == 0xFD3E || c == 0xFD3F || (c >= 0xFE10 && c <= 0xFE1F) || (c >= 0xFE30 && c <= 0xFE6F)
-        || (c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20)
-        || (c >= 0xE000 && c <= 0xF8FF)                                   // private use
+        || (c >= 0x2000 && c <= 0x2BFF && !isMark(c))  // punctuation, symbols
+        || (c >= 0x3000 && c <= 0x303F) || c == 0x060C || c == 0x060D || c == 0x061B || c == 0x061E || c == 0x061F
+        || (c >= 0x066A && c <= 0x066D) || c == 0x06D4 || c == 0x06DD || c == 0x06DE || c == 0x06E9 || c == 0xFD3E
+        || c == 0xFD3F || (c >= 0xFE10 && c <= 0xFE1F) || (c >= 0xFE30 && c <= 0xFE6F) || (c >= 0xFF00 && c <= 0xFF0F)
+        || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xE000 && c <= 0xF8FF)  // private use
         || c >= 0x1F000 || c == kInvalid || c == 0xFFFC;
 }
 
@@ -127,15 +125,45 @@ void foldLetter(char32_t c, std::string &out)
     else if (c >= 0x0400 && c <= 0x040F)
         c += 0x50;
     switch (c) {
-    case 0x0451: c = 0x0435; break;  // ё
-    case 0x0622: case 0x0623: case 0x0625: case 0x0671: case 0x0672: case 0x0673: case 0x0675:
-        c = 0x0627; break;           // alef with hamza, madda or wasla
-    case 0x0624: c = 0x0648; break;  // ؤ
-    case 0x0626: case 0x0649: case 0x06CC: case 0x06D0: c = 0x064A; break;  // ئ ى ی ې
-    case 0x0629: case 0x06C0: case 0x06D5: case 0x06BE: c = 0x0647; break;  // ة ۀ ە ھ
-    case 0x06A9: c = 0x0643; break;  // ک
-    case 0xFEF5: case 0xFEF6: case 0xFEF7: case 0xFEF8: case 0xFEF9: case 0xFEFA: case 0xFEFB: case 0xFEFC:
-        append(out, 0x0644);         // lam-alef ligatures
+    case 0x0451:
+        c = 0x0435;
+        break;  // ё
+    case 0x0622:
+    case 0x0623:
+    case 0x0625:
+    case 0x0671:
+    case 0x0672:
+    case 0x0673:
+    case 0x0675:
+        c = 0x0627;
+        break;  // alef with hamza, madda or wasla
+    case 0x0624:
+        c = 0x0648;
+        break;  // ؤ
+    case 0x0626:
+    case 0x0649:
+    case 0x06CC:
+    case 0x06D0:
+        c = 0x064A;
+        break;  // ئ ى ی ې
+    case 0x0629:
+    case 0x06C0:
+    case 0x06D5:
+    case 0x06BE:
+        c = 0x0647;
+        break;  // ة ۀ ە ھ
+    case 0x06A9:
+        c = 0x0643;
+        break;  // ک
+    case 0xFEF5:
+    case 0xFEF6:
+    case 0xFEF7:
+    case 0xFEF8:
+    case 0xFEF9:
+    case 0xFEFA:
+    case 0xFEFB:
+    case 0xFEFC:
+        append(out, 0x0644);  // lam-alef ligatures
         c = 0x0627;
         break;
     default:
@@ -242,8 +270,8 @@ std::u32string standardLetters(const std::vector<Letter> &w, std::size_t &split)
             break;
         case kYeh: {
             // The vocative written joined: يَٰٓأَيُّهَا, يَـٰٓأَيُّهَا, وَيَٰقَوۡمِ
-            const bool daggerOnTatweel = i + 1 < w.size() && w[i + 1].base == kTatweel
-                                         && w[i + 1].has(kSuperscriptAlef) && !w[i + 1].has(0x0654);
+            const bool daggerOnTatweel = i + 1 < w.size() && w[i + 1].base == kTatweel && w[i + 1].has(kSuperscriptAlef)
+                && !w[i + 1].has(0x0654);
             if ((dagger || daggerOnTatweel) && i + 1 < w.size()
                 && (i == 0 || (i == 1 && (w[0].base == kWaw || w[0].base == 0x0641)))) {
                 out += kYeh;
@@ -325,7 +353,7 @@ std::string standardFolded(const std::vector<CodePoint> &cps, std::size_t from, 
 
 class Tokenizer {
 public:
-    Tokenizer(std::string_view s, Mode mode, TokenSink &sink) : m_s(s), m_mode(mode), m_sink(sink) {}
+    Tokenizer(std::string_view s, Mode mode, TokenSink &sink) : m_s(s), m_mode(mode), m_sink(sink) { }
 
     void run()
     {
@@ -372,7 +400,7 @@ private:
             if (!standard.empty() && standard != plain) {
                 if (split != std::string::npos) {
                     go = m_sink.token(std::string_view(standard).substr(0, split), m_wordStart, end, any)
-                         && m_sink.token(std::string_view(standard).substr(split), m_wordStart, end, true);
+                        && m_sink.token(std::string_view(standard).substr(split), m_wordStart, end, true);
                 } else {
                     go = m_sink.token(standard, m_wordStart, end, any);
                 }
@@ -392,7 +420,7 @@ private:
 
 class Collect : public TokenSink {
 public:
-    Collect(std::size_t maxTokens, std::size_t maxLetters) : m_max(maxTokens), m_maxLetters(maxLetters) {}
+    Collect(std::size_t maxTokens, std::size_t maxLetters) : m_max(maxTokens), m_maxLetters(maxLetters) { }
     bool token(std::string_view folded, std::size_t, std::size_t, bool) override
     {
         std::size_t i = 0, letters = 0;

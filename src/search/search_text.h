@@ -30,7 +30,7 @@ public:
 };
 
 enum class Mode {
-    Query,     // one token per word
+    Query,  // one token per word
     Document,  // Arabic words add their standard-spelling variants
 };
 
@@ -38,8 +38,8 @@ enum class Mode {
 void tokenize(std::string_view utf8, Mode mode, TokenSink &sink);
 
 // The folded tokens of a query, at most maxTokens of at most maxTokenLetters code points each.
-std::vector<std::string> queryTokens(std::string_view utf8, std::size_t maxTokens = 16,
-                                     std::size_t maxTokenLetters = 64);
+std::vector<std::string> queryTokens(
+    std::string_view utf8, std::size_t maxTokens = 16, std::size_t maxTokenLetters = 64);
 
 // The query folding of a text: its tokens joined by single spaces.
 std::string fold(std::string_view utf8);

@@ -10,15 +10,15 @@ namespace SearchTokenizer {
 namespace {
 
 // One tokenizer instance per table; it holds nothing.
-struct Instance {};
+struct Instance { };
 
 class Forward : public SearchText::TokenSink {
 public:
-    Forward(void *ctx, int (*xToken)(void *, int, const char *, int, int, int)) : m_ctx(ctx), m_xToken(xToken) {}
+    Forward(void *ctx, int (*xToken)(void *, int, const char *, int, int, int)) : m_ctx(ctx), m_xToken(xToken) { }
     bool token(std::string_view folded, std::size_t start, std::size_t end, bool colocated) override
     {
-        status = m_xToken(m_ctx, colocated ? FTS5_TOKEN_COLOCATED : 0, folded.data(), int(folded.size()), int(start),
-                          int(end));
+        status = m_xToken(
+            m_ctx, colocated ? FTS5_TOKEN_COLOCATED : 0, folded.data(), int(folded.size()), int(start), int(end));
         return status == SQLITE_OK;
     }
     int status = SQLITE_OK;
@@ -41,7 +41,7 @@ void destroy(Fts5Tokenizer *t)
 }
 
 int tokenize(Fts5Tokenizer *, void *ctx, int flags, const char *text, int length,
-             int (*xToken)(void *, int, const char *, int, int, int))
+    int (*xToken)(void *, int, const char *, int, int, int))
 {
     if (!text || length <= 0)
         return SQLITE_OK;
@@ -75,7 +75,7 @@ bool registerOn(sqlite3 *db)
     fts5_api *fts5 = api(db);
     if (!fts5)
         return false;
-    fts5_tokenizer tokenizer{create, destroy, tokenize};
+    fts5_tokenizer tokenizer {create, destroy, tokenize};
     return fts5->xCreateTokenizer(fts5, name, nullptr, &tokenizer, nullptr) == SQLITE_OK;
 }
 

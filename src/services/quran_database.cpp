@@ -17,7 +17,6 @@
 #include <optional>
 #include <stdexcept>
 
-
 TextAsset QuranDatabase::_arabicText;
 TextAsset QuranDatabase::_russianTranslation;
 sqlite3 *QuranDatabase::_database = nullptr;
@@ -157,7 +156,7 @@ std::optional<qint64> versionOf(sqlite3 *db)
     return ok ? std::optional<qint64>(version) : std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 TextAsset QuranDatabase::loadTextAsset(const AssetBundle &assets, const QString &key)
 {
@@ -203,7 +202,8 @@ void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder 
                     const std::optional<qint64> latest = versionOf(packaged);
                     sqlite3_close(packaged);
                     if (latest && *latest > *version)
-                        outdated = QStringLiteral("version %1 is older than the packaged %2").arg(*version).arg(*latest);
+                        outdated
+                            = QStringLiteral("version %1 is older than the packaged %2").arg(*version).arg(*latest);
                 }
             }
         }
@@ -212,9 +212,11 @@ void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder 
             handle = nullptr;
             writeWholeFile(path, assets.load(databaseAsset));
             if (!damage.isEmpty())
-                qCWarning(lcTextStore).noquote() << "Replaced the tafsir database" << path << "from the packaged one:" << damage;
+                qCWarning(lcTextStore).noquote()
+                    << "Replaced the tafsir database" << path << "from the packaged one:" << damage;
             else
-                qCInfo(lcTextStore).noquote() << "Replaced the tafsir database" << path << "from the packaged one:" << outdated;
+                qCInfo(lcTextStore).noquote()
+                    << "Replaced the tafsir database" << path << "from the packaged one:" << outdated;
         } else {
             keptCopy = true;
         }
@@ -319,7 +321,7 @@ QList<AyahRecord> QuranDatabase::getAyahsForSurah(int surah, QString *error)
     auto malformed = [&](const QString &what) {
         if (error)
             *error = what;
-        return QList<AyahRecord>{};
+        return QList<AyahRecord> {};
     };
     // A JSON null counts as absent.
     const bool hasArabic = arabic && arabic->kind != TextAsset::Kind::Null;
@@ -340,9 +342,11 @@ QList<AyahRecord> QuranDatabase::getAyahsForSurah(int surah, QString *error)
     if (badRussian >= ayahs)
         badRussian = -1;
     if (badRussian >= 0 && (badArabic < 0 || badRussian < badArabic))
-        return malformed("ayah " + QString::number(badRussian + 1) + " of surah " + key + " of the translation is not a text");
+        return malformed(
+            "ayah " + QString::number(badRussian + 1) + " of surah " + key + " of the translation is not a text");
     if (badArabic >= 0)
-        return malformed("ayah " + QString::number(badArabic + 1) + " of surah " + key + " of the Arabic text is not a text");
+        return malformed(
+            "ayah " + QString::number(badArabic + 1) + " of surah " + key + " of the Arabic text is not a text");
 
     QList<AyahRecord> records;
     records.reserve(a.size());
@@ -356,8 +360,8 @@ QString QuranDatabase::lookupTafsir(int surah, int ayah)
     if (!_database)
         return tafsirNotInitialized;
     sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(_database, "SELECT text FROM tafsir WHERE surah = ?1 AND ayah = ?2", -1,
-                                &statement, nullptr);
+    int rc = sqlite3_prepare_v2(
+        _database, "SELECT text FROM tafsir WHERE surah = ?1 AND ayah = ?2", -1, &statement, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_bind_int(statement, 1, surah);
         sqlite3_bind_int(statement, 2, ayah);

@@ -47,8 +47,7 @@ public:
 
     // Completes later on the event loop with exactly one text, never with a failure.
     // `done` is not called if `context` is destroyed first.
-    static void getTafsir(int surah, int ayah, const QObject *context,
-                          std::function<void(const QString &)> done);
+    static void getTafsir(int surah, int ayah, const QObject *context, std::function<void(const QString &)> done);
 
     static bool isDatabaseOpen() { return _database != nullptr; }
     // Waits for the check of the copy's pages that initialize starts in the background, and

@@ -5,7 +5,7 @@
 
 int QuranInfo::getRuku(int surah, int ayah)
 {
-    const AyahPosition position{surah, ayah};
+    const AyahPosition position {surah, ayah};
     for (int i = 0; i < rukuCount; ++i) {
         if (position < rukuStarts[i])
             return i;
@@ -17,9 +17,9 @@ int QuranInfo::pageOf(int surah, int ayah)
 {
     if (surah < 1 || surah > surahCount || ayah < 1)
         return -1;
-    const AyahPosition position{surah, ayah};
+    const AyahPosition position {surah, ayah};
     int i = surahStartPage[surah - 1] - 1;
-    while (i < pageCount && !(position < AyahPosition{pageStartSurah[i], pageStartAyah[i]}))
+    while (i < pageCount && !(position < AyahPosition {pageStartSurah[i], pageStartAyah[i]}))
         ++i;
     return i;
 }

@@ -15,9 +15,9 @@ struct AyahPosition {
 
 struct SurahRecord {
     int num;
-    QStringView name;        // Russian transliteration
+    QStringView name;  // Russian transliteration
     QStringView translated;  // Russian meaning of the name
-    QStringView type;        // "Мекканская" or "Мединская"
+    QStringView type;  // "Мекканская" or "Мединская"
     int ayahs;
     QStringView arabic;
 };
@@ -34,11 +34,11 @@ public:
     static constexpr int hizbCount = 60;
 
     static const std::array<SurahRecord, surahCount> surahCatalogue;  // index: surah - 1
-    static const std::array<AyahPosition, rukuCount> rukuStarts;      // index: ruku - 1
-    static const std::array<int, pageCount> pageStartSurah;           // index: page - 1
-    static const std::array<int, pageCount> pageStartAyah;            // index: page - 1
-    static const std::array<int, surahCount> surahStartPage;          // index: surah - 1
-    static const std::array<int, juzCount> juzStartPage;              // index: juz - 1
+    static const std::array<AyahPosition, rukuCount> rukuStarts;  // index: ruku - 1
+    static const std::array<int, pageCount> pageStartSurah;  // index: page - 1
+    static const std::array<int, pageCount> pageStartAyah;  // index: page - 1
+    static const std::array<int, surahCount> surahStartPage;  // index: surah - 1
+    static const std::array<int, juzCount> juzStartPage;  // index: juz - 1
 
     // Number of the ruku holding the position: 0 before (1, 1), 558 after the last start.
     static int getRuku(int surah, int ayah);

@@ -35,16 +35,20 @@
 // Class W: small high pause signs.
 #define TJ_W u"[\u06DB\u06DA\u06D7\u06D6\u06D9\u06D8]"
 
-const TajweedRegex TajweedParser::regexGhunna{u"[\u0646|\u0645]\u0651"};
-const TajweedRegex TajweedParser::regexQalqala{
+const TajweedRegex TajweedParser::regexGhunna {u"[\u0646|\u0645]\u0651"};
+const TajweedRegex TajweedParser::regexQalqala {
     u"[\u0642\u0637\u0628\u062C\u062F](\u0652|\u06E1|[^\u0647]?[^\u0647\u044B\u0430]?[^\u0647\u044B\u0430]$)"};
-const TajweedRegex TajweedParser::regexIqlab{u"[\u06E2\u06ED]" TJ_S u"?" TJ_W u"? ?\u0628"};
-const TajweedRegex TajweedParser::regexIdgham{
-    u"(" TJ_N TJ_S u"?" TJ_W u"? [\u0646\u0645\u064A\u0648]\u0651?)|\u0645[\u0652\u06DB\u06DA\u06D7\u06D6\u06D9\u06D8\u06E1]? \u0645"};
-const TajweedRegex TajweedParser::regexIdghamWithoutGhunna{TJ_N TJ_S u"?" TJ_W u"? [\u0631\u0644]"};
-const TajweedRegex TajweedParser::regexIkhfa{
-    u"(" TJ_N TJ_S u"?" TJ_W
-    u"? ?[\u0635\u0630\u062B\u0643\u062C\u0634\u0642\u0633\u062F\u0637\u0632\u0641\u062A\u0636\u0638\u06A9])|\u0645[\u0652\u06E1]? ?\u0628"};
+const TajweedRegex TajweedParser::regexIqlab {u"[\u06E2\u06ED]" TJ_S u"?" TJ_W u"? ?\u0628"};
+const TajweedRegex TajweedParser::regexIdgham {
+    u"(" TJ_N TJ_S u"?" TJ_W u"? "
+                             u"[\u0646\u0645\u064A\u0648]\u0651?)|\u0645["
+                             u"\u0652\u06DB\u06DA\u06D7\u06D6\u06D9\u06D8\u06E1]? \u0645"};
+const TajweedRegex TajweedParser::regexIdghamWithoutGhunna {TJ_N TJ_S u"?" TJ_W u"? [\u0631\u0644]"};
+const TajweedRegex TajweedParser::regexIkhfa {
+    u"(" TJ_N TJ_S u"?" TJ_W u"? "
+                             u"?["
+                             u"\u0635\u0630\u062B\u0643\u062C\u0634\u0642\u0633\u062F\u0637\u0632\u0641\u062A\u0636"
+                             u"\u0638\u06A9])|\u0645[\u0652\u06E1]? ?\u0628"};
 
 #undef TJ_N
 #undef TJ_S
@@ -86,9 +90,7 @@ const void *TajweedRegex::compiled() const
         // Anchored: the search loop over start positions is ours (TajweedParser skips positions
         // where an expression cannot begin); at a given position the match is the same.
         pcre2_code_16 *code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(m_pattern), PCRE2_ZERO_TERMINATED,
-                                               PCRE2_ANCHORED | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF
-                                                   | PCRE2_NEVER_UCP,
-                                               &error, &offset, nullptr);
+            PCRE2_ANCHORED | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP, &error, &offset, nullptr);
         // The patterns are fixed; a failure here is a programming error.
         Q_ASSERT_X(code, "TajweedRegex", "pattern does not compile");
         if (code)
@@ -118,14 +120,14 @@ namespace {
 
 enum Rule { Ghunna, Qalqala, Iqlab, Idgham, IdghamWithoutGhunna, Ikhfa, RuleCount };
 
-constexpr std::array<QRgb, RuleCount> kColours = {0xFFFF5722, 0xFF4CAF50, 0xFF9C27B0,
-                                                  0xFF2196F3, 0xFF03A9F4, 0xFFE91E63};
+constexpr std::array<QRgb, RuleCount> kColours
+    = {0xFFFF5722, 0xFF4CAF50, 0xFF9C27B0, 0xFF2196F3, 0xFF03A9F4, 0xFFE91E63};
 
 const std::array<const TajweedRegex *, RuleCount> &expressions()
 {
-    static const std::array<const TajweedRegex *, RuleCount> all = {
-        &TajweedParser::regexGhunna, &TajweedParser::regexQalqala, &TajweedParser::regexIqlab,
-        &TajweedParser::regexIdgham, &TajweedParser::regexIdghamWithoutGhunna, &TajweedParser::regexIkhfa};
+    static const std::array<const TajweedRegex *, RuleCount> all
+        = {&TajweedParser::regexGhunna, &TajweedParser::regexQalqala, &TajweedParser::regexIqlab,
+            &TajweedParser::regexIdgham, &TajweedParser::regexIdghamWithoutGhunna, &TajweedParser::regexIkhfa};
     return all;
 }
 
@@ -140,23 +142,23 @@ constexpr char16_t kBeh = 0x0628;
 // disjoint, so a greedy walk over the optional items finds the only path a match could take;
 // the checks are necessary conditions only, the expression decides.
 enum : quint16 {
-    StartGhunna = 1 << 0,   // noon, meem, '|'
+    StartGhunna = 1 << 0,  // noon, meem, '|'
     StartQalqala = 1 << 1,  // qaf, tah, beh, jeem, dal
-    StartIqlab = 1 << 2,    // small high / low meem
-    ClassN = 1 << 3,        // first item of idgham, idgham without ghunna and ikhfa
-    IsMeem = 1 << 4,        // second alternative of idgham and ikhfa
+    StartIqlab = 1 << 2,  // small high / low meem
+    ClassN = 1 << 3,  // first item of idgham, idgham without ghunna and ikhfa
+    IsMeem = 1 << 4,  // second alternative of idgham and ikhfa
     ClassS = 1 << 5,
     ClassW = 1 << 6,
     IdghamLetter = 1 << 7,  // noon, meem, yeh, waw
     RehLam = 1 << 8,
     IkhfaLetter = 1 << 9,
-    Sukun = 1 << 10,        // U+0652 or U+06E1
+    Sukun = 1 << 10,  // U+0652 or U+06E1
     AnyStart = StartGhunna | StartQalqala | StartIqlab | ClassN | IsMeem,
 };
 
 struct Traits {
-    std::array<quint16, 256> arabic{};  // U+0600..U+06FF
-    std::array<quint16, 128> ascii{};
+    std::array<quint16, 256> arabic {};  // U+0600..U+06FF
+    std::array<quint16, 128> ascii {};
 
     constexpr void set(char16_t c, quint16 bits)
     {
@@ -186,7 +188,7 @@ struct Traits {
         for (char16_t c : {u'\u0631', u'\u0644'})
             set(c, RehLam);
         for (char16_t c : {u'\u0635', u'\u0630', u'\u062B', u'\u0643', u'\u062C', u'\u0634', u'\u0642', u'\u0633',
-                           u'\u062F', u'\u0637', u'\u0632', u'\u0641', u'\u062A', u'\u0636', u'\u0638', u'\u06A9'})
+                 u'\u062F', u'\u0637', u'\u0632', u'\u0641', u'\u062A', u'\u0636', u'\u0638', u'\u06A9'})
             set(c, IkhfaLetter);
         for (char16_t c : {u'\u0652', u'\u06E1'})
             set(c, Sukun);
@@ -222,7 +224,14 @@ qsizetype startOffset(qsizetype start, const char16_t *t, qsizetype n)
     if (start <= 0)
         return start;
     switch (unitAt(t, n, start - 1)) {
-    case 0x064B: case 0x064C: case 0x064D: case 0x064E: case 0x064F: case 0x0650: case 0x06ED: case 0x06E2:
+    case 0x064B:
+    case 0x064C:
+    case 0x064D:
+    case 0x064E:
+    case 0x064F:
+    case 0x0650:
+    case 0x06ED:
+    case 0x06E2:
         break;
     default:
         return start;
@@ -277,17 +286,16 @@ inline Promising promising8(const char16_t *t, qsizetype i)
     const __m128i noonOrMeem = in(a, 0x0645, 0x0646);
     const __m128i bSukun = _mm_or_si128(eq(b, 0x0652), eq(b, 0x06E1));
     const __m128i ghunna = _mm_and_si128(_mm_or_si128(noonOrMeem, eq(a, u'|')), eq(b, kShadda));
-    const __m128i qalqalaLetter =
-        _mm_or_si128(_mm_or_si128(eq(a, 0x0642), eq(a, 0x0637)),
-                     _mm_or_si128(_mm_or_si128(eq(a, 0x0628), eq(a, 0x062C)), eq(a, 0x062F)));
+    const __m128i qalqalaLetter = _mm_or_si128(_mm_or_si128(eq(a, 0x0642), eq(a, 0x0637)),
+        _mm_or_si128(_mm_or_si128(eq(a, 0x0628), eq(a, 0x062C)), eq(a, 0x062F)));
     const __m128i qalqala = _mm_and_si128(qalqalaLetter, bSukun);
     const __m128i goesOn = _mm_or_si128(_mm_or_si128(eq(b, u' '), in(b, 0x0621, 0x064A)),
-                                        _mm_or_si128(_mm_or_si128(bSukun, in(b, 0x06D6, 0x06DB)), eq(b, 0x06A9)));
+        _mm_or_si128(_mm_or_si128(bSukun, in(b, 0x06D6, 0x06DB)), eq(b, 0x06A9)));
     const __m128i nOrMeem = _mm_and_si128(noonOrMeem, goesOn);
-    const __m128i rare = _mm_or_si128(
-        _mm_or_si128(_mm_andnot_si128(eq(a, u' '), _mm_cmplt_epi16(a, _mm_set1_epi16(0x0600))),
-                     _mm_cmpgt_epi16(a, _mm_set1_epi16(0x06FF))),  // signed: units from 0x8000 count as low
-        _mm_or_si128(in(a, 0x0656, 0x065E), _mm_or_si128(eq(a, 0x06E2), eq(a, 0x06ED))));
+    const __m128i rare
+        = _mm_or_si128(_mm_or_si128(_mm_andnot_si128(eq(a, u' '), _mm_cmplt_epi16(a, _mm_set1_epi16(0x0600))),
+                           _mm_cmpgt_epi16(a, _mm_set1_epi16(0x06FF))),  // signed: units from 0x8000 count as low
+            _mm_or_si128(in(a, 0x0656, 0x065E), _mm_or_si128(eq(a, 0x06E2), eq(a, 0x06ED))));
     auto bits = [](__m128i m) { return unsigned(_mm_movemask_epi8(m)) & 0x5555u; };  // one of two bits per unit
     return {bits(ghunna), bits(qalqala), bits(_mm_or_si128(nOrMeem, rare))};
 }
@@ -318,13 +326,11 @@ TJ_AVX2 Promising promising16(const char16_t *t, qsizetype i)
     const __m256i noonOrMeem = in16(a, 0x0645, 0x0646);
     const __m256i bSukun = _mm256_or_si256(eq16(b, 0x0652), eq16(b, 0x06E1));
     const __m256i ghunna = _mm256_and_si256(_mm256_or_si256(noonOrMeem, eq16(a, u'|')), eq16(b, kShadda));
-    const __m256i qalqalaLetter =
-        _mm256_or_si256(_mm256_or_si256(eq16(a, 0x0642), eq16(a, 0x0637)),
-                        _mm256_or_si256(_mm256_or_si256(eq16(a, 0x0628), eq16(a, 0x062C)), eq16(a, 0x062F)));
+    const __m256i qalqalaLetter = _mm256_or_si256(_mm256_or_si256(eq16(a, 0x0642), eq16(a, 0x0637)),
+        _mm256_or_si256(_mm256_or_si256(eq16(a, 0x0628), eq16(a, 0x062C)), eq16(a, 0x062F)));
     const __m256i qalqala = _mm256_and_si256(qalqalaLetter, bSukun);
-    const __m256i goesOn =
-        _mm256_or_si256(_mm256_or_si256(eq16(b, u' '), in16(b, 0x0621, 0x064A)),
-                        _mm256_or_si256(_mm256_or_si256(bSukun, in16(b, 0x06D6, 0x06DB)), eq16(b, 0x06A9)));
+    const __m256i goesOn = _mm256_or_si256(_mm256_or_si256(eq16(b, u' '), in16(b, 0x0621, 0x064A)),
+        _mm256_or_si256(_mm256_or_si256(bSukun, in16(b, 0x06D6, 0x06DB)), eq16(b, 0x06A9)));
     const __m256i nOrMeem = _mm256_and_si256(noonOrMeem, goesOn);
     const __m256i rare = _mm256_or_si256(
         _mm256_andnot_si256(eq16(a, u' '), _mm256_xor_si256(in16(a, 0x0600, 0x06FF), _mm256_set1_epi16(-1))),
@@ -354,11 +360,10 @@ bool hasAvx2()
 // Finds every rule's matches in one pass and hands them to `found(rule, start, end)`, for each
 // rule left to right and without overlap, exactly as a global search with its expression would.
 // A position is tried with an expression only when the units after it can continue a match.
-template<typename Found>
-void scan(const char16_t *t, qsizetype n, Found &&found)
+template<typename Found> void scan(const char16_t *t, qsizetype n, Found &&found)
 {
     const auto &expr = expressions();
-    std::array<qsizetype, RuleCount> from{};  // where each rule's search goes on
+    std::array<qsizetype, RuleCount> from {};  // where each rule's search goes on
     auto tryAt = [&](int rule, qsizetype i) {
         if (i < from[rule])
             return;
@@ -500,8 +505,7 @@ qsizetype runEnd(const quint8 *map, qsizetype m, qsizetype n, quint8 c)
 // The colour map of one call: on the stack for any real ayah (the longest has 1,189 code units).
 class ColourMap {
 public:
-    explicit ColourMap(const QString &text)
-        : m_n(text.size())
+    explicit ColourMap(const QString &text) : m_n(text.size())
     {
         if (m_n > qsizetype(sizeof m_local))
             m_heap.reset(new quint8[size_t(m_n)]);
@@ -512,8 +516,7 @@ public:
     qsizetype maxRuns() const { return std::min(2 * m_ranges + 1, m_n); }
 
     // Calls visit(start, end, rule + 1 or 0) for each run, in order.
-    template<typename Visit>
-    void forEachRun(Visit &&visit)
+    template<typename Visit> void forEachRun(Visit &&visit)
     {
         const quint8 *map = data();
         for (qsizetype m = 0; m < m_n;) {
@@ -536,7 +539,7 @@ private:
 QList<TajweedSpan> TajweedParser::spans(const QString &text, bool showTajweed)
 {
     if (!showTajweed)
-        return {TajweedSpan{0, int(text.size()), false, 0}};
+        return {TajweedSpan {0, int(text.size()), false, 0}};
     QList<TajweedSpan> out;
     if (text.isEmpty())
         return out;
@@ -544,7 +547,7 @@ QList<TajweedSpan> TajweedParser::spans(const QString &text, bool showTajweed)
     out.resize(map.maxRuns());
     TajweedSpan *span = out.data();
     map.forEachRun([&](qsizetype s, qsizetype e, quint8 c) {
-        *span++ = TajweedSpan{int(s), int(e), c != 0, c ? kColours[c - 1] : 0};
+        *span++ = TajweedSpan {int(s), int(e), c != 0, c ? kColours[c - 1] : 0};
     });
     out.resize(span - out.constData());
     return out;
@@ -553,7 +556,7 @@ QList<TajweedSpan> TajweedParser::spans(const QString &text, bool showTajweed)
 QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &baseStyle, bool showTajweed)
 {
     if (!showTajweed)
-        return {StyledRun{text, baseStyle}};
+        return {StyledRun {text, baseStyle}};
     QList<StyledRun> out;
     const qsizetype n = text.size();
     if (n == 0)
@@ -569,8 +572,8 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
         return c;
     }();
     union Slot {
-        Slot() {}
-        ~Slot() {}
+        Slot() { }
+        ~Slot() { }
         TextStyle style;
     };
     std::array<Slot, RuleCount> coloured;
@@ -595,9 +598,9 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
                 if (made & (1u << (r + 1)))
                     storage[r].style.~TextStyle();
         }
-    } cleanup{coloured, made};
+    } cleanup {coloured, made};
     if (runEnd(colours, 1, n, colours[0]) == n) {  // one run: the text itself
-        out.append(StyledRun{text, styleOf(colours[0])});
+        out.append(StyledRun {text, styleOf(colours[0])});
         return out;
     }
 
@@ -615,7 +618,7 @@ QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &base
         const qsizetype length = e - s;
         std::memcpy(p, source + s, size_t(length) * sizeof(char16_t));
         p[length] = u'\0';
-        out.append(StyledRun{QString(QString::DataPointer(header, p, length)), styleOf(c)});
+        out.append(StyledRun {QString(QString::DataPointer(header, p, length)), styleOf(c)});
         p += length + 1;
     });
     header->ref_.storeRelaxed(int(out.size()));  // before anyone else can see the block

@@ -30,7 +30,7 @@ struct StyledRun {
 // at the very end). Compiled the first time it is used, then shared by every caller and thread.
 class TajweedRegex {
 public:
-    constexpr explicit TajweedRegex(const char16_t *pattern) : m_pattern(pattern) {}
+    constexpr explicit TajweedRegex(const char16_t *pattern) : m_pattern(pattern) { }
     TajweedRegex(const TajweedRegex &) = delete;
     TajweedRegex &operator=(const TajweedRegex &) = delete;
 
@@ -44,7 +44,7 @@ private:
 
     const char16_t *m_pattern;
     mutable std::once_flag m_once;
-    mutable std::atomic<const void *> m_code{nullptr};
+    mutable std::atomic<const void *> m_code {nullptr};
     mutable bool m_jit = false;  // written before m_code is published
 };
 

@@ -38,8 +38,7 @@ simdjson::error_code validateElements(od::array array, int depth)
 
 // A string, number, boolean or null, read whole: a value inside the document, or the document
 // itself when its top level is one (simdjson gives the two no common type).
-template <typename Scalar>
-simdjson::error_code validateScalar(Scalar &scalar, od::json_type type)
+template<typename Scalar> simdjson::error_code validateScalar(Scalar &scalar, od::json_type type)
 {
     switch (type) {
     case od::json_type::string: {
@@ -128,9 +127,12 @@ bool atEnd(od::document &document)
     return document.current_location().get(at) == simdjson::OUT_OF_BOUNDS;
 }
 
-} // namespace
+}  // namespace
 
-qsizetype TextAsset::padding() { return qsizetype(simdjson::SIMDJSON_PADDING); }
+qsizetype TextAsset::padding()
+{
+    return qsizetype(simdjson::SIMDJSON_PADDING);
+}
 
 std::optional<TextAsset> TextAsset::parse(const QByteArray &bytes, Failure *failure)
 {
@@ -142,7 +144,8 @@ std::optional<TextAsset> TextAsset::parse(AssetBytes bytes, Failure *failure)
     TextAsset asset;
     const qsizetype length = bytes.size();
     // Offsets are kept in 32 bits.
-    if (length > qsizetype(std::numeric_limits<std::uint32_t>::max()) - padding() || bytes.readableSize() < length + padding()) {
+    if (length > qsizetype(std::numeric_limits<std::uint32_t>::max()) - padding()
+        || bytes.readableSize() < length + padding()) {
         if (failure)
             *failure = {QStringLiteral("the document is too large or not padded"), -1, false};
         return std::nullopt;

@@ -26,7 +26,7 @@ public:
 
     struct Failure {
         QString what;
-        qsizetype offset = -1;     // where in the bytes, when known
+        qsizetype offset = -1;  // where in the bytes, when known
         bool notAnObject = false;  // a valid document whose top level is not an object
     };
 

@@ -14,7 +14,7 @@ class FramePresented : public QObject {
     Q_PROPERTY(bool presented READ presented NOTIFY presentedChanged)
 
 public:
-    explicit FramePresented(QObject *parent = nullptr) : QObject(parent) {}
+    explicit FramePresented(QObject *parent = nullptr) : QObject(parent) { }
 
     QQuickItem *item() const { return m_item; }
     void setItem(QQuickItem *item);

@@ -52,7 +52,7 @@ void blurAlpha(QImage &image, qreal blurRadius)
     }
 }
 
-} // namespace
+}  // namespace
 
 GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
@@ -65,31 +65,52 @@ GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
     setImplicitSize(contentWidth() + 2 * kMargin, contentHeight() + 2 * kMargin);
 }
 
-void GlowItem::changed() { Q_EMIT contentChanged(); }
+void GlowItem::changed()
+{
+    Q_EMIT contentChanged();
+}
 
 void GlowItem::setIconSource(const QUrl &source)
 {
-    if (m_iconSource != source) { m_iconSource = source; changed(); }
+    if (m_iconSource != source) {
+        m_iconSource = source;
+        changed();
+    }
 }
 void GlowItem::setIconSize(int size)
 {
-    if (m_iconSize != size) { m_iconSize = size; changed(); }
+    if (m_iconSize != size) {
+        m_iconSize = size;
+        changed();
+    }
 }
 void GlowItem::setText(const QString &text)
 {
-    if (m_text != text) { m_text = text; changed(); }
+    if (m_text != text) {
+        m_text = text;
+        changed();
+    }
 }
 void GlowItem::setFont(const QFont &font)
 {
-    if (m_font != font) { m_font = font; changed(); }
+    if (m_font != font) {
+        m_font = font;
+        changed();
+    }
 }
 void GlowItem::setColor(const QColor &color)
 {
-    if (m_color != color) { m_color = color; changed(); }
+    if (m_color != color) {
+        m_color = color;
+        changed();
+    }
 }
 void GlowItem::setGlowing(bool glowing)
 {
-    if (m_glowing != glowing) { m_glowing = glowing; changed(); }
+    if (m_glowing != glowing) {
+        m_glowing = glowing;
+        changed();
+    }
 }
 
 qreal GlowItem::contentWidth() const
@@ -118,7 +139,7 @@ QList<GlowItem::Shadow> GlowItem::shadows() const
 QImage GlowItem::renderContent(qreal scale) const
 {
     const QSize size(int(std::ceil((contentWidth() + 2 * kMargin) * scale)),
-                     int(std::ceil((contentHeight() + 2 * kMargin) * scale)));
+        int(std::ceil((contentHeight() + 2 * kMargin) * scale)));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);

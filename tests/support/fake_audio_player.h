@@ -9,7 +9,7 @@
 
 class FakeAudioPlayer : public AudioPlayer {
 public:
-    explicit FakeAudioPlayer(QObject *parent) : AudioPlayer(parent) {}
+    explicit FakeAudioPlayer(QObject *parent) : AudioPlayer(parent) { }
 
     // Every path asked for, in order.
     QStringList requests;

@@ -19,7 +19,7 @@
 namespace {
 
 struct Armed {
-    std::atomic<bool> on{false};
+    std::atomic<bool> on {false};
     std::mutex lock;
     std::string folder;  // canonical, without a final '/'
     long long left = 0;

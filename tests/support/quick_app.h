@@ -63,8 +63,7 @@ public:
             findAllIn(child, name, out);
     }
 
-    template<typename T = QQuickItem>
-    T *find(const QString &name, QQuickItem *under = nullptr) const
+    template<typename T = QQuickItem> T *find(const QString &name, QQuickItem *under = nullptr) const
     {
         return qobject_cast<T *>(findIn(under ? under : m_window->contentItem(), name));
     }
@@ -100,7 +99,7 @@ public:
     {
         QTest::mouseMove(m_window, at.toPoint());
         QWheelEvent event(at, m_window->mapToGlobal(at), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton, {},
-                          Qt::NoScrollPhase, false);
+            Qt::NoScrollPhase, false);
         // Flickable measures wheel speed from event times.
         static QElapsedTimer clock;
         if (!clock.isValid())

@@ -37,11 +37,14 @@ public:
     QString documents() const { return root.filePath("Documents"); }
     QString cached(int surah, int ayah) const
     {
-        return documents() + QStringLiteral("/verdani_%1_%2.mp3").arg(surah, 3, 10, QChar('0')).arg(ayah, 3, 10, QChar('0'));
+        return documents()
+            + QStringLiteral("/verdani_%1_%2.mp3").arg(surah, 3, 10, QChar('0')).arg(ayah, 3, 10, QChar('0'));
     }
     static QString remotePath(int surah, int ayah)
     {
-        return QStringLiteral("/data/Verdani_128kbps/%1%2.mp3").arg(surah, 3, 10, QChar('0')).arg(ayah, 3, 10, QChar('0'));
+        return QStringLiteral("/data/Verdani_128kbps/%1%2.mp3")
+            .arg(surah, 3, 10, QChar('0'))
+            .arg(ayah, 3, 10, QChar('0'));
     }
     static void useBaseAddress(const QString &url) { qputenv("LUMORA_RECITATION_URL", url.toUtf8()); }
 

@@ -15,14 +15,14 @@
 class RecitationServer : public QObject {
 public:
     enum class Behaviour {
-        Serve,        // the file with status 200, or 404 when there is none
-        Status,       // `status` with a short text body
-        NotAudio,     // 200 with an HTML page
-        FakeAudio,    // 200 as audio/mpeg: "ID3", then random bytes
-        Empty,        // 200 with no body
-        ResetMidBody, // headers and half the body, then the connection is aborted
-        ShortBody,    // headers and half the body, then the connection is closed in order
-        Silent,       // accepts and never answers
+        Serve,  // the file with status 200, or 404 when there is none
+        Status,  // `status` with a short text body
+        NotAudio,  // 200 with an HTML page
+        FakeAudio,  // 200 as audio/mpeg: "ID3", then random bytes
+        Empty,  // 200 with no body
+        ResetMidBody,  // headers and half the body, then the connection is aborted
+        ShortBody,  // headers and half the body, then the connection is closed in order
+        Silent,  // accepts and never answers
     };
 
     Behaviour behaviour = Behaviour::Serve;
@@ -94,7 +94,7 @@ private:
     {
         auto send = [socket](int code, const QByteArray &type, const QByteArray &body, qint64 length) {
             socket->write("HTTP/1.1 " + QByteArray::number(code) + " X\r\nContent-Type: " + type
-                          + "\r\nContent-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n");
+                + "\r\nContent-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n");
             socket->write(body);
             socket->flush();
         };
@@ -102,8 +102,9 @@ private:
         switch (behaviour) {
         case Behaviour::Serve:
             if (m_files.contains(path) && (firstByteDelayMs > 0 || bytesPerSecond > 0)) {
-                sendPaced(socket, "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: "
-                                      + QByteArray::number(file.size()) + "\r\nConnection: close\r\n\r\n" + file);
+                sendPaced(socket,
+                    "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " + QByteArray::number(file.size())
+                        + "\r\nConnection: close\r\n\r\n" + file);
                 break;
             }
             if (m_files.contains(path))

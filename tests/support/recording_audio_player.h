@@ -65,7 +65,8 @@ public:
         return n;
     }
 
-    explicit RecordingAudioPlayer(QObject *parent) : AudioPlayer(parent), m_real(AudioPlayer::createMediaPlayer(nullptr))
+    explicit RecordingAudioPlayer(QObject *parent)
+        : AudioPlayer(parent), m_real(AudioPlayer::createMediaPlayer(nullptr))
     {
         connect(m_real.get(), &AudioPlayer::completed, this, [this] {
             record(Kind::Completed);
@@ -84,10 +85,17 @@ public:
         m_real->play(path, [path, done = std::move(done)](Outcome outcome, const QString &error) {
             Kind kind = Kind::Interrupted;
             switch (outcome) {
-            case Outcome::Started: kind = Kind::Started; break;
-            case Outcome::Rejected: kind = Kind::Rejected; break;
-            case Outcome::Failed: kind = Kind::Failed; break;
-            case Outcome::Interrupted: break;
+            case Outcome::Started:
+                kind = Kind::Started;
+                break;
+            case Outcome::Rejected:
+                kind = Kind::Rejected;
+                break;
+            case Outcome::Failed:
+                kind = Kind::Failed;
+                break;
+            case Outcome::Interrupted:
+                break;
             }
             journal().append({kind, path, now()});
             done(outcome, error);

@@ -7,8 +7,14 @@
 #include <QString>
 
 // Paths of the built application's packaged assets.
-inline QString builtAssetsRoot() { return QStringLiteral(LUMORA_BUILD_DIR); }
-inline QString builtAssetPath(const QString &key) { return builtAssetsRoot() + QLatin1Char('/') + key; }
+inline QString builtAssetsRoot()
+{
+    return QStringLiteral(LUMORA_BUILD_DIR);
+}
+inline QString builtAssetPath(const QString &key)
+{
+    return builtAssetsRoot() + QLatin1Char('/') + key;
+}
 
 inline QByteArray readFile(const QString &path)
 {
@@ -25,11 +31,14 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 
 // Tests that need the supplied tafsir data skip without it, unless LUMORA_REQUIRE_TAFSIR_DATA is
 // set (.ci/run, which has the data, sets it): then a build without it fails them.
-inline bool tafsirDataRequired() { return qEnvironmentVariableIntValue("LUMORA_REQUIRE_TAFSIR_DATA") != 0; }
-#define LUMORA_SKIP_WITHOUT_TAFSIR_DATA(reason)                                                                  \
-    do {                                                                                                         \
-        if (tafsirDataRequired())                                                                                \
-            QFAIL(qPrintable(QStringLiteral("the tafsir data is required here (LUMORA_REQUIRE_TAFSIR_DATA): ") + \
-                             QStringLiteral(reason)));                                                           \
-        QSKIP(reason);                                                                                           \
+inline bool tafsirDataRequired()
+{
+    return qEnvironmentVariableIntValue("LUMORA_REQUIRE_TAFSIR_DATA") != 0;
+}
+#define LUMORA_SKIP_WITHOUT_TAFSIR_DATA(reason)                                                                        \
+    do {                                                                                                               \
+        if (tafsirDataRequired())                                                                                      \
+            QFAIL(qPrintable(QStringLiteral("the tafsir data is required here (LUMORA_REQUIRE_TAFSIR_DATA): ")         \
+                + QStringLiteral(reason)));                                                                            \
+        QSKIP(reason);                                                                                                 \
     } while (false)

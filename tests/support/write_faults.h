@@ -29,7 +29,7 @@ public:
     bool isSet() const { return m_set; }
 
 private:
-    rlimit m_previous{};
+    rlimit m_previous {};
     void (*m_handler)(int) = nullptr;
     bool m_set = false;
 };
