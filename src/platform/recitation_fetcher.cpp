@@ -1,10 +1,10 @@
 #include "platform/recitation_fetcher.h"
+#include "platform/atomic_write.h"
 #include "platform/log_categories.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -235,26 +235,11 @@ QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &fileP
     if (!isMpegAudio(body))
         return notAudioText();
 
-    QSaveFile file(filePath);
-    const auto failed = [&] {
-        qCWarning(lcRecitation).noquote() << QStringLiteral("Cannot save %1: %2").arg(filePath, file.errorString());
-        return saveFailedText();  // the temporary file goes with `file`
-    };
-    // Unbuffered: a short write then shows in write()'s count. Through the buffer, a write cut
-    // short at flush time goes unnoticed and commit() renames a truncated file into place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed();
-    // A write that stops part-way (a full disk) returns a short count and no error; writing the
-    // rest again fails at once, and then the file names the system's reason.
-    qsizetype written = 0;
-    while (written < body.size()) {
-        const qint64 n = file.write(body.constData() + written, body.size() - written);
-        if (n <= 0)
-            return failed();
-        written += qsizetype(n);
+    const QString reason = writeFileAtomically(filePath, body);
+    if (!reason.isEmpty()) {
+        qCWarning(lcRecitation).noquote() << QStringLiteral("Cannot save %1: %2").arg(filePath, reason);
+        return saveFailedText();
     }
-    if (!file.commit())
-        return failed();
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "services/quran_database.h"
+#include "platform/atomic_write.h"
 #include "platform/log_categories.h"
 
 #include "platform/asset_bundle.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QSaveFile>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -32,22 +32,9 @@ namespace {
 // a truncated copy that later starts would open and never replace.
 void writeWholeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    // Unbuffered: a short write then shows in write()'s count. Through the buffer, a write cut
-    // short at flush time goes unnoticed and commit() renames a truncated file into place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        fail("Cannot write " + path + ": " + file.errorString());
-    // A write that stops part-way (a full disk) returns a short count and no error; writing the
-    // rest again fails at once, and then the file names the system's reason.
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
-        if (n <= 0)
-            fail("Cannot write " + path + ": " + file.errorString());
-        written += qsizetype(n);
-    }
-    if (!file.commit())
-        fail("Cannot write " + path + ": " + file.errorString());
+    const QString reason = writeFileAtomically(path, bytes);
+    if (!reason.isEmpty())
+        fail("Cannot write " + path + ": " + reason);
 }
 
 sqlite3 *openReadOnly(const QString &path, QString *reason)

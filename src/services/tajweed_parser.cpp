@@ -39,16 +39,15 @@ const TajweedRegex TajweedParser::regexGhunna {u"[\u0646|\u0645]\u0651"};
 const TajweedRegex TajweedParser::regexQalqala {
     u"[\u0642\u0637\u0628\u062C\u062F](\u0652|\u06E1|[^\u0647]?[^\u0647\u044B\u0430]?[^\u0647\u044B\u0430]$)"};
 const TajweedRegex TajweedParser::regexIqlab {u"[\u06E2\u06ED]" TJ_S u"?" TJ_W u"? ?\u0628"};
-const TajweedRegex TajweedParser::regexIdgham {
-    u"(" TJ_N TJ_S u"?" TJ_W u"? "
-                             u"[\u0646\u0645\u064A\u0648]\u0651?)|\u0645["
-                             u"\u0652\u06DB\u06DA\u06D7\u06D6\u06D9\u06D8\u06E1]? \u0645"};
+const TajweedRegex TajweedParser::regexIdgham {u"(" TJ_N TJ_S u"?" TJ_W u"? "
+                                               u"[\u0646\u0645\u064A\u0648]\u0651?)|\u0645["
+                                               u"\u0652\u06DB\u06DA\u06D7\u06D6\u06D9\u06D8\u06E1]? \u0645"};
 const TajweedRegex TajweedParser::regexIdghamWithoutGhunna {TJ_N TJ_S u"?" TJ_W u"? [\u0631\u0644]"};
 const TajweedRegex TajweedParser::regexIkhfa {
     u"(" TJ_N TJ_S u"?" TJ_W u"? "
-                             u"?["
-                             u"\u0635\u0630\u062B\u0643\u062C\u0634\u0642\u0633\u062F\u0637\u0632\u0641\u062A\u0636"
-                             u"\u0638\u06A9])|\u0645[\u0652\u06E1]? ?\u0628"};
+    u"?["
+    u"\u0635\u0630\u062B\u0643\u062C\u0634\u0642\u0633\u062F\u0637\u0632\u0641\u062A\u0636"
+    u"\u0638\u06A9])|\u0645[\u0652\u06E1]? ?\u0628"};
 
 #undef TJ_N
 #undef TJ_S

@@ -1,0 +1,24 @@
+#include "platform/atomic_write.h"
+
+#include <QSaveFile>
+
+QString writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    // Unbuffered: a short write then shows in write()'s count. Through the buffer, a write cut
+    // short at flush time goes unnoticed and commit() renames a truncated file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    // A write that stops part-way (a full disk) returns a short count and no error; writing the
+    // rest again fails at once, and then the file names the system's reason.
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.constData() + written, bytes.size() - written);
+        if (n <= 0)
+            return file.errorString();
+        written += qsizetype(n);
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
