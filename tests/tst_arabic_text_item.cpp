@@ -1,4 +1,4 @@
-#include "app/app_fonts.h"
+#include "ui/app_fonts.h"
 #include "reader/arabic_text_item.h"
 #include "services/tajweed_parser.h"
 #include "support/test_support.h"

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 #include "platform/log_categories.h"
 
-#include "app/app_fonts.h"
+#include "ui/app_fonts.h"
 #include "app/sliced_incubation_controller.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"

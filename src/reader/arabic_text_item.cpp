@@ -1,6 +1,6 @@
 #include "reader/arabic_text_item.h"
 
-#include "app/app_fonts.h"
+#include "ui/app_fonts.h"
 
 #include <QFont>
 #include <QFontDatabase>
