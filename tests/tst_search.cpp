@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -386,6 +387,23 @@ private Q_SLOTS:
         state.setQuery(u"قل هو الله احد"_qs);
         QCOMPARE(rowAt(state, 0).surah, 112);
         QCOMPARE(rowAt(state, 0).ayah, 1);
+    }
+
+    // The index is opened through a file URI: a folder whose name holds the URI's own characters
+    // (and letters outside ASCII) must still be the folder opened.
+    void indexInAnyFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(u"Мои файлы #1 %20 & x=y"_qs);
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = folder + u"/search.db"_qs;
+        QVERIFY(QFile::copy(indexPath(), copy));
+        SearchIndex::setLocation(copy);
+        SearchState state;
+        SearchIndex::setLocation(indexPath());
+        state.setQuery(u"قل هو الله احد"_qs);
+        QCOMPARE(state.message(), QString());
+        QCOMPARE(rowAt(state, 0).surah, 112);
     }
 
     // A bad input file is refused with a message and leaves no index behind.

@@ -6,6 +6,7 @@
 #include "search/search_tokenizer.h"
 
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -70,8 +71,11 @@ bool SearchIndex::open()
     m_tried = true;
     if (!QFileInfo(m_path).isFile())
         return fail(QStringLiteral("Файл индекса не найден (%1)").arg(m_path));
-    // Read-only in place: the index is never written after the build.
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+    // Read-only in place, and immutable: the index is never written after the build, so SQLite
+    // takes no file lock and checks nothing for changes at each statement (one lock and a stat
+    // per row's texts otherwise).
+    const QByteArray uri = QUrl::fromLocalFile(m_path).toEncoded() + "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
         != SQLITE_OK) {
         const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
         sqlite3_close(std::exchange(m_db, nullptr));
