@@ -28,9 +28,9 @@
 
 #include <atomic>
 #include <cerrno>
-#include <memory>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
