@@ -606,16 +606,19 @@ void TextStoreTest::tafsirLookups()
     QFETCH(bool, warned);
 
     Fixture f;
-    // The text is computed when read: abs() of the smallest integer overflows, so that row's
-    // query fails while the table itself is sound.
+    // A row's long text runs over a chain of pages, one of which is then garbage: that row's
+    // query fails while the schema and the other rows read fine.
+    const QString database = f.assets() + "/" + kDatabase;
     f.remove(kDatabase);
-    QVERIFY(runSql(f.assets() + "/" + kDatabase,
-        "CREATE TABLE tafsir (surah INTEGER, ayah INTEGER, body TEXT, n INTEGER,"
-        "  text TEXT GENERATED ALWAYS AS (CASE WHEN n IS NULL THEN body ELSE abs(n) END));"
-        "INSERT INTO tafsir (surah, ayah, body) VALUES"
-        "  (2, 255, 'Аят аль-Курси: ''толкование''' || char(10) || 'вторая строка'),"
-        "  (114, 6, 'последний аят'), (1, 1, NULL);"
-        "INSERT INTO tafsir (surah, ayah, n) VALUES (1, 2, -9223372036854775808);"));
+    QVERIFY(runSql(database,
+        "PRAGMA page_size = 4096;"
+        "CREATE TABLE tafsir (surah INTEGER, ayah INTEGER, text TEXT);"
+        "INSERT INTO tafsir VALUES (2, 255, 'Аят аль-Курси: ''толкование''' || char(10) || 'вторая строка'),"
+        "  (114, 6, 'последний аят'), (1, 1, NULL),"
+        "  (1, 2, replace(hex(zeroblob(50000)), '00', 'ab'));"));
+    const QByteArray damaged = withDamagedPage(readFile(database));
+    QVERIFY(!damaged.isEmpty());
+    QVERIFY(writeFile(database, damaged));
 
     TafsirDatabase tafsir;
     if (open)
