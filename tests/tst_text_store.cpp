@@ -2,6 +2,8 @@
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "services/quran_database.h"
+#include "services/quran_text_assets.h"
+#include "services/tafsir_database.h"
 #include "support/test_support.h"
 
 #include <QQmlApplicationEngine>
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtQml/qqmlextensionplugin.h>
@@ -23,9 +26,11 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -179,6 +184,10 @@ private Q_SLOTS:
     void badAssetStopsInitialization_data();
     void badAssetStopsInitialization();
     void tafsir();
+    void tafsirLookups_data();
+    void tafsirLookups();
+    void tafsirDatabaseGoneBeforeItsPageCheck_data();
+    void tafsirDatabaseGoneBeforeItsPageCheck();
     void ayahLookups_data();
     void ayahLookups();
     void malformedSurahLeavesOthersIntact();
@@ -569,6 +578,116 @@ void TextStoreTest::tafsir()
     QVERIFY(!called);
 }
 
+// The tafsir database alone, on a small database of its own: each way a lookup ends.
+void TextStoreTest::tafsirLookups_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("surah");
+    QTest::addColumn<int>("ayah");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("the ayah's row") << true << 2 << 255 << "Аят аль-Курси: 'толкование'\nвторая строка" << false;
+    QTest::newRow("another surah's row") << true << 114 << 6 << "последний аят" << false;
+    QTest::newRow("no row for the ayah") << true << 2 << 287 << TafsirDatabase::tafsirMissing << false;
+    QTest::newRow("surah 0") << true << 0 << 1 << TafsirDatabase::tafsirMissing << false;
+    QTest::newRow("negative numbers") << true << -5 << -5 << TafsirDatabase::tafsirMissing << false;
+    QTest::newRow("a row without a text") << true << 1 << 1 << TafsirDatabase::tafsirMissing << false;
+    QTest::newRow("a row whose text cannot be read") << true << 1 << 2 << TafsirDatabase::tafsirFailed << true;
+    QTest::newRow("not open") << false << 2 << 255 << TafsirDatabase::tafsirNotInitialized << false;
+}
+
+void TextStoreTest::tafsirLookups()
+{
+    QFETCH(bool, open);
+    QFETCH(int, surah);
+    QFETCH(int, ayah);
+    QFETCH(QString, expected);
+    QFETCH(bool, warned);
+
+    Fixture f;
+    // A row's long text runs over a chain of pages, one of which is then garbage: that row's
+    // query fails while the schema and the other rows read fine.
+    const QString database = f.assets() + "/" + kDatabase;
+    f.remove(kDatabase);
+    QVERIFY(runSql(database,
+        "PRAGMA page_size = 4096;"
+        "CREATE TABLE tafsir (surah INTEGER, ayah INTEGER, text TEXT);"
+        "INSERT INTO tafsir VALUES (2, 255, 'Аят аль-Курси: ''толкование''' || char(10) || 'вторая строка'),"
+        "  (114, 6, 'последний аят'), (1, 1, NULL),"
+        "  (1, 2, replace(hex(zeroblob(50000)), '00', 'ab'));"));
+    const QByteArray damaged = withDamagedPage(readFile(database));
+    QVERIFY(!damaged.isEmpty());
+    QVERIFY(writeFile(database, damaged));
+
+    TafsirDatabase tafsir;
+    if (open)
+        tafsir.open(AssetBundle(f.assets()), DocumentsFolder(f.documents()));
+    QCOMPARE(tafsir.isOpen(), open);
+    TextStoreLog log;
+    QCOMPARE(tafsir.lookup(surah, ayah), expected);
+    QCOMPARE(log.captured.size(), warned ? 1 : 0);
+    if (warned)
+        QVERIFY2(log.captured.first().contains("Tafsir lookup failed"), qPrintable(log.captured.first()));
+    // The connection stays usable after a failed query.
+    if (open)
+        QCOMPARE(tafsir.lookup(114, 6), QStringLiteral("последний аят"));
+}
+
+// A tafsir database closed or destroyed before the background check of its pages is applied:
+// a running check is waited for, one not started never starts, and nothing of it arrives
+// afterwards (it would replace a copy that no one has open, from an object that may be gone).
+void TextStoreTest::tafsirDatabaseGoneBeforeItsPageCheck_data()
+{
+    QTest::addColumn<bool>("checkRunning");  // else its delayed start has not come yet
+    QTest::addColumn<bool>("destroyed");  // else closed and kept
+    QTest::newRow("destroyed before the check starts") << false << true;
+    QTest::newRow("destroyed while the check runs") << true << true;
+    QTest::newRow("closed before the check starts") << false << false;
+    QTest::newRow("closed while the check runs") << true << false;
+}
+
+void TextStoreTest::tafsirDatabaseGoneBeforeItsPageCheck()
+{
+    QFETCH(bool, checkRunning);
+    QFETCH(bool, destroyed);
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.documents()));
+    const QByteArray damaged = withDamagedPage(readFile(f.assets() + "/" + kDatabase));
+    QVERIFY(!damaged.isEmpty());
+    QVERIFY(writeFile(f.copyPath(), damaged));
+
+    std::atomic<bool> started = false;
+    std::atomic<bool> finished = false;
+    auto tafsir = std::make_unique<TafsirDatabase>();
+    tafsir->setPageCheckStarter([&](std::function<QString()> check) {
+        started = true;
+        return QtConcurrent::run([&finished, check = std::move(check)] {
+            QThread::msleep(300);  // still running when the test lets go of the database
+            QString damage = check();
+            finished = true;
+            return damage;
+        });
+    });
+    TextStoreLog log;
+    tafsir->open(AssetBundle(f.assets()), DocumentsFolder(f.documents()));
+    QVERIFY(tafsir->isOpen());
+    if (checkRunning)
+        QTRY_VERIFY_WITH_TIMEOUT(started, 20000);
+    if (destroyed)
+        tafsir.reset();
+    else
+        tafsir->close();
+    QCOMPARE(bool(finished), checkRunning);
+    // Past the delayed start and any end of the check.
+    QTest::qWait(2500);
+    QCOMPARE(bool(started), checkRunning);
+    QCOMPARE(log.captured, QStringList());
+    QVERIFY(readFile(f.copyPath()) == damaged);
+    if (!destroyed)
+        QVERIFY(!tafsir->isOpen());
+}
+
 void TextStoreTest::ayahLookups_data()
 {
     QTest::addColumn<QByteArray>("arabic");
@@ -606,14 +725,17 @@ void TextStoreTest::ayahLookups()
     QFETCH(int, surah);
     QFETCH(QStringList, expected);
 
+    // The text assets alone: no tafsir database is needed to read them.
     Fixture f;
     f.put(kArabic, arabic);
     f.put(kRussian, russian);
-    QCOMPARE(f.start(), QStringList());
+    f.remove(kDatabase);
+    QuranTextAssets texts;
+    texts.load(AssetBundle(f.assets()));
 
     QString error = "unset";
     QStringList actual;
-    for (const AyahRecord &r : QuranDatabase::getAyahsForSurah(surah, &error))
+    for (const AyahRecord &r : texts.getAyahsForSurah(surah, &error))
         actual << QString::number(r.ayah_num) + "|" + r.arabic + "|" + r.russian;
     QCOMPARE(actual, expected);
     QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/text_asset.h"
+#include "services/quran_text_assets.h"
+#include "services/tafsir_database.h"
 
-#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -11,34 +11,25 @@
 class AssetBundle;
 class DocumentsFolder;
 class QObject;
-struct sqlite3;
 
-struct AyahRecord {
-    int ayah_num = 0;
-    QString arabic;
-    QString russian;
-
-    bool operator==(const AyahRecord &) const = default;
-};
-
-// The Quran's text for the whole program: Arabic, Russian translation and the tafsir database.
+// The Quran's text for the whole program: the text assets (QuranTextAssets) and the tafsir
+// database (TafsirDatabase), one of each for the program's run, behind static members.
 class QuranDatabase {
 public:
     QuranDatabase() = delete;
 
-    static inline const QString arabicAsset = QStringLiteral("assets/data/quran_kfgqpc.json");
-    static inline const QString translationAsset = QStringLiteral("assets/data/ru_tarsen.json");
-    static inline const QString databaseAsset = QStringLiteral("assets/databases/quran.db");
-    static inline const QString databaseFileName = QStringLiteral("quran.db");
+    static inline const QString &arabicAsset = QuranTextAssets::arabicAsset;
+    static inline const QString &translationAsset = QuranTextAssets::translationAsset;
+    static inline const QString &databaseAsset = TafsirDatabase::databaseAsset;
+    static inline const QString &databaseFileName = TafsirDatabase::databaseFileName;
 
-    static inline const QString missingTranslation = QStringLiteral("Перевод отсутствует");
-    static inline const QString tafsirNotInitialized = QStringLiteral("База данных тафсира не инициализирована");
-    static inline const QString tafsirMissing = QStringLiteral("Тафсир для этого аята отсутствует");
-    static inline const QString tafsirFailed = QStringLiteral("Не удалось загрузить тафсир");
+    static inline const QString &missingTranslation = QuranTextAssets::missingTranslation;
+    static inline const QString &tafsirNotInitialized = TafsirDatabase::tafsirNotInitialized;
+    static inline const QString &tafsirMissing = TafsirDatabase::tafsirMissing;
+    static inline const QString &tafsirFailed = TafsirDatabase::tafsirFailed;
 
     // Loads both texts, copies the tafsir database into the documents folder once and opens it.
     // Throws std::runtime_error on the first failing step and keeps what was done before it.
-    static void initialize();
     static void initialize(const AssetBundle &assets, const DocumentsFolder &documents);
 
     // The surah's ayahs in order; empty for a surah that does not exist. A malformed entry in an
@@ -49,7 +40,7 @@ public:
     // `done` is not called if `context` is destroyed first.
     static void getTafsir(int surah, int ayah, const QObject *context, std::function<void(const QString &)> done);
 
-    static bool isDatabaseOpen() { return _database != nullptr; }
+    static bool isDatabaseOpen();
     // Waits for the check of the copy's pages that initialize starts in the background, and
     // applies its outcome; for tests and shutdown.
     static void finishBackgroundCheck();
@@ -58,19 +49,6 @@ public:
 
     // Puts the page check on a worker thread; QtConcurrent::run unless replaced (empty restores
     // it). Tests replace it to decide when that work starts and finishes.
-    using PageCheckStarter = std::function<QFuture<QString>(std::function<QString()>)>;
+    using PageCheckStarter = TafsirDatabase::PageCheckStarter;
     static void setPageCheckStarter(PageCheckStarter starter);
-
-private:
-    // The check of a kept copy's pages starts this long after initialize.
-    static constexpr int pageCheckDelayMs = 2000;
-    static void startPageCheck(const QString &copy, const QString &packaged);
-    static void runPageCheck();
-    static TextAsset loadTextAsset(const AssetBundle &assets, const QString &key);
-    static QString lookupTafsir(int surah, int ayah);
-
-    // The assets' own bytes with an index of them; texts are decoded when asked for.
-    static TextAsset _arabicText;
-    static TextAsset _russianTranslation;
-    static sqlite3 *_database;
 };

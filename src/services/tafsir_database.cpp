@@ -1,0 +1,285 @@
+#include "services/tafsir_database.h"
+
+#include "platform/asset_bundle.h"
+#include "platform/atomic_write.h"
+#include "platform/documents_folder.h"
+#include "platform/log_categories.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+[[noreturn]] void fail(const QString &message)
+{
+    throw std::runtime_error(message.toStdString());
+}
+
+// Writes through a temporary file in the same folder, so a crash or a full disk never leaves
+// a truncated copy that later starts would open and never replace.
+void writeWholeFile(const QString &path, const QByteArray &bytes)
+{
+    const QString reason = writeFileAtomically(path, bytes);
+    if (!reason.isEmpty())
+        fail("Cannot write " + path + ": " + reason);
+}
+
+sqlite3 *openReadOnly(const QString &path, QString *reason)
+{
+    sqlite3 *handle = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        // Opening is lazy; reading the schema is what tells a database from any other file.
+        rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        *reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
+// The first column of the first row, or nothing; `error` tells a failed statement from no row.
+std::optional<QString> firstText(sqlite3 *db, const char *sql, QString *error = nullptr)
+{
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(statement);
+    std::optional<QString> result;
+    if (rc == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+        result = text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, 0)) : QString();
+    } else if (rc != SQLITE_DONE && error) {
+        *error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
+
+// What makes an open copy unusable as the tafsir database; empty when nothing does.
+QString damageOf(sqlite3 *db)
+{
+    QString error;
+    if (!firstText(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'tafsir'", &error))
+        return error.isEmpty() ? QStringLiteral("it has no tafsir table") : error;
+    // The columns the lookup reads: without them every tafsir would fail.
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "SELECT surah, ayah, text FROM tafsir WHERE 0", -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_OK)
+        return "the tafsir table does not fit: " + QString::fromUtf8(sqlite3_errmsg(db));
+    // A copy cut short fails already when it is opened: SQLite compares the size in the header
+    // with the file's. Damage inside the pages is found by quick_check, which reads every page
+    // (some 20 ms for the packaged 21 MB), so it runs off the start path: see startPageCheck.
+    return {};
+}
+
+// PRAGMA quick_check on a connection of its own; empty when the pages are sound.
+QString pageDamageOf(const QString &path)
+{
+    QString reason;
+    sqlite3 *db = openReadOnly(path, &reason);
+    if (!db)
+        return reason;
+    QString error;
+    const std::optional<QString> result = firstText(db, "PRAGMA quick_check", &error);
+    sqlite3_close(db);
+    if (!result)
+        return error.isEmpty() ? QStringLiteral("quick_check gave no result") : error;
+    if (*result == QLatin1String("ok"))
+        return {};
+    // Up to 100 faults come in one text, a line each under a line that names the database:
+    // the first fault stands for them all, so a heal is one line on the console.
+    QStringList faults = result->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    faults.removeIf([](const QString &line) { return line.startsWith(QLatin1String("*** in database")); });
+    if (faults.size() <= 1)
+        return faults.isEmpty() ? result->simplified() : faults.first();
+    return faults.first() + QStringLiteral(" (and %1 more faults)").arg(faults.size() - 1);
+}
+
+// The data version in table meta (key 'version', an integer written as text), when there is one.
+std::optional<qint64> versionOf(sqlite3 *db)
+{
+    const std::optional<QString> text = firstText(db, "SELECT value FROM meta WHERE key = 'version'");
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 version = text->trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(version) : std::nullopt;
+}
+
+}  // namespace
+
+TafsirDatabase::~TafsirDatabase()
+{
+    close();
+}
+
+void TafsirDatabase::discardPageCheck()
+{
+    if (_pageCheck.damage.isValid())
+        _pageCheck.damage.waitForFinished();
+    _pageCheck = {};
+    ++_pageCheckGeneration;
+}
+
+void TafsirDatabase::open(const AssetBundle &assets, const DocumentsFolder &documents)
+{
+    discardPageCheck();
+    documents.ensure();
+    const QString path = documents.filePath(databaseFileName);
+    sqlite3 *handle = nullptr;
+    QString reason;
+    bool keptCopy = false;
+    if (!QFileInfo::exists(path)) {
+        writeWholeFile(path, assets.load(databaseAsset));
+    } else {
+        // A copy that cannot serve (damaged, foreign, cut short) or that an update has outdated
+        // is replaced from the packaged database; a healthy one is kept as it is.
+        handle = openReadOnly(path, &reason);
+        QString damage = handle ? damageOf(handle) : reason;
+        QString outdated;
+        if (damage.isEmpty()) {
+            if (const std::optional<qint64> version = versionOf(handle)) {
+                QString ignored;
+                if (sqlite3 *packaged = openReadOnly(assets.pathOf(databaseAsset), &ignored)) {
+                    const std::optional<qint64> latest = versionOf(packaged);
+                    sqlite3_close(packaged);
+                    if (latest && *latest > *version)
+                        outdated
+                            = QStringLiteral("version %1 is older than the packaged %2").arg(*version).arg(*latest);
+                }
+            }
+        }
+        if (!damage.isEmpty() || !outdated.isEmpty()) {
+            sqlite3_close(handle);
+            handle = nullptr;
+            writeWholeFile(path, assets.load(databaseAsset));
+            if (!damage.isEmpty())
+                qCWarning(lcTextStore).noquote()
+                    << "Replaced the tafsir database" << path << "from the packaged one:" << damage;
+            else
+                qCInfo(lcTextStore).noquote()
+                    << "Replaced the tafsir database" << path << "from the packaged one:" << outdated;
+        } else {
+            keptCopy = true;
+        }
+    }
+    if (!handle)
+        handle = openReadOnly(path, &reason);
+    if (!handle)
+        fail("Cannot open database " + path + ": " + reason);
+    sqlite3_busy_timeout(handle, 2000);
+    if (_database)
+        sqlite3_close(_database);
+    _database = handle;
+    // Only a copy made by an earlier start can have been damaged since.
+    if (keptCopy)
+        startPageCheck(path, assets.pathOf(databaseAsset));
+}
+
+void TafsirDatabase::close()
+{
+    discardPageCheck();
+    if (_database)
+        sqlite3_close(_database);
+    _database = nullptr;
+}
+
+void TafsirDatabase::startPageCheck(const QString &copy, const QString &packaged)
+{
+    if (!QCoreApplication::instance())
+        return;
+    const int generation = _pageCheckGeneration;
+    _pageCheck = {{}, copy, packaged, generation};
+    // Once the start-up is over: reading every page competes with the first frame for the CPU.
+    QTimer::singleShot(pageCheckDelayMs, &_events, [this, generation] {
+        if (generation == _pageCheckGeneration)
+            runPageCheck();
+    });
+}
+
+void TafsirDatabase::runPageCheck()
+{
+    if (_pageCheck.copy.isEmpty() || _pageCheck.damage.isValid())
+        return;
+    const int generation = _pageCheck.generation;
+    std::function<QString()> check = [copy = _pageCheck.copy] { return pageDamageOf(copy); };
+    _pageCheck.damage = _pageCheckStarter ? _pageCheckStarter(std::move(check)) : QtConcurrent::run(std::move(check));
+    // A watcher, not QFuture::then(): in Qt 6.4 a check that is over when then() is attached
+    // runs the continuation inside then(), and one that ends just before it, twice. The watcher
+    // reports the end once, from the event loop, whichever came first.
+    auto *watcher = new QFutureWatcher<QString>(&_events);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation == _pageCheckGeneration)
+            finishBackgroundCheck();
+    });
+    watcher->setFuture(_pageCheck.damage);
+}
+
+void TafsirDatabase::finishBackgroundCheck()
+{
+    runPageCheck();  // not started yet: at once
+    if (!_pageCheck.damage.isValid())
+        return;
+    PageCheck check = std::exchange(_pageCheck, {});
+    const QString damage = check.damage.result();
+    if (damage.isEmpty() || check.generation != _pageCheckGeneration || !_database)
+        return;
+    // Damage inside the copy: replace it like any other unusable copy, and go on with the new one.
+    try {
+        sqlite3_close(_database);
+        _database = nullptr;
+        QFile source(check.packaged);
+        if (!source.open(QIODevice::ReadOnly))
+            fail("Unable to load asset: " + check.packaged);
+        writeWholeFile(check.copy, source.readAll());
+        QString reason;
+        _database = openReadOnly(check.copy, &reason);
+        if (_database)
+            sqlite3_busy_timeout(_database, 2000);
+        qCWarning(lcTextStore).noquote() << "Replaced the tafsir database" << check.copy
+                                         << "from the packaged one:" << damage;
+    } catch (const std::exception &e) {
+        qCWarning(lcTextStore).noquote() << "The tafsir database" << check.copy << "is damaged (" << damage
+                                         << ") and could not be replaced:" << e.what();
+    }
+}
+
+QString TafsirDatabase::lookup(int surah, int ayah) const
+{
+    if (!_database)
+        return tafsirNotInitialized;
+    sqlite3_stmt *statement = nullptr;
+    int rc = sqlite3_prepare_v2(
+        _database, "SELECT text FROM tafsir WHERE surah = ?1 AND ayah = ?2", -1, &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int(statement, 1, surah);
+        sqlite3_bind_int(statement, 2, ayah);
+        rc = sqlite3_step(statement);
+    }
+    QString result;
+    if (rc == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
+        result = text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, 0)) : tafsirMissing;
+    } else if (rc == SQLITE_DONE) {
+        result = tafsirMissing;
+    } else {
+        qCWarning(lcTextStore) << "Tafsir lookup failed for" << surah << ayah << ":" << sqlite3_errmsg(_database);
+        result = tafsirFailed;
+    }
+    sqlite3_finalize(statement);
+    return result;
+}
