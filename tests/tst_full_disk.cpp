@@ -4,13 +4,12 @@
 #include "app/startup.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
-#include "reader/surah_content_view_state.h"
+#include "recitation/ayah_recitation.h"
 #include "services/quran_database.h"
 #include "support/fake_audio_player.h"
 #include "support/recitation_sandbox.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
-#include "ui/snack_bar_host.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -65,11 +64,12 @@ private Q_SLOTS:
         RecitationSandbox sandbox;
         QVERIFY(sandbox.setUp());
         QVERIFY(sandbox.serveSurah(1, 1, 300));
-        const auto &players = FakeAudioPlayer::install();
-        SnackBarHost notices;
-        SurahContentViewState state;
-        state.setSurahNumber(1);
-        state.setSnackBarHost(&notices);
+        QList<QPointer<FakeAudioPlayer>> players;
+        RecitationFetcher fetcher;
+        QStringList notices;
+        AyahRecitation state(&fetcher, FakeAudioPlayer::factory(&players), DocumentsFolder(sandbox.documents()));
+        state.setSurah(1, 7);
+        connect(&state, &AyahRecitation::notice, this, [&](const QString &text) { notices << text; });
 
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression(QStringLiteral("^Cannot save %1: %2$")
@@ -81,12 +81,11 @@ private Q_SLOTS:
             QTRY_VERIFY(!state.isDownloading() || players.last()->hasPending());
         }
         QCOMPARE(sandbox.documentsEntries(), QStringList());
-        QCOMPARE(notices.text(), QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл"));
+        QCOMPARE(notices, QStringList {QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл")});
 
         state.playAyah(1);
         QTRY_VERIFY(QFile::exists(sandbox.cached(1, 1)));
         QCOMPARE(readFile(sandbox.cached(1, 1)), sandbox.tone(1, 1));
-        AudioPlayer::setFactory({});
     }
 };
 

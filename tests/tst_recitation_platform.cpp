@@ -1,7 +1,7 @@
 // The real recitation pieces on their own: the fetcher's base address (environment, settings
 // file, file:///) and the real player (Qt Multimedia, from the media library) on real MP3 files.
-#include "platform/audio_player.h"
-#include "platform/recitation_fetcher.h"
+#include "recitation/audio_player.h"
+#include "recitation/recitation_fetcher.h"
 #include "support/recitation_sandbox.h"
 #include "support/test_support.h"
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QSKIP("reads /proc/self/maps");
 #endif
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
         QVERIFY(!mapped("libQt6Multimedia"));
         QVERIFY(!mapped("libpulse"));
         std::optional<AudioPlayer::Outcome> outcome;
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
         QTemporaryDir empty;
         const QStringList usual = AudioPlayer::setMediaLibraryFolders({empty.path()});
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         // Said once in the log, with the loader's reasons: the first line is expected, a second fails.
         const QRegularExpression unavailable(QStringLiteral("^Sound playback is unavailable"));
@@ -224,7 +224,7 @@ private Q_SLOTS:
     void playerPlaysToTheEnd()
     {
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         std::optional<AudioPlayer::Outcome> outcome;
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
@@ -256,7 +256,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(writeFile(m_sandbox.cached(1, 1), bytes));
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         for (int attempt = 0; attempt < 2; ++attempt) {
             QList<std::pair<AudioPlayer::Outcome, QString>> calls;
@@ -291,7 +291,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, byStop);
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::create(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         QList<AudioPlayer::Outcome> first, second;
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { first << o; });
@@ -314,7 +314,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
         int calls = 0;
-        auto *player = AudioPlayer::create(nullptr);
+        auto *player = AudioPlayer::createMediaPlayer(nullptr);
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome, const QString &) { ++calls; });
         delete player;
         QTest::qWait(300);

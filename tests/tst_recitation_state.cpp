@@ -1,38 +1,46 @@
-// The recitation rules of a reader page, with a player the test completes by hand and the real
-// fetcher against a real server on 127.0.0.1.
-#include "reader/surah_content_view_state.h"
+// The recitation rules of a reader page, built directly with a player the test completes by
+// hand, the real fetcher against a real server on 127.0.0.1, and a documents folder of its own.
+#include "recitation/ayah_recitation.h"
+#include "recitation/recitation_files.h"
 #include "support/fake_audio_player.h"
-#include "support/quick_app.h"
 #include "support/recitation_sandbox.h"
+#include "support/test_support.h"
 #include "support/write_faults.h"
-#include "ui/snack_bar_host.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <cerrno>
 #include <cstring>
-
-Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 Q_DECLARE_METATYPE(RecitationServer::Behaviour)
 
 class RecitationStateTest : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_store;
     RecitationSandbox m_sandbox;
-    QList<QPointer<FakeAudioPlayer>> *m_players = nullptr;
-    std::unique_ptr<SnackBarHost> m_notices;
-    std::unique_ptr<SurahContentViewState> m_state;
+    std::unique_ptr<RecitationFetcher> m_fetcher;
+    QList<QPointer<FakeAudioPlayer>> m_players;
+    QStringList m_notices;  // every notice since the test began, or since dismissed
+    std::unique_ptr<AyahRecitation> m_state;
     static constexpr int surah = 1;  // seven ayahs
 
-    FakeAudioPlayer *player() const { return m_players->last(); }
-    QString notice() const { return m_notices->isActive() ? m_notices->text() : QString(); }
+    FakeAudioPlayer *player() const { return m_players.last(); }
+    QString notice() const { return m_notices.isEmpty() ? QString() : m_notices.last(); }
+    void dismissNotices() { m_notices.clear(); }
     RecitationServer &server() { return m_sandbox.server; }
-    bool idleFetcher() const { return RecitationFetcher::shared()->activeFetches() == 0; }
+    bool idleFetcher() const { return m_fetcher->activeFetches() == 0; }
+
+    // A page's recitation of the surah, over the given documents folder (the sandbox's by default).
+    std::unique_ptr<AyahRecitation> makeRecitation(const QString &documents = {})
+    {
+        auto recitation = std::make_unique<AyahRecitation>(m_fetcher.get(), FakeAudioPlayer::factory(&m_players),
+            DocumentsFolder(documents.isEmpty() ? m_sandbox.documents() : documents));
+        recitation->setSurah(surah, 7);
+        connect(recitation.get(), &AyahRecitation::notice, this, [this](const QString &text) { m_notices << text; });
+        return recitation;
+    }
 
     // Waits until the player has a request (the fetch and write are done) or the fetch has failed.
     bool settle()
@@ -43,14 +51,13 @@ class RecitationStateTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(QuickApp::initializeOnce(m_store.path()));
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(surah, 7, 200));
-        m_players = &FakeAudioPlayer::install();
-        RecitationFetcher::shared()->setTransferTimeout(1000);
+        m_fetcher = std::make_unique<RecitationFetcher>();
+        m_fetcher->setTransferTimeout(1000);
     }
 
-    void cleanupTestCase() { AudioPlayer::setFactory({}); }
+    void cleanupTestCase() { m_fetcher.reset(); }
 
     void init()
     {
@@ -59,10 +66,8 @@ private Q_SLOTS:
         server().hold = false;
         server().resetHits();
         RecitationSandbox::useBaseAddress(server().baseUrl());
-        m_notices = std::make_unique<SnackBarHost>();
-        m_state = std::make_unique<SurahContentViewState>();
-        m_state->setSurahNumber(surah);
-        m_state->setSnackBarHost(m_notices.get());
+        m_notices.clear();
+        m_state = makeRecitation();
     }
 
     void cleanup()
@@ -178,7 +183,7 @@ private Q_SLOTS:
 
     void readOnlyDocumentsFolder()
     {
-        QVERIFY(m_sandbox.makeDocumentsReadOnly());
+        m_state = makeRecitation(m_sandbox.readOnlyFolder());
         m_state->playAyah(1);
         QTRY_VERIFY(!m_state->isDownloading());
         m_sandbox.restoreDocuments();
@@ -186,6 +191,38 @@ private Q_SLOTS:
         QCOMPARE(server().totalHits(), 1);
         QVERIFY(player()->requests.isEmpty());
         QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+    }
+
+    void noDocumentsFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("the system names none") << QString();
+        QTest::newRow("it cannot be made") << QStringLiteral("/proc/lumora-test/Documents");
+    }
+
+    // The request ends silently once the ayah is marked current: no fetch, no play, no notice,
+    // no scroll; the controls still work.
+    void noDocumentsFolder()
+    {
+        QFETCH(QString, folder);
+        m_state = std::make_unique<AyahRecitation>(
+            m_fetcher.get(), FakeAudioPlayer::factory(&m_players), DocumentsFolder(folder));
+        m_state->setSurah(surah, 7);
+        QSignalSpy notices(m_state.get(), &AyahRecitation::notice);
+        QSignalSpy requested(m_state.get(), &AyahRecitation::ayahRequested);
+        m_state->ayahPlayPressed(3);
+        QCOMPARE(m_state->currentAyah(), 3);
+        QVERIFY(m_state->showAudioControls());
+        QVERIFY(!m_state->isDownloading());
+        QTest::qWait(200);
+        QVERIFY(!m_state->isPlaying());
+        QVERIFY(player()->requests.isEmpty());
+        QCOMPARE(server().totalHits(), 0);
+        QCOMPARE(notices.size(), 0);
+        QCOMPARE(requested.size(), 0);
+        m_state->closeAudio();
+        QCOMPARE(m_state->currentAyah(), 0);
+        QVERIFY(!m_state->showAudioControls());
     }
 
     // A write cut short by a file-size limit: the temporary file goes, nothing takes the ayah's
@@ -271,7 +308,7 @@ private Q_SLOTS:
                 m_state->togglePlayPause();
             } else {
                 QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 4: Exception: Код сервера 404"));
-                m_notices->dismiss();
+                dismissNotices();
                 QVERIFY(!m_state->isPlaying());
                 QCOMPARE(readFile(m_sandbox.cached(surah, 4)), junk);
             }
@@ -396,15 +433,19 @@ private Q_SLOTS:
 
     void requestDuringFetchIgnored()
     {
+        QSignalSpy requested(m_state.get(), &AyahRecitation::ayahRequested);
         server().hold = true;
         m_state->playAyah(3);
         QTRY_COMPARE(server().waiting(), 1);
         m_state->playAyah(5);
-        m_state->skipForward();
+        m_state->ayahPlayPressed(4);
+        m_state->startAudioPressed();
         player()->finish();  // a completion during the fetch goes through playAyah too
         m_state->togglePlayPause();
         QCOMPARE(m_state->currentAyah(), 3);
         QVERIFY(m_state->isDownloading());
+        QCOMPARE(requested.size(), 1);  // the page scrolls to the accepted request only
+        QCOMPARE(requested.first().first().toInt(), 3);
         server().release();
         QVERIFY(settle());
         player()->start();
@@ -529,9 +570,10 @@ private Q_SLOTS:
 
     void cachedFileNamesAndAddress()
     {
-        QCOMPARE(SurahContentViewState::cachedFileName(114, 6), QStringLiteral("verdani_114_006.mp3"));
-        QCOMPARE(SurahContentViewState::remoteFileName(114, 6), QStringLiteral("data/Verdani_128kbps/114006.mp3"));
-        QCOMPARE(SurahContentViewState::cachedFileName(2, 286), QStringLiteral("verdani_002_286.mp3"));
+        QCOMPARE(RecitationFiles::cachedName(114, 6), QStringLiteral("verdani_114_006.mp3"));
+        QCOMPARE(RecitationFiles::remoteName(114, 6), QStringLiteral("data/Verdani_128kbps/114006.mp3"));
+        QCOMPARE(RecitationFiles::cachedName(2, 286), QStringLiteral("verdani_002_286.mp3"));
+        QCOMPARE(RecitationFiles::remoteName(2, 5), QStringLiteral("data/Verdani_128kbps/002005.mp3"));
     }
 
     // Nothing changes, nothing is said, nothing plays; the fetch still stores its file.
@@ -541,7 +583,7 @@ private Q_SLOTS:
         m_state->playAyah(6);
         QTRY_COMPARE(server().waiting(), 1);
         QPointer<FakeAudioPlayer> gone = player();
-        QSignalSpy fetched(RecitationFetcher::shared(), &RecitationFetcher::fetchFinished);
+        QSignalSpy fetched(m_fetcher.get(), &RecitationFetcher::fetchFinished);
         m_state.reset();
         QVERIFY(!gone);
         server().release();
@@ -551,8 +593,7 @@ private Q_SLOTS:
         QCOMPARE(notice(), QString());
 
         // A new page finds the file.
-        m_state = std::make_unique<SurahContentViewState>();
-        m_state->setSurahNumber(surah);
+        m_state = makeRecitation();
         m_state->playAyah(6);
         QVERIFY(!m_state->isDownloading());
         QCOMPARE(server().totalHits(), 1);  // the first page's fetch only
@@ -561,14 +602,13 @@ private Q_SLOTS:
     // Two pages of one surah asking for the same ayah: one GET, one writer.
     void twoPagesShareOneFetch()
     {
-        auto other = std::make_unique<SurahContentViewState>();
-        other->setSurahNumber(surah);
+        auto other = makeRecitation();
         server().hold = true;
         m_state->playAyah(5);
         other->playAyah(5);
         QTRY_COMPARE(server().waiting(), 1);
         server().release();
-        FakeAudioPlayer *first = m_players->at(m_players->size() - 2);
+        FakeAudioPlayer *first = m_players.at(m_players.size() - 2);
         QTRY_VERIFY(first->hasPending() && player()->hasPending());
         QCOMPARE(first->requests, player()->requests);
         QCOMPARE(server().totalHits(), 1);

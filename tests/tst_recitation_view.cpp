@@ -22,7 +22,8 @@ class RecitationViewTest : public QObject {
     QuickApp m_app;
     int surah = 1;  // surah 2 for the test that needs forty ayahs
     static constexpr int longSurah = 2;
-    static constexpr char longRun[] = "recitesFortyAyahsInOrder";
+    // The tests that need a surah longer than the window.
+    static inline const QByteArrayList longSurahTests = {"recitesFortyAyahsInOrder", "barButtonsAndTheAyahInSight"};
 
     RecitationServer &server() { return m_sandbox.server; }
     QQuickItem *view() const { return m_app.find("surahContentView" + QString::number(surah)); }
@@ -54,6 +55,14 @@ class RecitationViewTest : public QObject {
         return m_app.click(m_app.find("playButton", inView(name)));
     }
     void leaveReader() { QMetaObject::invokeMethod(view(), "closeRequested"); }
+    // The ayah's item has its top at the list's top and the list has stopped.
+    bool ayahAtTop(int ayah) const
+    {
+        QQuickItem *item = inView(QStringLiteral("ayahItem%1").arg(ayah));
+        QQuickItem *list = inView("ayahList");
+        return item && list && !list->property("moving").toBool() && !state()->scrollController()->isAnimating()
+            && qAbs(item->mapToItem(list, QPointF()).y()) <= 1;
+    }
     bool barShows(const QString &name) const
     {
         QQuickItem *item = inView(name);
@@ -73,17 +82,17 @@ private Q_SLOTS:
     {
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(surah, 7, 400));
-        RecitationFetcher::shared()->setTransferTimeout(1000);
+        RecitationEnvironment::standard().fetcher->setTransferTimeout(1000);
         RecordingAudioPlayer::install();
         QVERIFY(QuickApp::initializeOnce(m_store.path()));
         QVERIFY(m_app.load());
     }
 
-    void cleanupTestCase() { AudioPlayer::setFactory({}); }
+    void cleanupTestCase() { RecordingAudioPlayer::uninstall(); }
 
     void init()
     {
-        surah = QByteArray(QTest::currentTestFunction()) == longRun ? longSurah : 1;
+        surah = longSurahTests.contains(QTest::currentTestFunction()) ? longSurah : 1;
         m_sandbox.clearDocuments();
         server().behaviour = RecitationServer::Behaviour::Serve;
         server().hold = false;
@@ -102,7 +111,7 @@ private Q_SLOTS:
         if (view())
             leaveReader();
         QTRY_VERIFY(!m_app.find("surahPage"));
-        QTRY_COMPARE(RecitationFetcher::shared()->activeFetches(), 0);
+        QTRY_COMPARE(RecitationEnvironment::standard().fetcher->activeFetches(), 0);
     }
 
     // Fetched with the spinner showing, played to the end, the next ayah by itself, then the
@@ -246,6 +255,48 @@ private Q_SLOTS:
         QCOMPARE(state()->currentAyah(), 2);
     }
 
+    // The bar's repeat, next and previous buttons through the real player; every ayah asked for
+    // is brought to the top of the list.
+    void barButtonsAndTheAyahInSight()
+    {
+        constexpr int first = 20;  // in the middle of surah 2: the list can bring it to its top
+        for (int a = first; a <= first + 1; ++a)
+            QVERIFY(writeFile(m_sandbox.cached(surah, a), Mp3Maker::tone(400, 300 + 40 * a)));
+        const QString firstPath = m_sandbox.cached(surah, first);
+        QVERIFY(pressPlayOf(first));  // centred in the list before the press
+        QTRY_VERIFY(state()->isPlaying());
+        QTRY_VERIFY(ayahAtTop(first));
+
+        // Repeat: the ayah ends and plays again, and nothing moves on.
+        using Kind = RecordingAudioPlayer::Kind;
+        const qint64 since = RecordingAudioPlayer::now();
+        QVERIFY(m_app.click(inView("repeatButton")));
+        QVERIFY(state()->repeatAyah());
+        const auto count = [&](Kind kind) {
+            int n = 0;
+            for (const auto &e : RecordingAudioPlayer::events(kind, since))
+                n += e.path == firstPath ? 1 : 0;
+            return n;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(count(Kind::Completed) >= 1 && count(Kind::Started) >= 1, 5000);
+        QCOMPARE(state()->currentAyah(), first);
+
+        QVERIFY(m_app.click(inView("skipForwardButton")));
+        QCOMPARE(state()->currentAyah(), first + 1);
+        QTRY_VERIFY(state()->isPlaying());
+        QTRY_VERIFY(ayahAtTop(first + 1));
+        QVERIFY(m_app.click(inView("skipBackButton")));
+        QCOMPARE(state()->currentAyah(), first);
+        QTRY_VERIFY(state()->isPlaying());
+        QTRY_VERIFY(ayahAtTop(first));
+
+        QVERIFY(m_app.click(inView("repeatButton")));
+        QVERIFY(!state()->repeatAyah());
+        QVERIFY(m_app.click("closeAudioButton"));
+        QCOMPARE(server().totalHits(), 0);
+        QCOMPARE(notice(), QString());
+    }
+
     void readerLeftDuringAFetch_data()
     {
         QTest::addColumn<bool>("succeeds");
@@ -277,7 +328,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_app.find("surahPage"));
         const qint64 left = RecordingAudioPlayer::now();
         server().release();
-        QTRY_COMPARE(RecitationFetcher::shared()->activeFetches(), 0);
+        QTRY_COMPARE(RecitationEnvironment::standard().fetcher->activeFetches(), 0);
         QCOMPARE(readFile(m_sandbox.cached(surah, 4)), succeeds ? m_sandbox.tone(surah, 4) : QByteArray());
         QTest::qWait(500);
         QVERIFY(homeShown.isEmpty() && !homeNotices->isActive());

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "platform/audio_player.h"
-#include "platform/documents_folder.h"
-#include "platform/recitation_fetcher.h"
 #include "reader/ayah_list_model.h"
 #include "reader/list_scroll_controller.h"
+#include "recitation/ayah_recitation.h"
 #include "ui/snack_bar_host.h"
 
 #include <QObject>
@@ -12,7 +10,8 @@
 #include <QQmlEngine>
 #include <QTimer>
 
-// State of one reader page: one surah's list, its current ayah, recitation and auto-scroll.
+// State of one reader page: one surah's list, its current ayah, auto-scroll and the sheets; the
+// recitation's rules are its AyahRecitation's, reached through the members QML calls.
 // It holds the rules only; the view binds to its properties and calls its operations.
 class SurahContentViewState : public QObject {
     Q_OBJECT
@@ -60,14 +59,15 @@ public:
 
     AyahListModel *ayahs() { return &m_ayahs; }
     ListScrollController *scrollController() { return _scrollController; }
+    AyahRecitation *recitation() const { return m_recitation; }
 
-    bool isPlaying() const { return _isPlaying; }
+    bool isPlaying() const { return m_recitation->isPlaying(); }
     bool isAutoScrolling() const { return _isAutoScrolling; }
-    bool isDownloading() const { return _isDownloading; }
+    bool isDownloading() const { return m_recitation->isDownloading(); }
     qreal scrollSpeed() const { return _scrollSpeed; }
-    int currentAyah() const { return _currentAyah; }
-    bool showAudioControls() const { return _showAudioControls; }
-    bool repeatAyah() const { return _repeatAyah; }
+    int currentAyah() const { return m_recitation->currentAyah(); }
+    bool showAudioControls() const { return m_recitation->showAudioControls(); }
+    bool repeatAyah() const { return m_recitation->repeatAyah(); }
 
     QString bandText() const;
     QString audioAyahText() const;
@@ -76,22 +76,19 @@ public:
     bool showsBismillah() const { return m_surahNumber != 1 && m_surahNumber != 9; }
 
     // Controls of the view.
-    Q_INVOKABLE void tapAyah(int ayah);
-    Q_INVOKABLE void ayahPlayPressed(int ayah);
-    Q_INVOKABLE void startAudioPressed();
-    Q_INVOKABLE void closeAudio();
+    Q_INVOKABLE void tapAyah(int ayah) { m_recitation->tapAyah(ayah); }
+    Q_INVOKABLE void ayahPlayPressed(int ayah) { m_recitation->ayahPlayPressed(ayah); }
+    Q_INVOKABLE void startAudioPressed() { m_recitation->startAudioPressed(); }
+    Q_INVOKABLE void closeAudio() { m_recitation->closeAudio(); }
     Q_INVOKABLE void skipBack();
     Q_INVOKABLE void skipForward();
-    Q_INVOKABLE void toggleRepeat();
+    Q_INVOKABLE void toggleRepeat() { m_recitation->toggleRepeat(); }
 
     // Recitation.
-    Q_INVOKABLE void playAyah(int ayah);
-    Q_INVOKABLE void togglePlayPause();
-    Q_INVOKABLE void playNextAyah();
-    AudioPlayer *audioPlayer() const { return _audioPlayer; }
-    // File names of one ayah's recitation: in the documents folder, and under the server's base address.
-    static QString cachedFileName(int surah, int ayah);
-    static QString remoteFileName(int surah, int ayah);
+    Q_INVOKABLE void playAyah(int ayah) { m_recitation->playAyah(ayah); }
+    Q_INVOKABLE void togglePlayPause() { m_recitation->togglePlayPause(); }
+    Q_INVOKABLE void playNextAyah() { m_recitation->playNextAyah(); }
+    AudioPlayer *audioPlayer() const { return m_recitation->audioPlayer(); }
 
     // Auto-scroll.
     Q_INVOKABLE void toggleAutoscroll();
@@ -119,18 +116,11 @@ Q_SIGNALS:
     void tafsirReady(int request, const QString &title, const QString &text);
 
 private:
+    // Reads the surah's records; recitation goes through as many ayahs as the list shows.
+    void loadAyahs();
     void scrollToInitialAyah();
     void autoScrollTick();
     void showNotice(const QString &text);
-    // The path of the ayah's cached file; empty when there is no documents folder.
-    QString cachedFilePath(int ayah) const;
-    void fetchAndPlay(int ayah, const QString &path);
-    void downloadFailed(int ayah, const QString &error);
-    void playerFailed(const QString &error);
-    // The number of ayahs recitation goes through: the records the view shows.
-    int recitedAyahCount() const;
-    // Fetches the ayah after the current one in the background while this one plays.
-    void prefetchNext();
 
     int m_surahNumber = 0;
     QString m_surahName;
@@ -139,19 +129,10 @@ private:
     AyahListModel m_ayahs;
 
     ListScrollController *_scrollController = nullptr;
-    AudioPlayer *_audioPlayer = nullptr;
-    // Shared by every page: a fetch goes on after its page is gone and still stores the file.
-    QPointer<RecitationFetcher> m_fetcher;
-    bool _isPlaying = false;
+    AyahRecitation *m_recitation = nullptr;
     bool _isAutoScrolling = false;
-    bool _isDownloading = false;
     QTimer *_autoScrollTimer = nullptr;
     qreal _scrollSpeed = 0.6;
-    int _currentAyah = 0;
-    bool _showAudioControls = false;
-    bool _repeatAyah = false;
-    int m_prefetching = 0;  // the ayah fetched in the background now, 0: none
-    int m_lastPrefetched = 0;  // the ayah fetched in the background last: not tried twice
     bool m_viewReady = false;
     int m_tafsirRequests = 0;
     qreal m_lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet

@@ -1,7 +1,7 @@
 #pragma once
 
 // A player whose requests the test completes by hand: start, fail, or play to the end.
-#include "platform/audio_player.h"
+#include "recitation/audio_player.h"
 
 #include <QList>
 #include <QPointer>
@@ -37,17 +37,14 @@ public:
         complete(Outcome::Interrupted, {});
     }
 
-    // Installs a factory that makes fakes; the returned list holds every one made since.
-    static QList<QPointer<FakeAudioPlayer>> &install()
+    // A factory of fakes, each appended to `made` as it is made.
+    static AudioPlayer::Factory factory(QList<QPointer<FakeAudioPlayer>> *made)
     {
-        static QList<QPointer<FakeAudioPlayer>> made;
-        made.clear();
-        AudioPlayer::setFactory([](QObject *parent) {
+        return [made](QObject *parent) {
             auto *player = new FakeAudioPlayer(parent);
-            made << player;
+            *made << player;
             return player;
-        });
-        return made;
+        };
     }
 
 private:

@@ -3,6 +3,7 @@
 // A fresh account for recitation tests: its own documents folder and settings file (through
 // XDG_CONFIG_HOME), the base address in the environment, and one MP3 per ayah on the server.
 #include "mp3_maker.h"
+#include "recitation/recitation_files.h"
 #include "recitation_server.h"
 
 #include <QDir>
@@ -37,14 +38,11 @@ public:
     QString documents() const { return root.filePath("Documents"); }
     QString cached(int surah, int ayah) const
     {
-        return documents()
-            + QStringLiteral("/verdani_%1_%2.mp3").arg(surah, 3, 10, QChar('0')).arg(ayah, 3, 10, QChar('0'));
+        return documents() + QLatin1Char('/') + RecitationFiles::cachedName(surah, ayah);
     }
     static QString remotePath(int surah, int ayah)
     {
-        return QStringLiteral("/data/Verdani_128kbps/%1%2.mp3")
-            .arg(surah, 3, 10, QChar('0'))
-            .arg(ayah, 3, 10, QChar('0'));
+        return QLatin1Char('/') + RecitationFiles::remoteName(surah, ayah);
     }
     static void useBaseAddress(const QString &url) { qputenv("LUMORA_RECITATION_URL", url.toUtf8()); }
 
@@ -73,31 +71,18 @@ public:
             QFile::remove(documents() + "/" + name);
     }
 
-    // Makes the documents folder one this process cannot write to; false when not possible.
-    bool makeDocumentsReadOnly()
+    // A folder this process cannot write to: the documents folder made read-only, or, for root,
+    // who writes anywhere on a normal file system, one that refuses new files to everyone.
+    QString readOnlyFolder() const
     {
         QFile::setPermissions(documents(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (::geteuid() != 0)
-            return true;
-        // Root writes anywhere on a normal file system: use one that refuses new files to everyone.
-        return pointDocumentsAt(QStringLiteral("/proc"));
+        return ::geteuid() == 0 ? QStringLiteral("/proc") : documents();
     }
-    void restoreDocuments()
+    void restoreDocuments() const
     {
         QFile::setPermissions(documents(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        pointDocumentsAt(documents());
     }
 
 private:
-    bool pointDocumentsAt(const QString &folder)
-    {
-        QFile dirs(root.filePath("config/user-dirs.dirs"));
-        if (!dirs.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        dirs.write("XDG_DOCUMENTS_DIR=\"" + folder.toUtf8() + "\"\n");
-        dirs.close();
-        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) == folder;
-    }
-
     QHash<QString, QByteArray> m_tones;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 // The real player, wrapped so that a test sees every request, start, end and failure of every
-// player the app makes, with the time each happened.
-#include "platform/audio_player.h"
+// player the app makes, with the time each happened. install() makes the reader pages' players
+// these, through the app's recitation environment.
+#include "recitation/audio_player.h"
+#include "recitation/recitation_environment.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -41,12 +43,13 @@ public:
     {
         journal().clear();
         made().clear();
-        AudioPlayer::setFactory([](QObject *parent) -> AudioPlayer * {
+        RecitationEnvironment::standard().makePlayer = [](QObject *parent) -> AudioPlayer * {
             auto *player = new RecordingAudioPlayer(parent);
             made() << player;
             return player;
-        });
+        };
     }
+    static void uninstall() { RecitationEnvironment::standard().makePlayer = &AudioPlayer::createMediaPlayer; }
     // The events of one kind, from `since` on.
     static QList<Event> events(Kind kind, qint64 since = 0)
     {

@@ -1,6 +1,6 @@
 // The lumora_media library: MediaBackend on QMediaPlayer and QAudioOutput.
 #include "platform/log_categories.h"
-#include "platform/media_backend.h"
+#include "recitation/media_backend.h"
 
 #include <QAudioOutput>
 #include <QFile>

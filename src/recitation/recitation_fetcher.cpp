@@ -1,8 +1,7 @@
-#include "platform/recitation_fetcher.h"
+#include "recitation/recitation_fetcher.h"
 #include "platform/atomic_write.h"
 #include "platform/log_categories.h"
 
-#include <QCoreApplication>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
@@ -48,14 +47,6 @@ RecitationFetcher::~RecitationFetcher()
     // Replies are children of the network manager; their callers are not told any more.
     m_fetches.clear();
     disconnect(&m_network, nullptr, this, nullptr);
-}
-
-RecitationFetcher *RecitationFetcher::shared()
-{
-    static QPointer<RecitationFetcher> instance;
-    if (!instance)
-        instance = new RecitationFetcher(QCoreApplication::instance());
-    return instance;
 }
 
 QString RecitationFetcher::configuredBaseAddress()

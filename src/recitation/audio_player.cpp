@@ -1,7 +1,7 @@
-#include "platform/audio_player.h"
+#include "recitation/audio_player.h"
 #include "platform/log_categories.h"
 
-#include "platform/media_backend.h"
+#include "recitation/media_backend.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -9,12 +9,6 @@
 #include <memory>
 
 namespace {
-
-AudioPlayer::Factory &factory()
-{
-    static AudioPlayer::Factory f;
-    return f;
-}
 
 struct MediaLibrary {
     QStringList folders;  // empty: the usual places
@@ -137,21 +131,9 @@ private:
 
 }  // namespace
 
-AudioPlayer *AudioPlayer::create(QObject *parent)
-{
-    if (factory())
-        return factory()(parent);
-    return createMediaPlayer(parent);
-}
-
 AudioPlayer *AudioPlayer::createMediaPlayer(QObject *parent)
 {
     return new MediaAudioPlayer(parent);
-}
-
-AudioPlayer::Factory AudioPlayer::setFactory(Factory f)
-{
-    return std::exchange(factory(), std::move(f));
 }
 
 QStringList AudioPlayer::setMediaLibraryFolders(QStringList folders)

@@ -8,7 +8,7 @@
 
 // The player of one reader page. Plays local files; a play request reports once the file has
 // loaded and sound has started, or the player's error. The real one (Qt Multimedia, loaded from
-// the media library on its first play) is made by create().
+// the media library on its first play) is made by createMediaPlayer().
 class AudioPlayer : public QObject {
     Q_OBJECT
 
@@ -24,12 +24,8 @@ public:
 
     explicit AudioPlayer(QObject *parent = nullptr) : QObject(parent) { }
 
-    // A new player: QMediaPlayer with a QAudioOutput, unless a factory was set.
-    static AudioPlayer *create(QObject *parent);
-    // The real player, whatever the factory (a factory may wrap it).
+    // The real player: QMediaPlayer with a QAudioOutput, from the media library.
     static AudioPlayer *createMediaPlayer(QObject *parent);
-    // Replaces the factory (an empty one restores the real player); returns the previous one.
-    static Factory setFactory(Factory factory);
     // Where the real player looks for the media library, instead of its usual places (an empty
     // list restores them); the next play looks again. Returns the previous list.
     static QStringList setMediaLibraryFolders(QStringList folders);

@@ -12,8 +12,8 @@
 
 class QNetworkReply;
 
-// Fetches one ayah's recitation file from the recitation server and stores it. One instance is
-// shared by every reader page, so a fetch outlives the page that asked for it and still stores
+// Fetches one ayah's recitation file from the recitation server and stores it. The app's reader
+// pages share one instance, so a fetch outlives the page that asked for it and still stores
 // its file. A file is stored only when the whole body arrived and is MPEG audio, through a
 // temporary file in the same folder that replaces the target (if any) in one step.
 class RecitationFetcher : public QObject {
@@ -29,9 +29,6 @@ public:
 
     explicit RecitationFetcher(QObject *parent = nullptr);
     ~RecitationFetcher() override;
-
-    // The instance every reader page uses; lives as long as the application object.
-    static RecitationFetcher *shared();
 
     // The base address as the user set it: the environment first, then the settings file.
     static QString configuredBaseAddress();

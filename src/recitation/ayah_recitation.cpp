@@ -1,0 +1,223 @@
+#include "recitation/ayah_recitation.h"
+#include "recitation/recitation_files.h"
+
+#include <QFileInfo>
+
+#include <stdexcept>
+
+AyahRecitation::AyahRecitation(
+    RecitationFetcher *fetcher, const AudioPlayer::Factory &makePlayer, DocumentsFolder documents, QObject *parent)
+    : QObject(parent), m_fetcher(fetcher), m_documents(std::move(documents)),
+      _audioPlayer(makePlayer ? makePlayer(this) : AudioPlayer::createMediaPlayer(this))
+{
+    // The player's events end with the player, which ends with this recitation.
+    connect(_audioPlayer, &AudioPlayer::completed, this, &AyahRecitation::playNextAyah);
+    connect(_audioPlayer, &AudioPlayer::failed, this, &AyahRecitation::playerFailed);
+}
+
+AyahRecitation::~AyahRecitation()
+{
+    // Releasing the player stops its sound; its pending requests are dropped unanswered.
+    delete _audioPlayer;
+    _audioPlayer = nullptr;
+}
+
+void AyahRecitation::setSurah(int surah, int ayahCount)
+{
+    m_surah = surah;
+    m_ayahCount = ayahCount;
+}
+
+// --- Controls ---------------------------------------------------------------------------------
+
+void AyahRecitation::tapAyah(int ayah)
+{
+    _currentAyah = ayah;
+    Q_EMIT changed();
+    prefetchNext();  // recitation goes on after the tapped ayah
+}
+
+void AyahRecitation::ayahPlayPressed(int ayah)
+{
+    // The item decides by what it showed when it was built: the page is rebuilt after every change.
+    const bool wasCurrent = _currentAyah == ayah;
+    _showAudioControls = true;
+    Q_EMIT changed();
+    if (wasCurrent)
+        togglePlayPause();
+    else
+        playAyah(ayah);
+}
+
+void AyahRecitation::startAudioPressed()
+{
+    _showAudioControls = true;
+    Q_EMIT changed();
+    playAyah(_currentAyah > 0 ? _currentAyah : 1);
+}
+
+void AyahRecitation::closeAudio()
+{
+    // A fetch under way is not cancelled: it still stores its file and plays it once.
+    _audioPlayer->stop();
+    reset();
+}
+
+void AyahRecitation::toggleRepeat()
+{
+    _repeatAyah = !_repeatAyah;
+    Q_EMIT changed();
+    prefetchNext();
+}
+
+void AyahRecitation::reset()
+{
+    _isPlaying = false;
+    _currentAyah = 0;
+    _showAudioControls = false;
+    Q_EMIT changed();
+}
+
+// --- Playing ----------------------------------------------------------------------------------
+
+QString AyahRecitation::cachedFilePath(int ayah) const
+{
+    QString folder;
+    try {
+        folder = m_documents.ensure();
+    } catch (const std::exception &) {
+        return {};
+    }
+    return folder + QLatin1Char('/') + RecitationFiles::cachedName(m_surah, ayah);
+}
+
+void AyahRecitation::playAyah(int ayah)
+{
+    // A fetch under way is the only guard against overlapping requests.
+    if (_isDownloading)
+        return;
+    _currentAyah = ayah;
+    _isPlaying = false;
+    Q_EMIT changed();
+
+    const QString path = cachedFilePath(ayah);
+    if (path.isEmpty())
+        return;  // no documents folder: nothing to play from, and nothing to say
+
+    Q_EMIT ayahRequested(ayah);
+    if (QFileInfo::exists(path))
+        playFile(ayah, path, false);
+    else
+        fetchAndPlay(ayah, path);
+}
+
+void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
+{
+    _audioPlayer->play(path, [this, ayah, path, fetched](AudioPlayer::Outcome outcome, const QString &error) {
+        using Outcome = AudioPlayer::Outcome;
+        // A stored file that is not audio (a write of long ago cut short, a reply from before
+        // replies were checked) is fetched once more and replaced when a good one arrives;
+        // unless a newer request is fetching, when this one only says why it failed.
+        if (outcome == Outcome::Rejected && !fetched && !_isDownloading) {
+            fetchAndPlay(ayah, path);
+            return;
+        }
+        // A fetch ends with the play of its file, whatever came of it.
+        if (fetched)
+            _isDownloading = false;
+        switch (outcome) {
+        case Outcome::Started:
+            _isPlaying = true;
+            Q_EMIT changed();
+            prefetchNext();
+            break;
+        case Outcome::Rejected:
+        case Outcome::Failed:
+            if (fetched)
+                fetchFailed(ayah, error);
+            else
+                Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
+            break;
+        case Outcome::Interrupted:
+            // A newer request or the close control took over; a fetched file stays stored.
+            if (fetched)
+                Q_EMIT changed();
+            break;
+        }
+    });
+}
+
+void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
+{
+    _isDownloading = true;
+    Q_EMIT changed();
+    if (!m_fetcher) {
+        fetchFailed(ayah, RecitationFetcher::noConnectionText());
+        return;
+    }
+    // The ayah being fetched in the background already: this joins that fetch, no second GET.
+    m_fetcher->fetch(RecitationFiles::remoteName(m_surah, ayah), path, this, [this, ayah, path](const QString &error) {
+        if (error.isEmpty())
+            playFile(ayah, path, true);
+        else
+            fetchFailed(ayah, error);
+    });
+}
+
+void AyahRecitation::fetchFailed(int ayah, const QString &error)
+{
+    _isDownloading = false;
+    Q_EMIT changed();
+    Q_EMIT notice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + error);
+}
+
+void AyahRecitation::playerFailed(const QString &error)
+{
+    // The player stopped in the middle of a file: nothing plays, and nothing follows by itself.
+    _isPlaying = false;
+    Q_EMIT changed();
+    Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
+}
+
+void AyahRecitation::prefetchNext()
+{
+    // Only while an ayah plays and recitation will go on to the next one; one fetch at a time,
+    // one ayah ahead.
+    if (!_isPlaying || _repeatAyah || _currentAyah <= 0 || m_prefetching > 0 || !m_fetcher)
+        return;
+    const int next = _currentAyah + 1;
+    if (next == m_lastPrefetched || next > m_ayahCount)
+        return;
+    const QString path = cachedFilePath(next);
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return;
+    m_prefetching = m_lastPrefetched = next;
+    m_fetcher->fetch(RecitationFiles::remoteName(m_surah, next), path, this, [this](const QString &) {
+        // A failure says nothing: the fetch on play reports it if it happens again.
+        m_prefetching = 0;
+        prefetchNext();  // the current ayah may have moved on meanwhile
+    });
+}
+
+void AyahRecitation::togglePlayPause()
+{
+    if (_isPlaying) {
+        _audioPlayer->pause();
+        _isPlaying = false;
+        Q_EMIT changed();
+        return;
+    }
+    playAyah(_currentAyah > 0 ? _currentAyah : 1);
+}
+
+void AyahRecitation::playNextAyah()
+{
+    if (_currentAyah <= 0)
+        return;
+    if (_repeatAyah)
+        playAyah(_currentAyah);
+    else if (_currentAyah < m_ayahCount)
+        playAyah(_currentAyah + 1);
+    else
+        reset();
+}
