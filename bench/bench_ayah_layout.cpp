@@ -1,8 +1,8 @@
 // Lays out and paints surah 2 (286 ayahs) as the reader's ayah text items do, tajweed on,
 // 33 px "Hafs" at 390 px, and prints the times.
-#include "ui/app_fonts.h"
 #include "reader/arabic_text_item.h"
 #include "services/tajweed_parser.h"
+#include "ui/app_fonts.h"
 
 #include <QElapsedTimer>
 #include <QFile>

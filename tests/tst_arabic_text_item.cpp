@@ -1,7 +1,7 @@
-#include "ui/app_fonts.h"
 #include "reader/arabic_text_item.h"
 #include "services/tajweed_parser.h"
 #include "support/test_support.h"
+#include "ui/app_fonts.h"
 
 #include <QDir>
 #include <QGlyphRun>

@@ -11,11 +11,11 @@
 #include "services/quran_info.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 

@@ -1,13 +1,13 @@
 #include "app/startup.h"
 #include "platform/log_categories.h"
 
-#include "ui/app_fonts.h"
 #include "app/sliced_incubation_controller.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "search/search_index.h"
 #include "search/search_index_format.h"
 #include "services/quran_database.h"
+#include "ui/app_fonts.h"
 
 #include <QDir>
 #include <QFileInfo>
