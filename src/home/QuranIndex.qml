@@ -25,7 +25,7 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    T.ScrollBar.vertical: LumoraScrollBar {}
+    T.ScrollBar.vertical: LumoraScrollBar { objectName: "indexScrollBar" }
     model: QuranIndexModel {
         id: rows
         listType: quranIndex.state.selectedListType

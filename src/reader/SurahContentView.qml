@@ -71,7 +71,7 @@ Page {
         model: view.state.ayahs
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar { objectName: "ayahScrollBar" }
 
         // Scrolls away with the content and comes back as soon as the user scrolls up.
         headerPositioning: ListView.PullBackHeader

@@ -98,7 +98,7 @@ Item {
                 contentWidth: width
                 contentHeight: tafsirText.height
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar { objectName: "tafsirScrollBar" }
 
                 TextEdit {
                     id: tafsirText
