@@ -59,8 +59,7 @@ private Q_SLOTS:
             QTest::addRow("%s, vertical wheel", row) << row << QPoint(0, -120) << QPoint() << int(Qt::NoModifier);
             QTest::addRow("%s, Shift+wheel", row) << row << QPoint(0, -120) << QPoint() << int(Qt::ShiftModifier);
             QTest::addRow("%s, sideways wheel", row) << row << QPoint(-120, 0) << QPoint() << int(Qt::NoModifier);
-            QTest::addRow("%s, touchpad swipe", row)
-                << row << QPoint(-60, 0) << QPoint(-30, 0) << int(Qt::NoModifier);
+            QTest::addRow("%s, touchpad swipe", row) << row << QPoint(-60, 0) << QPoint(-30, 0) << int(Qt::NoModifier);
         }
     }
     void wheelMovesTheRowsSideways()
@@ -94,8 +93,11 @@ private Q_SLOTS:
                 app.saveScreenshot("index_360_selectors_scrolled");
         }
         // And back to the start.
-        for (int i = 0; i < 40 && contentX(r) > 0; ++i)
+        for (int i = 0; i < 40 && contentX(r) > 0; ++i) {
+            const qreal before = contentX(r);
             send(at, -angle, -pixels, Qt::KeyboardModifiers(modifiers));
+            QTRY_VERIFY2(contentX(r) < before, qPrintable(QStringLiteral("step %1 back did not move the row").arg(i)));
+        }
         QTRY_COMPARE(contentX(r), 0.0);
         QCOMPARE(index()->property("contentY").toReal(), listY);
     }
@@ -149,10 +151,11 @@ private Q_SLOTS:
                 {"right", edge({pill.right(), midY}, {-1, 0})},
             };
             for (const auto &e : edges)
-                QVERIFY2(e.green >= 0x17, qPrintable(QStringLiteral("pill %1, %2 edge: green %3")
-                                                         .arg(selected)
-                                                         .arg(QLatin1String(e.name))
-                                                         .arg(e.green)));
+                QVERIFY2(e.green >= 0x17,
+                    qPrintable(QStringLiteral("pill %1, %2 edge: green %3")
+                                   .arg(selected)
+                                   .arg(QLatin1String(e.name))
+                                   .arg(e.green)));
         }
         app.saveScreenshot("index_selectors");
     }

@@ -2,6 +2,7 @@ import QtQuick
 
 // The wheel over a row that scrolls sideways moves it sideways: a mouse's vertical wheel,
 // Shift+wheel and a touchpad's sideways swipe alike. A row that fits lets the wheel pass on.
+// A handler hears one orientation: a row takes two, the second with orientation Qt.Horizontal.
 WheelHandler {
     id: handler
     required property Flickable row
