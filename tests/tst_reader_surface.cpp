@@ -1,4 +1,5 @@
-// What a reader sees around the text, through the real QML offscreen with real clicks: press
+// What a reader sees around the text, through the real QML with real clicks (offscreen, and the
+// press highlights also on an X server, where what the screen shows is read back): press
 // highlights, notices over the bottom bars, the audio bar's play button, clicks that close a
 // popup, the floating app bar after recitation, scroll indicators and the ayah marker's font.
 // Recitation plays real MP3 files fetched from a server on 127.0.0.1.
@@ -11,9 +12,9 @@
 #include "ui/snack_bar_host.h"
 
 #include <QFontInfo>
-#include <QScreen>
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QScreen>
 #include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -90,10 +91,7 @@ class ReaderSurfaceTest : public QObject {
         return m_app.click(inView("tuneButton")) && QTest::qWaitFor([&] { return ReaderApp::isOpen(settingsSheet()); });
     }
     // Greys of Material's dark ripple (white at 12 % on black): #202020 and its neighbours.
-    static bool rippleGrey(QColor c)
-    {
-        return near(c, qRgb(0x20, 0x20, 0x20), 8) && qAbs(c.red() - c.blue()) <= 2;
-    }
+    static bool rippleGrey(QColor c) { return near(c, qRgb(0x20, 0x20, 0x20), 8) && qAbs(c.red() - c.blue()) <= 2; }
 
 private Q_SLOTS:
     void initTestCase()
@@ -143,6 +141,8 @@ private Q_SLOTS:
             const QPointF from = title->mapToScene(QPointF(title->width() + 40, 0));
             m_app.drag(from, from + QPointF(0, 60), 8);
             QVERIFY(ReaderApp::isOpen(settingsSheet()));
+            // The pointer comes to rest over the bottom bar, under the sheet's dim.
+            QTest::mouseMove(m_app.window(), inView("readerNavItem1")->mapToScene(QPointF(40, 20)).toPoint());
             m_app.key(Qt::Key_Escape);
             QTRY_VERIFY(!ReaderApp::isShown(settingsSheet()));
         } else {
@@ -155,7 +155,8 @@ private Q_SLOTS:
         const int grey = countPixels(after, corner, rippleGrey);
         after.save(QStringLiteral(LUMORA_BUILD_DIR "/screenshots/reader_after_press_%1.png").arg(how));
         // Anti-aliased text edges give a few such greys; a disc gives thousands.
-        QVERIFY2(grey <= before + 400, qPrintable(QStringLiteral("%1 grey pixels in the corner, %2 before").arg(grey).arg(before)));
+        QVERIFY2(grey <= before + 400,
+            qPrintable(QStringLiteral("%1 grey pixels in the corner, %2 before").arg(grey).arg(before)));
     }
 
     // A notice stands above whichever bottom bar is shown and covers none of it.
@@ -183,7 +184,8 @@ private Q_SLOTS:
         const QRectF noticeRect = sceneRect(notice);
         const QRectF barRect = sceneRect(inView(bar));
         QVERIFY2(noticeRect.bottom() <= barRect.top(),
-            qPrintable(QStringLiteral("notice ends at %1, the bar starts at %2").arg(noticeRect.bottom()).arg(barRect.top())));
+            qPrintable(
+                QStringLiteral("notice ends at %1, the bar starts at %2").arg(noticeRect.bottom()).arg(barRect.top())));
         QCOMPARE(noticeRect.width(), barRect.width());
         QTest::qWait(200);
         m_app.saveScreenshot(audio ? "reader_notice_over_audio_bar" : "reader_notice_over_navigation_bar");
