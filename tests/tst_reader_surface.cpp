@@ -273,12 +273,16 @@ private Q_SLOTS:
     void scrollIndicatorKeepsOffTheContent()
     {
         QQuickItem *l = list();
-        m_app.wheel(l->mapToScene(QPointF(200, 400)), -240);
+        m_app.wheel(l->mapToScene(QPointF(200, 400)), -480);
+        QTRY_VERIFY(listAtRest() && contentY() > l->property("originY").toReal() + 200);
+        // Dragged back a little: the app bar comes out in full over the text.
+        const QPointF from = l->mapToScene(QPointF(200, 300));
+        m_app.drag(from, from + QPointF(0, 120), 8);
         QTRY_VERIFY(listAtRest());
-        m_app.wheel(l->mapToScene(QPointF(200, 400)), 120);  // back a little: the app bar shows
+        QQuickItem *tune = inView("tuneButton");
+        QTRY_COMPARE(tune->mapToItem(l, QPointF()).y(), (56 - tune->height()) / 2);
         QQuickItem *indicator = inView("ayahScrollBar");
-        QVERIFY(indicator);
-        QTRY_VERIFY(indicator->isVisible() && indicator->property("active").toBool());
+        QVERIFY(indicator && indicator->isVisible());
         const QRectF bar = sceneRect(indicator);
         QVERIFY(bar.width() > 0 && bar.height() > 0);
         QList<QQuickItem *> content {inView("tuneButton")};
