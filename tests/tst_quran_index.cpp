@@ -116,8 +116,10 @@ private Q_SLOTS:
         for (int i = 0; i < 5; ++i) {
             QQuickItem *selector = app.find("selector" + QString::number(i));
             QCOMPARE(selector->property("selected").toBool(), i == listType);
-            QCOMPARE(
-                selector->property("border").value<QObject *>()->property("width").toReal(), i == listType ? 0.5 : 0.0);
+            // 0.5 wide, but never below one device pixel.
+            const qreal border = qMax(0.5, 1.0 / app.window()->effectiveDevicePixelRatio());
+            QCOMPARE(selector->property("border").value<QObject *>()->property("width").toReal(),
+                i == listType ? border : 0.0);
         }
         QCOMPARE(index()->property("count").toInt(), rows);
         for (auto [k, expected] : {std::pair {1, first}, std::pair {lastNumber, last}}) {

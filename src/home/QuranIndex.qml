@@ -25,7 +25,7 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    T.ScrollBar.vertical: LumoraScrollBar {}
+    T.ScrollBar.vertical: LumoraScrollBar { objectName: "indexScrollBar" }
     model: QuranIndexModel {
         id: rows
         listType: quranIndex.state.selectedListType
@@ -54,6 +54,7 @@ ListView {
         }
 
         Flickable {
+            id: quickLinkRow
             objectName: "quickLinkRow"
             width: parent.width
             height: 52
@@ -61,6 +62,8 @@ ListView {
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            SidewaysWheel { row: quickLinkRow }
+            SidewaysWheel { row: quickLinkRow; orientation: Qt.Horizontal }
             Row {
                 id: linkRow
                 leftPadding: 16
@@ -109,6 +112,7 @@ ListView {
         }
 
         Flickable {
+            id: selectorFlick
             objectName: "selectorRow"
             width: parent.width
             height: 52
@@ -116,6 +120,8 @@ ListView {
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            SidewaysWheel { row: selectorFlick }
+            SidewaysWheel { row: selectorFlick; orientation: Qt.Horizontal }
             Row {
                 id: selectorRow
                 leftPadding: 16
@@ -131,12 +137,22 @@ ListView {
                         readonly property bool selected: index === quranIndex.state.selectedListType
                         objectName: "selector" + index
                         height: 36
-                        width: selectorLabel.implicitWidth + 32
+                        // As wide as the bold label whether selected or not, so that no
+                        // selector moves when another is selected.
+                        width: Math.ceil(boldLabel.advanceWidth) + 32
                         radius: 20
                         color: selected ? LumoraTheme.card : "transparent"
-                        border.width: selected ? 0.5 : 0
+                        // One device pixel at least, or the rounded border shows on one edge only.
+                        border.width: selected ? Math.max(0.5, 1 / Screen.devicePixelRatio) : 0
                         antialiasing: true
                         border.color: LumoraTheme.divider
+                        TextMetrics {
+                            id: boldLabel
+                            font.family: selectorLabel.font.family
+                            font.pixelSize: 13
+                            font.weight: Font.Bold
+                            text: selector.modelData
+                        }
                         Text {
                             id: selectorLabel
                             anchors.centerIn: parent

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.Templates as T
+import QtQuick.Controls.impl
 import Lumora
 
 // Recitation controls, in place of the navigation bar while recitation is shown.
@@ -72,22 +74,50 @@ Rectangle {
                 padding: 0
                 Material.accent: LumoraTheme.primaryText
             }
-            RoundButton {
+            // A small floating action button: an accent disc with a white icon. Drawn without
+            // the style's elevation layer, which the software scene graph does not draw at all.
+            T.RoundButton {
+                id: playPause
                 focusPolicy: Qt.NoFocus
                 objectName: "playPauseButton"
                 visible: !bar.state.isDownloading
                 anchors.fill: parent
                 padding: 0
-                topInset: 0
-                bottomInset: 0
-                leftInset: 0
-                rightInset: 0
-                Material.background: LumoraTheme.accent
-                Material.elevation: 6
                 icon.source: bar.state.isPlaying ? "qrc:/assets/icons/pause.svg" : "qrc:/assets/icons/play_arrow.svg"
                 icon.color: LumoraTheme.primaryText
                 icon.width: 24
                 icon.height: 24
+                background: Item {
+                    // A soft shadow under the disc.
+                    Rectangle {
+                        x: -1
+                        y: 1
+                        width: parent.width + 2
+                        height: parent.height + 2
+                        radius: width / 2
+                        color: LumoraTheme.barShadow
+                    }
+                    Rectangle {
+                        objectName: "playPauseDisc"
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: LumoraTheme.accent
+                        // The press, on the disc and only while pressed.
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: width / 2
+                            color: LumoraTheme.ripple
+                            opacity: playPause.pressed ? 1 : 0
+                        }
+                    }
+                }
+                contentItem: IconImage {
+                    source: playPause.icon.source
+                    sourceSize.width: playPause.icon.width
+                    sourceSize.height: playPause.icon.height
+                    fillMode: Image.Pad
+                    color: playPause.icon.color
+                }
                 onClicked: bar.state.togglePlayPause()
             }
         }

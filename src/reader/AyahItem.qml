@@ -49,6 +49,9 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\uFD3F " + item.ayahNum + " \uFD3E"
                 color: item.current ? LumoraTheme.accent : LumoraTheme.primaryText
+                // Amiri draws the ornate parentheses for ayah numbers, digits included; the
+                // interface font has no such glyphs and a fallback shows them as spikes.
+                font.family: "Amiri"
                 font.pixelSize: 13
                 font.weight: Font.Bold
             }

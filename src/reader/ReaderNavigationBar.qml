@@ -75,6 +75,12 @@ Rectangle {
                 topInset: 0
                 bottomInset: 0
                 onClicked: bar.activate(index)
+                // The ink of a pressed item, inside it and only while pressed: the style's ripple
+                // could be left drawn at the window's corner on a real window.
+                background: Rectangle {
+                    color: LumoraTheme.divider
+                    opacity: navItem.pressed ? 1 : 0
+                }
                 contentItem: Item {
                     IconImage {
                         objectName: "readerNavIcon" + navItem.index

@@ -179,6 +179,9 @@ BottomSheet {
                 }
                 popup: Popup {
                     objectName: "fontMenu"
+                    // A click outside closes the menu and goes no further, to no control under it.
+                    modal: true
+                    dim: false
                     // The menu opens over the button with the current choice on it.
                     y: -Math.max(0, fontBox.currentIndex) * 48
                     width: fontBox.width

@@ -28,6 +28,8 @@ Page {
     readonly property ListView list: ayahList
 
     signal closeRequested()
+    // The bar below the text (navigation or audio), which notices stand above.
+    readonly property real bottomBarHeight: footer ? footer.height : 0
 
     // Closes a sheet or dialog open over this view; false when there is none.
     function closeOverlay() {
@@ -71,7 +73,7 @@ Page {
         model: view.state.ayahs
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ayahScrollBar
 
         // Scrolls away with the content and comes back as soon as the user scrolls up.
         headerPositioning: ListView.PullBackHeader
@@ -97,6 +99,20 @@ Page {
                 icon.color: LumoraTheme.primaryText
                 focusPolicy: Qt.NoFocus
                 onClicked: view.closeRequested()
+                // A round ink on the button while pressed, never the style's ripple, which a real
+                // window could leave drawn elsewhere.
+                background: Item {
+                    implicitWidth: 48
+                    implicitHeight: 48
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 40
+                        height: 40
+                        radius: 20
+                        color: LumoraTheme.ripple
+                        visible: back.pressed
+                    }
+                }
             }
             Label {
                 objectName: "readerTitle"
@@ -115,18 +131,44 @@ Page {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 ToolButton {
+                    id: openBook
                     objectName: "openBookButton"
                     icon.source: "qrc:/assets/icons/menu_book.svg"
                     icon.color: LumoraTheme.primaryText
                     focusPolicy: Qt.NoFocus
                     onClicked: view.closeRequested()
+                    background: Item {
+                        implicitWidth: 48
+                        implicitHeight: 48
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 40
+                            height: 40
+                            radius: 20
+                            color: LumoraTheme.ripple
+                            visible: openBook.pressed
+                        }
+                    }
                 }
                 ToolButton {
+                    id: tune
                     objectName: "tuneButton"
                     icon.source: "qrc:/assets/icons/tune.svg"
                     icon.color: LumoraTheme.primaryText
                     focusPolicy: Qt.NoFocus
                     onClicked: view.openSettings()
+                    background: Item {
+                        implicitWidth: 48
+                        implicitHeight: 48
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 40
+                            height: 40
+                            radius: 20
+                            color: LumoraTheme.ripple
+                            visible: tune.pressed
+                        }
+                    }
                 }
             }
         }
@@ -206,7 +248,46 @@ Page {
             }
         }
 
+        // The floating app bar snaps: once the list rests, it is wholly shown or wholly hidden
+        // (a drag, or the list growing when the bars swap, can leave it part way).
+        function snapAppBar() {
+            if (headerItem === null || moving || settle.running)
+                return
+            const barHeight = headerItem.height
+            const shown = headerItem.y + barHeight - contentY
+            if (shown <= 0 || shown >= barHeight)
+                return
+            // Near the top of the text it cannot hide without a gap: it shows.
+            const show = shown >= barHeight / 2 || contentY - minY < barHeight
+            snapBar.to = show ? contentY : contentY - barHeight
+            snapBar.start()
+        }
+        onMovementEnded: snapAppBar()
+        onHeightChanged: snapLater.restart()
+        // After the layout that follows a change of height; goes with the list.
+        Timer {
+            id: snapLater
+            interval: 0
+            onTriggered: ayahList.snapAppBar()
+        }
+        NumberAnimation {
+            id: snapBar
+            target: ayahList.headerItem
+            property: "y"
+            duration: 150
+            easing.type: Easing.OutCubic
+        }
+
         Component.onCompleted: view.state.viewReady()
+    }
+    // In the margin right of the text, below the app bar: never over a control or a word.
+    LumoraScrollBar {
+        id: ayahScrollBar
+        objectName: "ayahScrollBar"
+        x: ayahList.width - width
+        y: 56
+        height: Math.max(0, ayahList.height - 56)
+        visible: ayahList.visible
     }
 
     // Unbound like every component of this file (see above).
@@ -274,6 +355,7 @@ Page {
                             wrapMode: Text.Wrap
                         }
                         Button {
+                            id: surahInfo
                             objectName: "surahInfoButton"
                             flat: true
                             text: "Surah info"
@@ -284,6 +366,12 @@ Page {
                             font.capitalization: Font.MixedCase
                             // Nothing here yet.
                             onClicked: {}
+                            background: Rectangle {
+                                implicitHeight: 36
+                                radius: 4
+                                color: LumoraTheme.pressedRow
+                                visible: surahInfo.pressed
+                            }
                         }
                     }
                 }

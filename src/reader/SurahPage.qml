@@ -73,6 +73,8 @@ Page {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // Above the page's bottom bar, as a snack bar over a bottom navigation bar.
+        anchors.bottomMargin: pages.currentItem ? (pages.currentItem as SurahContentView).bottomBarHeight : 0
         z: 10
     }
 

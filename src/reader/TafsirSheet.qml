@@ -98,7 +98,7 @@ Item {
                 contentWidth: width
                 contentHeight: tafsirText.height
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: tafsirScrollBar
 
                 TextEdit {
                     id: tafsirText
@@ -121,6 +121,14 @@ Item {
                         lineHeight: tafsirText.font.pixelSize * 1.6
                     }
                 }
+            }
+            // In the sheet's right margin, beside the text rather than over it.
+            LumoraScrollBar {
+                id: tafsirScrollBar
+                objectName: "tafsirScrollBar"
+                x: scroller.x + scroller.width + (20 - width) / 2
+                y: scroller.y
+                height: scroller.height
             }
         }
     }

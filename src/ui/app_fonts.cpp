@@ -12,8 +12,14 @@ QString latin1(std::string_view s)
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
+// Amiri's bold face, for the bold ayah-number marker: registered with the Arabic fonts, after
+// the first frame.
+constexpr std::string_view markerFontFile = "Amiri-Bold.ttf";
+
 bool isArabicFile(const QString &file)
 {
+    if (file == latin1(markerFontFile))
+        return true;
     for (const auto &m : arabicFonts) {
         if (file == latin1(m.file))
             return true;
@@ -75,5 +81,6 @@ bool AppFonts::ensureArabicFonts()
     const QDir dir(fontsFolder);
     for (const auto &m : arabicFonts)
         arabicOk = QFontDatabase::addApplicationFont(dir.filePath(latin1(m.file))) >= 0 && arabicOk;
+    arabicOk = QFontDatabase::addApplicationFont(dir.filePath(latin1(markerFontFile))) >= 0 && arabicOk;
     return arabicOk;
 }
