@@ -101,7 +101,7 @@ private Q_SLOTS:
         RecordingAudioPlayer::install();
         QVERIFY(QuickApp::initializeOnce(m_sandbox.documents()));
     }
-    void cleanupTestCase() { AudioPlayer::setFactory({}); }
+    void cleanupTestCase() { RecordingAudioPlayer::uninstall(); }
     void init()
     {
         m_sandbox.clearDocuments();
@@ -114,7 +114,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_app.unload();
-        QTRY_COMPARE(RecitationFetcher::shared()->activeFetches(), 0);
+        QTRY_COMPARE(RecitationEnvironment::standard().fetcher->activeFetches(), 0);
     }
 
     // After a press, nothing is left drawn away from the pressed control: no grey disc over the
