@@ -24,11 +24,11 @@ T.Page {
     readonly property url readerPage: Qt.resolvedUrl("../reader/SurahPage.qml")
 
     readonly property var tabs: [
-        { label: "Home", icon: "qrc:/assets/icons/home_rounded.svg" },
-        { label: "Planner", icon: "qrc:/assets/icons/edit_document.svg" },
-        { label: "Library", icon: "qrc:/assets/icons/library_books_rounded.svg" },
-        { label: "Profile", icon: "qrc:/assets/icons/person_outline_rounded.svg" },
-        { label: "More", icon: "qrc:/assets/icons/keyboard_control_rounded.svg" }
+        { label: "Home", name: "Главная", icon: "qrc:/assets/icons/home_rounded.svg" },
+        { label: "Planner", name: "Планировщик", icon: "qrc:/assets/icons/edit_document.svg" },
+        { label: "Library", name: "Библиотека", icon: "qrc:/assets/icons/library_books_rounded.svg" },
+        { label: "Profile", name: "Профиль", icon: "qrc:/assets/icons/person_outline_rounded.svg" },
+        { label: "More", name: "Ещё", icon: "qrc:/assets/icons/keyboard_control_rounded.svg" }
     ]
 
     background: Rectangle { color: LumoraTheme.background }
@@ -42,6 +42,7 @@ T.Page {
             x: 4
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/assets/icons/menu.svg"
+            toolTip: "Меню"
             onClicked: screen.state.openMenu()
         }
         Text {
@@ -140,8 +141,21 @@ T.Page {
                     bottomPadding: 0
                     leftPadding: 0
                     rightPadding: 0
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    hoverEnabled: true
                     onClicked: screen.state.selectTab(index)
+                    // The labels are English; a screen reader and the tooltip say it in Russian.
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData.name
+                    Accessible.checkable: true
+                    Accessible.checked: selected
+                    Keys.onReturnPressed: item.clicked()
+                    Keys.onEnterPressed: item.clicked()
+                    HoverToolTip {
+                        control: item
+                        text: item.modelData.name
+                    }
+                    FocusMark { shown: item.visualFocus }
 
                     // The ink of a pressed item.
                     background: Rectangle {

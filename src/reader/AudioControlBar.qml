@@ -31,6 +31,7 @@ Rectangle {
         IconButton {
             objectName: "closeAudioButton"
             source: "qrc:/assets/icons/close.svg"
+            toolTip: "Закрыть аудио"
             onClicked: bar.state.closeAudio()
         }
         Column {
@@ -56,6 +57,7 @@ Rectangle {
         IconButton {
             objectName: "skipBackButton"
             source: "qrc:/assets/icons/skip_previous.svg"
+            toolTip: "Предыдущий аят"
             onClicked: bar.state.skipBack()
         }
         Item { implicitWidth: 8 + 4 }
@@ -73,8 +75,15 @@ Rectangle {
                 Material.accent: LumoraTheme.primaryText
             }
             RoundButton {
-                focusPolicy: Qt.NoFocus
+                id: playPause
+                focusPolicy: Qt.TabFocus
                 objectName: "playPauseButton"
+                readonly property string toolTip: bar.state.isPlaying ? "Пауза" : "Слушать"
+                Accessible.name: toolTip
+                Keys.onReturnPressed: playPause.clicked()
+                Keys.onEnterPressed: playPause.clicked()
+                HoverToolTip { control: playPause; text: playPause.toolTip }
+                FocusMark { anchors.margins: -3; radius: width / 2; shown: playPause.visualFocus }
                 visible: !bar.state.isDownloading
                 anchors.fill: parent
                 padding: 0
@@ -95,6 +104,7 @@ Rectangle {
         IconButton {
             objectName: "skipForwardButton"
             source: "qrc:/assets/icons/skip_next.svg"
+            toolTip: "Следующий аят"
             onClicked: bar.state.skipForward()
         }
         Item { implicitWidth: 12 + 8 }
@@ -102,6 +112,10 @@ Rectangle {
             objectName: "repeatButton"
             source: bar.state.repeatAyah ? "qrc:/assets/icons/repeat_one.svg" : "qrc:/assets/icons/repeat.svg"
             color: bar.state.repeatAyah ? LumoraTheme.accent : LumoraTheme.secondaryText
+            toolTip: bar.state.repeatAyah ? "Повтор аята: вкл." : "Повтор аята: выкл."
+            Accessible.name: "Повтор аята"
+            Accessible.checkable: true
+            Accessible.checked: bar.state.repeatAyah
             onClicked: bar.state.toggleRepeat()
         }
     }

@@ -18,8 +18,17 @@ AbstractButton {
     property real trailingGap: 0
     implicitWidth: leftPadding + implicitContentWidth + trailingGap
     implicitHeight: Math.max(20, implicitContentHeight)
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     onClicked: toggledTo(!value)
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    // A two-state check box for a screen reader; its value lives in the preferences.
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: value
+    Accessible.onToggleAction: row.clicked()
+    FocusMark { anchors.margins: -4; radius: 4; shown: row.visualFocus }
 
     Rectangle {
         objectName: "checkBox"

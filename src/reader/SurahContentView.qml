@@ -26,6 +26,10 @@ Page {
         snackBarHost: view.notices
     }
     readonly property ListView list: ayahList
+    // The reading column: card, bismillah and ayahs centred on a wide window, the whole width on
+    // a narrow one. The bars and the band keep the whole width.
+    readonly property real columnWidth: Math.min(width, LumoraTheme.readingColumnWidth)
+    readonly property real columnX: Math.round((width - columnWidth) / 2)
 
     signal closeRequested()
 
@@ -61,6 +65,25 @@ Page {
         return true
     }
 
+    // Keeps what Tab reached in the list in sight: scrolled just enough, below the app bar.
+    readonly property Item focusedItem: Window.activeFocusItem
+    onFocusedItemChanged: {
+        const item = focusedItem
+        let p = item
+        while (p && p !== ayahList.contentItem && p !== ayahList.headerItem)
+            p = p.parent
+        if (!item || p !== ayahList.contentItem)
+            return
+        const top = item.mapToItem(ayahList.contentItem, 0, 0).y
+        let y = ayahList.contentY
+        if (top < y + 56)
+            y = top - 56
+        else if (top + item.height > y + ayahList.height)
+            y = Math.min(top - 56, top + item.height - ayahList.height + 8)
+        ayahList.cancelFlick()
+        ayahList.contentY = Math.max(ayahList.minY, Math.min(ayahList.maxY, y))
+    }
+
     background: Rectangle { color: LumoraTheme.background }
 
     ListView {
@@ -71,6 +94,8 @@ Page {
         model: view.state.ayahs
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // Up and Down scroll the text (the reader's keys), never an unseen current item.
+        keyNavigationEnabled: false
         ScrollBar.vertical: ScrollBar {}
 
         // Scrolls away with the content and comes back as soon as the user scrolls up.
@@ -95,8 +120,13 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.source: "qrc:/assets/icons/arrow_back.svg"
                 icon.color: LumoraTheme.primaryText
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 onClicked: view.closeRequested()
+                Accessible.name: "Назад"
+                Keys.onReturnPressed: back.clicked()
+                Keys.onEnterPressed: back.clicked()
+                HoverToolTip { control: back; text: "Назад" }
+                FocusMark { shown: back.visualFocus; radius: height / 2 }
             }
             Label {
                 objectName: "readerTitle"
@@ -115,18 +145,30 @@ Page {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 ToolButton {
+                    id: openBook
                     objectName: "openBookButton"
                     icon.source: "qrc:/assets/icons/menu_book.svg"
                     icon.color: LumoraTheme.primaryText
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: view.closeRequested()
+                    Accessible.name: "К списку сур"
+                    Keys.onReturnPressed: openBook.clicked()
+                    Keys.onEnterPressed: openBook.clicked()
+                    HoverToolTip { control: openBook; text: "К списку сур" }
+                    FocusMark { shown: openBook.visualFocus; radius: height / 2 }
                 }
                 ToolButton {
+                    id: tune
                     objectName: "tuneButton"
                     icon.source: "qrc:/assets/icons/tune.svg"
                     icon.color: LumoraTheme.primaryText
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onClicked: view.openSettings()
+                    Accessible.name: "Настройки чтения"
+                    Keys.onReturnPressed: tune.clicked()
+                    Keys.onEnterPressed: tune.clicked()
+                    HoverToolTip { control: tune; text: "Настройки чтения" }
+                    FocusMark { shown: tune.visualFocus; radius: height / 2 }
                 }
             }
         }
@@ -153,7 +195,8 @@ Page {
             }
             AyahItem {
                 id: ayahItem
-                width: parent.width
+                x: view.columnX
+                width: view.columnWidth
                 ayahNum: entry.ayahNum
                 arabic: entry.arabic
                 russian: entry.russian
@@ -236,9 +279,9 @@ Page {
                 height: cardRow.height + 32
                 Row {
                     id: cardRow
-                    x: 16
+                    x: view.columnX + 16
                     y: 16
-                    width: parent.width - 32
+                    width: view.columnWidth - 32
                     spacing: 16
                     Rectangle {
                         width: 64
@@ -274,9 +317,15 @@ Page {
                             wrapMode: Text.Wrap
                         }
                         Button {
+                            id: surahInfo
                             objectName: "surahInfoButton"
                             flat: true
                             text: "Surah info"
+                            focusPolicy: Qt.TabFocus
+                            Accessible.name: "Сведения о суре"
+                            Keys.onReturnPressed: surahInfo.clicked()
+                            Keys.onEnterPressed: surahInfo.clicked()
+                            FocusMark { shown: surahInfo.visualFocus; radius: 4 }
                             leftPadding: 8
                             rightPadding: 8
                             Material.foreground: LumoraTheme.accent
