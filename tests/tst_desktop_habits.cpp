@@ -82,11 +82,22 @@ class DesktopHabitsTest : public QObject {
         QTRY_VERIFY(ayah(surah, 1));
         QTRY_COMPARE(view(surah)->mapToScene(QPointF(0, 0)), QPointF(0, 0));
     }
+    // Escape until the top screen closes (a sheet over it closes first).
     bool closeTop()
     {
         const int before = depth();
-        m_app.key(Qt::Key_Escape);
-        return QTest::qWaitFor([&] { return depth() == before - 1 && settled(); });
+        for (int i = 0; i < 3; ++i) {
+            m_app.key(Qt::Key_Escape);
+            if (QTest::qWaitFor([&] { return depth() == before - 1 && settled(); }, 1000))
+                return true;
+        }
+        return false;
+    }
+    // The item a popup draws itself with.
+    static QQuickItem *popupItem(QObject *popup)
+    {
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        return content ? content->parentItem() : nullptr;
     }
     void resize(QSize size)
     {
@@ -171,7 +182,7 @@ private Q_SLOTS:
         // The index: rows, heading and pills in the column; the list (and its scroll bar) wide.
         QQuickItem *row = m_app.find("indexRow2", home());
         QTRY_VERIFY(row);
-        QCOMPARE(m_app.find("quranIndex", home())->width(), qreal(width));
+        QCOMPARE(m_app.find("homeTab", home())->width(), qreal(width));
         QCOMPARE(m_app.find("rowNumber", row)->mapToScene(QPointF()).x(), left + 16);
         QQuickItem *image = m_app.find("rowImage", row);
         QTRY_VERIFY(image->width() > 0);
@@ -203,7 +214,7 @@ private Q_SLOTS:
         // The settings sheet: centred, no wider than the column.
         QVERIFY(m_app.click(inView(2, "tuneButton")));
         QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
-        auto *sheet = settings(2)->property("popupItem").value<QQuickItem *>();
+        auto *sheet = popupItem(settings(2));
         QVERIFY(sheet);
         QCOMPARE(sheet->width(), column);
         QCOMPARE(sheet->mapToScene(QPointF()).x(), left);
@@ -215,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(m_app.click(m_app.find("infoButton", ayah(2, 1))));
         QObject *tafsir = m_app.tafsirSheet(2);
         QTRY_VERIFY(ReaderApp::isOpen(tafsir));
-        auto *tafsirItem = tafsir->property("popupItem").value<QQuickItem *>();
+        auto *tafsirItem = popupItem(tafsir);
         QCOMPARE(tafsirItem->width(), column);
         QCOMPARE(tafsirItem->mapToScene(QPointF()).x(), left);
         m_app.key(Qt::Key_Escape);
@@ -266,6 +277,7 @@ private Q_SLOTS:
             button = name == "playButton" || name == "infoButton" ? m_app.find(name, ayah(1, 1)) : inView(1, name);
         }
         QVERIFY(button);
+        QTest::mouseMove(m_app.window(), QPoint(215, 430));
         QQuickItem *loader = m_app.find("toolTipLoader", button);
         QVERIFY(loader);
         auto tip = [&] { return loader->property("item").value<QObject *>(); };
@@ -278,7 +290,7 @@ private Q_SLOTS:
         QTRY_VERIFY(tip()->property("opened").toBool());
         QCOMPARE(tip()->property("text").toString(), text);
         // Whole inside the window, and not over the button it explains.
-        auto *popup = tip()->property("popupItem").value<QQuickItem *>();
+        auto *popup = popupItem(tip());
         const QRectF shown = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
         QVERIFY(QRectF(0, 0, m_app.window()->width(), m_app.window()->height()).contains(shown));
         QVERIFY(!shown.contains(centre));
@@ -292,6 +304,12 @@ private Q_SLOTS:
     // Tab and Shift+Tab walk the home screen in reading order; Enter and Space act as a click.
     void homeFocusOrder()
     {
+        if (qEnvironmentVariableIsSet("DUMP")) {
+            for (QQuickItem *c : home()->childItems())
+                qWarning() << c << c->childItems().size();
+            for (QQuickItem *c : view(1) ? view(1)->childItems() : QList<QQuickItem *>())
+                qWarning() << c;
+        }
         home()->forceActiveFocus();
         const QStringList expected = {"menuButton", "searchButton", "quickLink0", "quickLink1", "quickLink2",
             "quickLink3", "selector0", "selector1", "selector2", "selector3", "selector4", "indexRow1", "indexRow2"};
@@ -319,8 +337,8 @@ private Q_SLOTS:
         // Deep into the list: the focused row is scrolled into sight.
         QVERIFY(tabTo("indexRow20", 40));
         QQuickItem *row = m_app.find("indexRow20", home());
-        const qreal y = row->mapToItem(m_app.find("quranIndex", home()), QPointF()).y();
-        QVERIFY(y >= 0 && y + row->height() <= m_app.find("quranIndex", home())->height());
+        const qreal y = row->mapToItem(m_app.find("homeTab", home()), QPointF()).y();
+        QVERIFY(y >= 0 && y + row->height() <= m_app.find("homeTab", home())->height());
         // Enter opens it.
         m_app.key(Qt::Key_Enter);
         QTRY_VERIFY(m_app.view(20) && settled());

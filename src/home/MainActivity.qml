@@ -32,6 +32,8 @@ T.Page {
     ]
 
     background: Rectangle { color: LumoraTheme.background }
+    // Tab walks the screen from top to bottom; the page would put its footer first.
+    Component.onCompleted: TabOrder.topToBottom(screen.header, screen.contentItem, screen.footer)
 
     header: Rectangle {
         color: LumoraTheme.background

@@ -38,8 +38,10 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    // Up and Down belong to the page, not to an unseen current row.
+    // Up and Down belong to the page, not to an unseen current row; and no row is current, so
+    // that a list chosen from the keyboard does not take the focus from its selector.
     keyNavigationEnabled: false
+    currentIndex: -1
     T.ScrollBar.vertical: LumoraScrollBar {}
     model: QuranIndexModel {
         id: rows

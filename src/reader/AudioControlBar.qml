@@ -77,6 +77,7 @@ Rectangle {
             RoundButton {
                 id: playPause
                 focusPolicy: Qt.TabFocus
+                hoverEnabled: true
                 objectName: "playPauseButton"
                 readonly property string toolTip: bar.state.isPlaying ? "Пауза" : "Слушать"
                 Accessible.name: toolTip

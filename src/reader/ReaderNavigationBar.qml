@@ -72,6 +72,7 @@ Rectangle {
             model: 4
             ItemDelegate {
                 focusPolicy: Qt.TabFocus
+                hoverEnabled: true
                 id: navItem
                 required property int index
                 readonly property color tint: index === 0 ? LumoraTheme.primaryText : LumoraTheme.secondaryText

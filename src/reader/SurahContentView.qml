@@ -85,6 +85,8 @@ Page {
     }
 
     background: Rectangle { color: LumoraTheme.background }
+    // Tab walks the screen from top to bottom; the page would put its footer first.
+    Component.onCompleted: TabOrder.topToBottom(null, view.contentItem, view.footer)
 
     ListView {
         id: ayahList
@@ -121,6 +123,7 @@ Page {
                 icon.source: "qrc:/assets/icons/arrow_back.svg"
                 icon.color: LumoraTheme.primaryText
                 focusPolicy: Qt.TabFocus
+                hoverEnabled: true
                 onClicked: view.closeRequested()
                 Accessible.name: "Назад"
                 Keys.onReturnPressed: back.clicked()
@@ -150,6 +153,7 @@ Page {
                     icon.source: "qrc:/assets/icons/menu_book.svg"
                     icon.color: LumoraTheme.primaryText
                     focusPolicy: Qt.TabFocus
+                    hoverEnabled: true
                     onClicked: view.closeRequested()
                     Accessible.name: "К списку сур"
                     Keys.onReturnPressed: openBook.clicked()
@@ -163,6 +167,7 @@ Page {
                     icon.source: "qrc:/assets/icons/tune.svg"
                     icon.color: LumoraTheme.primaryText
                     focusPolicy: Qt.TabFocus
+                    hoverEnabled: true
                     onClicked: view.openSettings()
                     Accessible.name: "Настройки чтения"
                     Keys.onReturnPressed: tune.clicked()
