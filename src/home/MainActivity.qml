@@ -130,11 +130,14 @@ T.Page {
 
             Repeater {
                 model: screen.tabs
-                T.AbstractButton {
+                // A tab to a screen reader, checked while selected (a click's own check agrees
+                // with the state, and the binding stays).
+                T.TabButton {
                     id: item
                     required property var modelData
                     required property int index
                     readonly property bool selected: screen.state.currentTab === index
+                    checked: selected
                     objectName: "navItem" + index
                     width: parent.width / screen.tabs.length
                     height: parent.height
@@ -147,7 +150,6 @@ T.Page {
                     hoverEnabled: true
                     onClicked: screen.state.selectTab(index)
                     // The labels are English; a screen reader and the tooltip say it in Russian.
-                    Accessible.role: Accessible.PageTab
                     Accessible.name: modelData.name
                     Accessible.checkable: true
                     Accessible.checked: selected

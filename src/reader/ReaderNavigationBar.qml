@@ -86,7 +86,6 @@ Rectangle {
                 topInset: 0
                 bottomInset: 0
                 onClicked: bar.activate(index)
-                Accessible.role: Accessible.Button
                 Accessible.name: bar.labelOf(index)
                 Accessible.description: bar.hintOf(index)
                 Keys.onReturnPressed: navItem.clicked()

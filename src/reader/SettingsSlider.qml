@@ -16,6 +16,9 @@ Slider {
     bottomPadding: 0
     // Reached by Tab; Left and Right then move it (and report the move, as a drag does).
     focusPolicy: Qt.TabFocus
+    // The range as Qt's accessibility interface reads it (under these names, not from/to).
+    readonly property real minimumValue: from
+    readonly property real maximumValue: to
 
     background: Item {
         Rectangle {

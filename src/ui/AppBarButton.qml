@@ -15,6 +15,7 @@ T.AbstractButton {
     focusPolicy: Qt.TabFocus
     hoverEnabled: toolTip !== ""
     Accessible.name: toolTip
+    Accessible.onPressAction: control.clicked()
     Keys.onReturnPressed: control.clicked()
     Keys.onEnterPressed: control.clicked()
 
