@@ -38,10 +38,8 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    // Up and Down belong to the page, not to an unseen current row; and no row is current, so
-    // that a list chosen from the keyboard does not take the focus from its selector.
+    // Up and Down belong to the page, not to an unseen current row.
     keyNavigationEnabled: false
-    currentIndex: -1
     T.ScrollBar.vertical: LumoraScrollBar {}
     model: QuranIndexModel {
         id: rows
@@ -177,9 +175,15 @@ ListView {
                         // One choice of five, for the keyboard and for a screen reader.
                         activeFocusOnTab: true
                         onActiveFocusChanged: if (activeFocus) quranIndex.reveal(selectorFlick, selector)
-                        Keys.onSpacePressed: quranIndex.state.selectedListType = selector.index
-                        Keys.onReturnPressed: quranIndex.state.selectedListType = selector.index
-                        Keys.onEnterPressed: quranIndex.state.selectedListType = selector.index
+                        Keys.onSpacePressed: selector.choose()
+                        Keys.onReturnPressed: selector.choose()
+                        Keys.onEnterPressed: selector.choose()
+                        // The new list's first row becomes the list's current item and would take
+                        // the focus: it stays on the selector.
+                        function choose() {
+                            quranIndex.state.selectedListType = selector.index
+                            selector.forceActiveFocus(Qt.TabFocusReason)
+                        }
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: modelData
                         Accessible.checkable: true
