@@ -271,7 +271,7 @@ private Q_SLOTS:
         QTest::newRow("contents item") << "reader"
                                        << "readerNavItem0" << u"К списку сур"_qs;
         QTest::newRow("auto-scroll item") << "reader"
-                                          << "readerNavItem1" << u"Прокручивать текст самим"_qs;
+                                          << "readerNavItem1" << u"Прокручивать текст автоматически"_qs;
         QTest::newRow("audio item") << "reader"
                                     << "readerNavItem2" << u"Слушать с текущего аята"_qs;
         QTest::newRow("planner item") << "reader"

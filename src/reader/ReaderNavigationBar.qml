@@ -50,7 +50,7 @@ Rectangle {
     function hintOf(index) {
         switch (index) {
         case 0: return "К списку сур"
-        case 1: return state.isAutoScrolling ? "Остановить автопрокрутку" : "Прокручивать текст самим"
+        case 1: return state.isAutoScrolling ? "Остановить автопрокрутку" : "Прокручивать текст автоматически"
         case 2: return "Слушать с текущего аята"
         default: return "Плановик (в разработке)"
         }
