@@ -107,9 +107,10 @@ private Q_SLOTS:
     {
         app.window()->resize(1280, 1024);
         QQuickItem *r = app.find("selectorRow");
-        QTRY_COMPARE(r->width(), 1280.0);
+        // The row spans the reading column: wide enough for every selector.
+        QTRY_VERIFY(r->width() >= 600);
         QVERIFY(maxContentX(r) <= 0);
-        send(r->mapToScene(QPointF(640, r->height() / 2)), QPoint(0, -360), QPoint(), Qt::NoModifier);
+        send(r->mapToScene(QPointF(r->width() / 2, r->height() / 2)), QPoint(0, -360), QPoint(), Qt::NoModifier);
         QTRY_VERIFY(index()->property("contentY").toReal() > 0);
         QCOMPARE(contentX(r), 0.0);
     }

@@ -177,6 +177,8 @@ private Q_SLOTS:
         click("navItem" + QString::number(2));
         const QImage before = m_window->grabWindow();
         click("menuButton");
+        // Away from the button, whose tooltip is not the menu's effect.
+        QTest::mouseMove(m_window, QPoint(215, 400));
         QTest::qWait(600);  // let the press ripple fade
         QCOMPARE(m_state->currentTab(), 2);
         QCOMPARE(title(), QStringLiteral("Library"));

@@ -418,14 +418,16 @@ private Q_SLOTS:
         auto *arabic = qobject_cast<ArabicTextItem *>(app.find("ayahArabic", ayah(2, 2)));
         const int lines = arabic->lineCount();
         app.window()->resize(width, 900);
-        QTRY_COMPARE(arabic->width(), width - 40.0);
+        // On a wide window the text stands in the reading column.
+        const qreal column = std::min(width, 720);
+        QTRY_COMPARE(arabic->width(), column - 40.0);
         QCOMPARE(view(2)->width(), qreal(width));
         if (width < 430)
             QVERIFY(arabic->lineCount() >= lines);
         else
             QVERIFY(arabic->lineCount() < lines || lines == 1);
         // Nothing wider than the window.
-        QVERIFY(arabic->textLayout().width() <= width - 40.0);
+        QVERIFY(arabic->textLayout().width() <= column - 40.0);
         QVERIFY(app.find("readerNavigationBar", view(2))->width() <= width);
         QTest::qWait(100);
         app.saveScreenshot("reader_width_" + QString::number(width));

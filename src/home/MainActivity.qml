@@ -24,14 +24,16 @@ T.Page {
     readonly property url readerPage: Qt.resolvedUrl("../reader/SurahPage.qml")
 
     readonly property var tabs: [
-        { label: "Home", icon: "qrc:/assets/icons/home_rounded.svg" },
-        { label: "Planner", icon: "qrc:/assets/icons/edit_document.svg" },
-        { label: "Library", icon: "qrc:/assets/icons/library_books_rounded.svg" },
-        { label: "Profile", icon: "qrc:/assets/icons/person_outline_rounded.svg" },
-        { label: "More", icon: "qrc:/assets/icons/keyboard_control_rounded.svg" }
+        { label: "Home", name: "Главная", icon: "qrc:/assets/icons/home_rounded.svg" },
+        { label: "Planner", name: "Планировщик", icon: "qrc:/assets/icons/edit_document.svg" },
+        { label: "Library", name: "Библиотека", icon: "qrc:/assets/icons/library_books_rounded.svg" },
+        { label: "Profile", name: "Профиль", icon: "qrc:/assets/icons/person_outline_rounded.svg" },
+        { label: "More", name: "Ещё", icon: "qrc:/assets/icons/keyboard_control_rounded.svg" }
     ]
 
     background: Rectangle { color: LumoraTheme.background }
+    // Tab walks the screen from top to bottom; the page would put its footer first.
+    Component.onCompleted: TabOrder.topToBottom(screen.header, screen.contentItem, screen.footer)
 
     header: Rectangle {
         color: LumoraTheme.background
@@ -42,6 +44,7 @@ T.Page {
             x: 4
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/assets/icons/menu.svg"
+            toolTip: "Меню"
             onClicked: screen.state.openMenu()
         }
         Text {
@@ -127,11 +130,14 @@ T.Page {
 
             Repeater {
                 model: screen.tabs
-                T.AbstractButton {
+                // A tab to a screen reader, checked while selected (a click's own check agrees
+                // with the state, and the binding stays).
+                T.TabButton {
                     id: item
                     required property var modelData
                     required property int index
                     readonly property bool selected: screen.state.currentTab === index
+                    checked: selected
                     objectName: "navItem" + index
                     width: parent.width / screen.tabs.length
                     height: parent.height
@@ -140,8 +146,20 @@ T.Page {
                     bottomPadding: 0
                     leftPadding: 0
                     rightPadding: 0
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    hoverEnabled: true
                     onClicked: screen.state.selectTab(index)
+                    // The labels are English; a screen reader and the tooltip say it in Russian.
+                    Accessible.name: modelData.name
+                    Accessible.checkable: true
+                    Accessible.checked: selected
+                    Keys.onReturnPressed: item.clicked()
+                    Keys.onEnterPressed: item.clicked()
+                    HoverToolTip {
+                        control: item
+                        text: item.modelData.name
+                    }
+                    FocusMark { shown: item.visualFocus }
 
                     // The ink of a pressed item.
                     background: Rectangle {

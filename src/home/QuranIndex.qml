@@ -15,6 +15,19 @@ ListView {
         { label: "Аль-Вакиа", surah: 56 }
     ]
     readonly property var selectors: ["Сура", "Страница", "Джуз", "Хизб", "Руку"]
+    // The readable column, centred on a wide window; the whole width on a narrow one.
+    readonly property real columnWidth: Math.min(width, LumoraTheme.readingColumnWidth)
+    readonly property real columnX: Math.round((width - columnWidth) / 2)
+
+    // Scrolls a row of pills sideways so that the one the keyboard reached shows whole.
+    function reveal(flick, pill) {
+        const left = pill.x - 16
+        const right = pill.x + pill.width + 16 - flick.width
+        if (flick.contentX > left)
+            flick.contentX = Math.max(0, left)
+        else if (flick.contentX < right)
+            flick.contentX = Math.min(right, flick.contentWidth - flick.width)
+    }
 
     // The surah names are decoded once the home screen is on screen: on a CPU-drawn start they
     // would not be ready for the first frame anyway, and decoding them competes with it.
@@ -25,6 +38,8 @@ ListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    // Up and Down belong to the page, not to an unseen current row.
+    keyNavigationEnabled: false
     T.ScrollBar.vertical: LumoraScrollBar { objectName: "indexScrollBar" }
     model: QuranIndexModel {
         id: rows
@@ -43,7 +58,7 @@ ListView {
 
         Text {
             objectName: "quickLinksHeading"
-            x: 16
+            x: quranIndex.columnX + 16
             height: 32
             verticalAlignment: Text.AlignVCenter
             text: "БЫСТРЫЕ ССЫЛКИ"
@@ -56,7 +71,8 @@ ListView {
         Flickable {
             id: quickLinkRow
             objectName: "quickLinkRow"
-            width: parent.width
+            x: quranIndex.columnX
+            width: quranIndex.columnWidth
             height: 52
             contentWidth: linkRow.width
             flickableDirection: Flickable.HorizontalFlick
@@ -83,8 +99,13 @@ ListView {
                         rightPadding: 16
                         topPadding: 0
                         bottomPadding: 0
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         text: modelData.label.toUpperCase()
+                        Accessible.name: modelData.label
+                        Keys.onReturnPressed: link.clicked()
+                        Keys.onEnterPressed: link.clicked()
+                        onActiveFocusChanged: if (activeFocus) quranIndex.reveal(quickLinkRow, link)
+                        FocusMark { shown: link.visualFocus; radius: 20 }
                         contentItem: Text {
                             text: link.text
                             color: LumoraTheme.primaryText
@@ -114,7 +135,8 @@ ListView {
         Flickable {
             id: selectorFlick
             objectName: "selectorRow"
-            width: parent.width
+            x: quranIndex.columnX
+            width: quranIndex.columnWidth
             height: 52
             contentWidth: selectorRow.width
             flickableDirection: Flickable.HorizontalFlick
@@ -164,6 +186,25 @@ ListView {
                         TapHandler {
                             onTapped: quranIndex.state.selectedListType = selector.index
                         }
+                        // One choice of five, for the keyboard and for a screen reader.
+                        activeFocusOnTab: true
+                        onActiveFocusChanged: if (activeFocus) quranIndex.reveal(selectorFlick, selector)
+                        Keys.onSpacePressed: selector.choose()
+                        Keys.onReturnPressed: selector.choose()
+                        Keys.onEnterPressed: selector.choose()
+                        // The new list's first row becomes the list's current item and would take
+                        // the focus: it stays on the selector.
+                        function choose() {
+                            quranIndex.state.selectedListType = selector.index
+                            selector.forceActiveFocus(Qt.TabFocusReason)
+                        }
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.name: modelData
+                        Accessible.checkable: true
+                        Accessible.checked: selected
+                        Accessible.focusable: true
+                        Accessible.onPressAction: quranIndex.state.selectedListType = selector.index
+                        FocusMark { shown: selector.activeFocus; radius: 20 }
                     }
                 }
             }
@@ -171,7 +212,8 @@ ListView {
 
         Item { width: 1; height: 8 }
         Rectangle {
-            width: parent.width
+            x: quranIndex.columnX
+            width: quranIndex.columnWidth
             height: 1
             color: LumoraTheme.divider
         }
@@ -194,12 +236,25 @@ ListView {
         width: ListView.view.width
         height: subtitle.length > 0 ? 72 : 56
         // The number and the image stand in the paddings; title and subtitle are the content.
-        leftPadding: 16 + number.width + 16
-        rightPadding: 16 + (trailing.width > 0 ? trailing.width + 16 : 0)
+        leftPadding: quranIndex.columnX + 16 + number.width + 16
+        rightPadding: quranIndex.columnX + 16 + (trailing.width > 0 ? trailing.width + 16 : 0)
+        leftInset: quranIndex.columnX
+        rightInset: quranIndex.columnX
         topPadding: 0
         bottomPadding: 0
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
         onClicked: quranIndex.state.openSurah(targetSurah, targetAyah)
+        Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
+        Keys.onReturnPressed: row.clicked()
+        Keys.onEnterPressed: row.clicked()
+        onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
+        FocusMark {
+            anchors.fill: undefined
+            x: quranIndex.columnX
+            width: quranIndex.columnWidth
+            height: row.height
+            shown: row.visualFocus
+        }
 
         // The ink of a pressed row.
         background: Rectangle {
@@ -211,7 +266,7 @@ ListView {
         Text {
             id: number
             objectName: "rowNumber"
-            x: 16
+            x: quranIndex.columnX + 16
             width: 32
             height: 36
             anchors.verticalCenter: parent.verticalCenter
@@ -254,7 +309,7 @@ ListView {
             id: trailing
             objectName: "rowImage"
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: quranIndex.columnX + 16
             anchors.verticalCenter: parent.verticalCenter
             source: row.imageWidth > 0 && shown.presented ? row.image : ""
             sourceSize.width: Math.ceil(row.imageWidth) * 2
@@ -271,8 +326,8 @@ ListView {
 
         // Divider between rows, none after the last.
         Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
+            x: quranIndex.columnX
+            width: quranIndex.columnWidth
             anchors.bottom: parent.bottom
             height: 1
             color: LumoraTheme.divider

@@ -33,6 +33,7 @@ Rectangle {
         IconButton {
             objectName: "closeAudioButton"
             source: "qrc:/assets/icons/close.svg"
+            toolTip: "Закрыть аудио"
             onClicked: bar.state.closeAudio()
         }
         Column {
@@ -58,6 +59,7 @@ Rectangle {
         IconButton {
             objectName: "skipBackButton"
             source: "qrc:/assets/icons/skip_previous.svg"
+            toolTip: "Предыдущий аят"
             onClicked: bar.state.skipBack()
         }
         Item { implicitWidth: 8 + 4 }
@@ -78,8 +80,15 @@ Rectangle {
             // the style's elevation layer, which the software scene graph does not draw at all.
             T.RoundButton {
                 id: playPause
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                hoverEnabled: true
                 objectName: "playPauseButton"
+                readonly property string toolTip: bar.state.isPlaying ? "Пауза" : "Слушать"
+                Accessible.name: toolTip
+                Keys.onReturnPressed: playPause.clicked()
+                Keys.onEnterPressed: playPause.clicked()
+                HoverToolTip { control: playPause; text: playPause.toolTip }
+                FocusMark { anchors.margins: -3; radius: width / 2; shown: playPause.visualFocus }
                 visible: !bar.state.isDownloading
                 anchors.fill: parent
                 padding: 0
@@ -125,6 +134,7 @@ Rectangle {
         IconButton {
             objectName: "skipForwardButton"
             source: "qrc:/assets/icons/skip_next.svg"
+            toolTip: "Следующий аят"
             onClicked: bar.state.skipForward()
         }
         Item { implicitWidth: 12 + 8 }
@@ -132,6 +142,10 @@ Rectangle {
             objectName: "repeatButton"
             source: bar.state.repeatAyah ? "qrc:/assets/icons/repeat_one.svg" : "qrc:/assets/icons/repeat.svg"
             color: bar.state.repeatAyah ? LumoraTheme.accent : LumoraTheme.secondaryText
+            toolTip: bar.state.repeatAyah ? "Повтор аята: вкл." : "Повтор аята: выкл."
+            Accessible.name: "Повтор аята"
+            Accessible.checkable: true
+            Accessible.checked: bar.state.repeatAyah
             onClicked: bar.state.toggleRepeat()
         }
     }

@@ -22,6 +22,19 @@ Rectangle {
     TapHandler {
         onTapped: item.state.tapAyah(item.ayahNum)
     }
+    // Reached by Tab before its buttons; Space or Enter makes it current, as a tap does.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: item.state.tapAyah(item.ayahNum)
+    Keys.onReturnPressed: item.state.tapAyah(item.ayahNum)
+    Keys.onEnterPressed: item.state.tapAyah(item.ayahNum)
+    // Its Arabic text and its translation are its children for a screen reader.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: "Аят " + ayahNum
+    Accessible.focusable: true
+    Accessible.selectable: true
+    Accessible.selected: current
+    Accessible.onPressAction: item.state.tapAyah(item.ayahNum)
+    FocusMark { shown: item.activeFocus }
 
     Rectangle {
         objectName: "ayahBorder"
@@ -64,6 +77,7 @@ Rectangle {
                 source: item.current && item.state.isPlaying ? "qrc:/assets/icons/pause_circle_filled.svg"
                                                              : "qrc:/assets/icons/play_circle_outline.svg"
                 color: item.current ? LumoraTheme.accent : LumoraTheme.secondaryText
+                toolTip: item.current && item.state.isPlaying ? "Пауза" : "Слушать аят " + item.ayahNum
                 onClicked: item.state.ayahPlayPressed(item.ayahNum)
             }
             IconButton {
@@ -73,6 +87,7 @@ Rectangle {
                 size: 18
                 source: "qrc:/assets/icons/info_outline.svg"
                 color: LumoraTheme.secondaryText
+                toolTip: "Толкование аята " + item.ayahNum
                 onClicked: item.state.showTafsirDialog(item.ayahNum)
             }
         }
@@ -88,6 +103,8 @@ Rectangle {
             fontSize: item.prefs.arabicFontSize
             fontFamily: item.prefs.arabicFont
             showTajweed: item.prefs.showTajweed
+            Accessible.role: Accessible.StaticText
+            Accessible.name: item.arabic
         }
 
         Item {
@@ -109,6 +126,8 @@ Rectangle {
             font.weight: Font.Normal
             lineHeightMode: Text.FixedHeight
             lineHeight: item.prefs.translationFontSize * 1.55
+            Accessible.role: Accessible.StaticText
+            Accessible.name: item.russian
         }
     }
 }

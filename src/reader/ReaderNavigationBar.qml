@@ -46,6 +46,16 @@ Rectangle {
         }
     }
 
+    // What an item does, beyond its label: its tooltip.
+    function hintOf(index) {
+        switch (index) {
+        case 0: return "К списку сур"
+        case 1: return state.isAutoScrolling ? "Остановить автопрокрутку" : "Прокручивать текст автоматически"
+        case 2: return "Слушать с текущего аята"
+        default: return "Плановик (в разработке)"
+        }
+    }
+
     function activate(index) {
         switch (index) {
         case 0: closeRequested(); break
@@ -61,7 +71,8 @@ Rectangle {
         Repeater {
             model: 4
             ItemDelegate {
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                hoverEnabled: true
                 id: navItem
                 required property int index
                 readonly property color tint: index === 0 ? LumoraTheme.primaryText : LumoraTheme.secondaryText
@@ -81,6 +92,12 @@ Rectangle {
                     color: LumoraTheme.divider
                     opacity: navItem.pressed ? 1 : 0
                 }
+                Accessible.name: bar.labelOf(index)
+                Accessible.description: bar.hintOf(index)
+                Keys.onReturnPressed: navItem.clicked()
+                Keys.onEnterPressed: navItem.clicked()
+                HoverToolTip { control: navItem; text: bar.hintOf(navItem.index) }
+                FocusMark { shown: navItem.visualFocus }
                 contentItem: Item {
                     IconImage {
                         objectName: "readerNavIcon" + navItem.index

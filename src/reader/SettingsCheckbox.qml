@@ -1,11 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.impl
+import QtQuick.Templates as T
 import Lumora
 
 // One check-box row of the settings sheet: a 20 × 20 box, a 12 gap, the label; only as wide
-// as its content, and the whole row toggles.
-AbstractButton {
+// as its content, and the whole row toggles. A check box to a screen reader; its state is the
+// preferences' value (a click's own toggle agrees with it, and the binding stays).
+T.CheckBox {
     id: row
     property string label
     property bool value
@@ -18,8 +20,17 @@ AbstractButton {
     property real trailingGap: 0
     implicitWidth: leftPadding + implicitContentWidth + trailingGap
     implicitHeight: Math.max(20, implicitContentHeight)
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    checked: value
     onClicked: toggledTo(!value)
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: value
+    Accessible.onToggleAction: row.toggledTo(!row.value)
+    Accessible.onPressAction: row.toggledTo(!row.value)
+    FocusMark { anchors.margins: -4; radius: 4; shown: row.visualFocus }
 
     Rectangle {
         objectName: "checkBox"

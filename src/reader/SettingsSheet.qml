@@ -133,7 +133,8 @@ BottomSheet {
                 onActivated: (index) => logic.chooseArabicFont(index)
                 leftPadding: 0
                 rightPadding: 0
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                Accessible.name: "Арабский шрифт"
 
                 contentItem: Text {
                     objectName: "fontDropdownText"
@@ -153,6 +154,7 @@ BottomSheet {
                     color: LumoraTheme.mutedIcon
                 }
                 background: Item {
+                    FocusMark { anchors.margins: -4; radius: 4; shown: fontBox.visualFocus }
                     Rectangle {
                         objectName: "fontDropdownUnderline"
                         anchors.bottom: parent.bottom
@@ -227,6 +229,7 @@ BottomSheet {
                 to: sheet.prefs.arabicSizeMax
                 value: sheet.prefs.arabicFontSize
                 onMoved: logic.setArabicFontSize(value)
+                Accessible.name: "Размер арабского шрифта"
             }
             Item { width: 1; height: 16 }
             Item {
@@ -256,6 +259,7 @@ BottomSheet {
                 to: sheet.prefs.translationSizeMax
                 value: sheet.prefs.translationFontSize
                 onMoved: logic.setTranslationFontSize(value)
+                Accessible.name: "Размер шрифта перевода"
             }
         }
     }

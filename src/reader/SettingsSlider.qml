@@ -14,7 +14,11 @@ Slider {
     rightPadding: 24
     topPadding: 0
     bottomPadding: 0
-    focusPolicy: Qt.NoFocus
+    // Reached by Tab; Left and Right then move it (and report the move, as a drag does).
+    focusPolicy: Qt.TabFocus
+    // The range as Qt's accessibility interface reads it (under these names, not from/to).
+    readonly property real minimumValue: from
+    readonly property real maximumValue: to
 
     background: Item {
         Rectangle {
@@ -49,6 +53,14 @@ Slider {
             radius: 24
             color: LumoraTheme.accent
             opacity: slider.pressed ? 0.12 : 0
+        }
+        FocusMark {
+            anchors.fill: undefined
+            anchors.centerIn: parent
+            width: 30
+            height: 30
+            radius: 15
+            shown: slider.visualFocus
         }
         Rectangle {
             objectName: "thumb"

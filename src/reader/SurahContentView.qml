@@ -26,6 +26,10 @@ Page {
         snackBarHost: view.notices
     }
     readonly property ListView list: ayahList
+    // The reading column: card, bismillah and ayahs centred on a wide window, the whole width on
+    // a narrow one. The bars and the band keep the whole width.
+    readonly property real columnWidth: Math.min(width, LumoraTheme.readingColumnWidth)
+    readonly property real columnX: Math.round((width - columnWidth) / 2)
 
     signal closeRequested()
     // The bar below the text (navigation or audio), which notices stand above.
@@ -63,7 +67,28 @@ Page {
         return true
     }
 
+    // Keeps what Tab reached in the list in sight: scrolled just enough, below the app bar.
+    readonly property Item focusedItem: Window.activeFocusItem
+    onFocusedItemChanged: {
+        const item = focusedItem
+        let p = item
+        while (p && p !== ayahList.contentItem && p !== ayahList.headerItem)
+            p = p.parent
+        if (!item || p !== ayahList.contentItem)
+            return
+        const top = item.mapToItem(ayahList.contentItem, 0, 0).y
+        let y = ayahList.contentY
+        if (top < y + 56)
+            y = top - 56
+        else if (top + item.height > y + ayahList.height)
+            y = Math.min(top - 56, top + item.height - ayahList.height + 8)
+        ayahList.cancelFlick()
+        ayahList.contentY = Math.max(ayahList.minY, Math.min(ayahList.maxY, y))
+    }
+
     background: Rectangle { color: LumoraTheme.background }
+    // Tab walks the screen from top to bottom; the page would put its footer first.
+    Component.onCompleted: TabOrder.topToBottom(null, view.contentItem, view.footer)
 
     ListView {
         id: ayahList
@@ -73,6 +98,8 @@ Page {
         model: view.state.ayahs
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // Up and Down scroll the text (the reader's keys), never an unseen current item.
+        keyNavigationEnabled: false
         ScrollBar.vertical: ayahScrollBar
 
         // Scrolls away with the content and comes back as soon as the user scrolls up.
@@ -97,7 +124,8 @@ Page {
                 anchors.verticalCenter: parent.verticalCenter
                 icon.source: "qrc:/assets/icons/arrow_back.svg"
                 icon.color: LumoraTheme.primaryText
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                hoverEnabled: true
                 onClicked: view.closeRequested()
                 // A round ink on the button while pressed, never the style's ripple, which a real
                 // window could leave drawn elsewhere.
@@ -113,6 +141,11 @@ Page {
                         visible: back.pressed
                     }
                 }
+                Accessible.name: "Назад"
+                Keys.onReturnPressed: back.clicked()
+                Keys.onEnterPressed: back.clicked()
+                HoverToolTip { control: back; text: "Назад" }
+                FocusMark { shown: back.visualFocus; radius: height / 2 }
             }
             Label {
                 objectName: "readerTitle"
@@ -135,7 +168,8 @@ Page {
                     objectName: "openBookButton"
                     icon.source: "qrc:/assets/icons/menu_book.svg"
                     icon.color: LumoraTheme.primaryText
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    hoverEnabled: true
                     onClicked: view.closeRequested()
                     background: Item {
                         implicitWidth: 48
@@ -149,13 +183,19 @@ Page {
                             visible: openBook.pressed
                         }
                     }
+                    Accessible.name: "К списку сур"
+                    Keys.onReturnPressed: openBook.clicked()
+                    Keys.onEnterPressed: openBook.clicked()
+                    HoverToolTip { control: openBook; text: "К списку сур" }
+                    FocusMark { shown: openBook.visualFocus; radius: height / 2 }
                 }
                 ToolButton {
                     id: tune
                     objectName: "tuneButton"
                     icon.source: "qrc:/assets/icons/tune.svg"
                     icon.color: LumoraTheme.primaryText
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    hoverEnabled: true
                     onClicked: view.openSettings()
                     background: Item {
                         implicitWidth: 48
@@ -169,6 +209,11 @@ Page {
                             visible: tune.pressed
                         }
                     }
+                    Accessible.name: "Настройки чтения"
+                    Keys.onReturnPressed: tune.clicked()
+                    Keys.onEnterPressed: tune.clicked()
+                    HoverToolTip { control: tune; text: "Настройки чтения" }
+                    FocusMark { shown: tune.visualFocus; radius: height / 2 }
                 }
             }
         }
@@ -195,7 +240,8 @@ Page {
             }
             AyahItem {
                 id: ayahItem
-                width: parent.width
+                x: view.columnX
+                width: view.columnWidth
                 ayahNum: entry.ayahNum
                 arabic: entry.arabic
                 russian: entry.russian
@@ -317,9 +363,9 @@ Page {
                 height: cardRow.height + 32
                 Row {
                     id: cardRow
-                    x: 16
+                    x: view.columnX + 16
                     y: 16
-                    width: parent.width - 32
+                    width: view.columnWidth - 32
                     spacing: 16
                     Rectangle {
                         width: 64
@@ -359,6 +405,11 @@ Page {
                             objectName: "surahInfoButton"
                             flat: true
                             text: "Surah info"
+                            focusPolicy: Qt.TabFocus
+                            Accessible.name: "Сведения о суре"
+                            Keys.onReturnPressed: surahInfo.clicked()
+                            Keys.onEnterPressed: surahInfo.clicked()
+                            FocusMark { shown: surahInfo.visualFocus; radius: 4 }
                             leftPadding: 8
                             rightPadding: 8
                             Material.foreground: LumoraTheme.accent

@@ -43,6 +43,8 @@ Page {
         highlightMoveDuration: 300
         highlightMoveVelocity: -1
         boundsBehavior: Flickable.StopAtBounds
+        // Left and Right turn pages through the reader's keys, not through the list's own.
+        keyNavigationEnabled: false
         // Only the pages in view exist; one that leaves is destroyed with all it owns.
         cacheBuffer: 0
         // A page that merely touches the view's edge is out of it too.
@@ -85,10 +87,10 @@ Page {
                 || event.key === Qt.Key_Back) {
             if (!view || !view.closeOverlay())
                 reader.close()
-        } else if (event.key === Qt.Key_Left) {
-            reader.showPage(pages.currentIndex - 1)
-        } else if (event.key === Qt.Key_Right) {
-            reader.showPage(pages.currentIndex + 1)
+        } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Right) {
+            // A control of the page that leaves would take the keyboard's focus with it.
+            reader.forceActiveFocus()
+            reader.showPage(pages.currentIndex + (event.key === Qt.Key_Left ? -1 : 1))
         } else if (view && view.scrollByKey(event.key)) {
             // scrolled
         } else {

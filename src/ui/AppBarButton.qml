@@ -7,13 +7,17 @@ import Lumora
 T.AbstractButton {
     id: control
     property url source
-    // Shown under the button while the pointer rests on it; made only then.
+    // Shown under the button while the pointer rests on it; also its name for a screen reader.
     property string toolTip
 
     implicitWidth: 48
     implicitHeight: 48
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: toolTip !== ""
+    Accessible.name: toolTip
+    Accessible.onPressAction: control.clicked()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     background: Rectangle {
         anchors.centerIn: parent
@@ -24,40 +28,19 @@ T.AbstractButton {
         opacity: control.pressed ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
     }
-    // Qt 6.4 cannot create a bound component in a Loader, and its qmllint reports the
-    // component's use of the button's id as unqualified.
-    // qmllint disable unqualified
-    Loader {
-        objectName: "toolTipLoader"
-        active: control.toolTip !== "" && control.hovered
-        sourceComponent: T.ToolTip {
-            objectName: "appBarToolTip"
-            parent: control
-            visible: true
-            delay: 500
-            text: control.toolTip
-            y: control.height + 2
-            x: (control.width - width) / 2
-            // Kept inside the window by its margins (the search button sits at the right edge).
-            margins: 6
-            implicitWidth: implicitContentWidth + leftPadding + rightPadding
-            implicitHeight: implicitContentHeight + topPadding + bottomPadding
-            padding: 8
-            topPadding: 6
-            bottomPadding: 6
-            contentItem: Text {
-                text: control.toolTip
-                color: LumoraTheme.primaryText
-                font.family: LumoraTheme.fontFamily
-                font.pixelSize: 12
-            }
-            background: Rectangle {
-                color: LumoraTheme.toolTip
-                radius: 4
-            }
-        }
+    // Around the ripple's circle, which the background's opacity would hide.
+    FocusMark {
+        anchors.fill: undefined
+        anchors.centerIn: parent
+        width: 44
+        height: 44
+        radius: 22
+        shown: control.visualFocus
     }
-    // qmllint enable unqualified
+    HoverToolTip {
+        control: control
+        text: control.toolTip
+    }
     contentItem: Item {
         GlowItem {
             x: (parent.width - 24) / 2 - margin

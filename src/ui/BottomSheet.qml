@@ -15,9 +15,10 @@ Popup {
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    x: 0
+    // Centred, and no wider than the reading column on a wide window.
+    width: parent ? Math.min(parent.width, LumoraTheme.readingColumnWidth) : 0
+    x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? parent.height - height * slide : 0
-    width: parent ? parent.width : 0
     padding: 0
 
     Overlay.modal: Rectangle { color: LumoraTheme.scrim }

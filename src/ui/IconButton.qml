@@ -9,11 +9,18 @@ T.AbstractButton {
     property url source
     property int size: 24
     property color color: LumoraTheme.primaryText
+    // Shown after the hover delay; also the button's name for a screen reader.
+    property string toolTip
 
     implicitWidth: size
     implicitHeight: size
     padding: 0
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: toolTip !== ""
+    Accessible.name: toolTip
+    Accessible.onPressAction: control.clicked()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
 
     contentItem: IconImage {
         source: control.source
@@ -30,5 +37,18 @@ T.AbstractButton {
         color: LumoraTheme.ripple
         opacity: control.pressed ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+    // Around the ripple's circle, which the background's opacity would hide.
+    FocusMark {
+        anchors.fill: undefined
+        anchors.centerIn: parent
+        width: control.size + 12
+        height: width
+        radius: width / 2
+        shown: control.visualFocus
+    }
+    HoverToolTip {
+        control: control
+        text: control.toolTip
     }
 }

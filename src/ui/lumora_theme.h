@@ -32,6 +32,7 @@ class LumoraTheme : public QObject {
     Q_PROPERTY(QColor toolTip MEMBER toolTip CONSTANT)
     Q_PROPERTY(QColor snippetText MEMBER snippetText CONSTANT)
     Q_PROPERTY(QColor focusRing MEMBER focusRing CONSTANT)
+    Q_PROPERTY(QColor focusMark MEMBER focusMark CONSTANT)
     Q_PROPERTY(QColor snackBarText MEMBER snackBarText CONSTANT)
     Q_PROPERTY(QColor scrollTrack MEMBER scrollTrack CONSTANT)
     Q_PROPERTY(QColor scrollHandle MEMBER scrollHandle CONSTANT)
@@ -39,6 +40,7 @@ class LumoraTheme : public QObject {
     Q_PROPERTY(QColor scrollHandlePressed MEMBER scrollHandlePressed CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER fontFamily CONSTANT)
     Q_PROPERTY(int animationDuration MEMBER animationDuration CONSTANT)
+    Q_PROPERTY(int readingColumnWidth MEMBER readingColumnWidth CONSTANT)
 
 public:
     using QObject::QObject;
@@ -66,6 +68,7 @@ public:
     const QColor toolTip = QColor::fromRgba(0xE6303236);
     const QColor snippetText = QColor::fromRgba(0xFFB8BCC6);
     const QColor focusRing = QColor::fromRgba(0x4D8AB4F8);
+    const QColor focusMark = QColor::fromRgba(0xFF8AB4F8);  // the keyboard's place, opaque to be seen
     const QColor snackBarText = QColor::fromRgba(0xDD000000);
     const QColor scrollTrack = QColor::fromRgba(0x0EFFFFFF);
     const QColor scrollHandle = QColor::fromRgba(0x40FFFFFF);
@@ -73,4 +76,7 @@ public:
     const QColor scrollHandlePressed = QColor::fromRgba(0x80FFFFFF);
     const QString fontFamily = QStringLiteral("Roboto");
     const int animationDuration = 200;
+    // The widest the reading column grows on a wide window: a translation line of some 72
+    // characters at the default size, inside the ayah's 20 + 20 padding.
+    const int readingColumnWidth = 720;
 };

@@ -1,0 +1,732 @@
+// What a desktop user expects of the reader and the home screen, through the real QML offscreen:
+// a centred reading column on a wide window, tooltips on icon-only buttons, Tab and Shift+Tab
+// through the controls with a visible mark, and names, roles and states for a screen reader.
+// Also saves the screenshots of the reader on the scene graph it runs on.
+#include "home/main_activity_state.h"
+#include "reader/arabic_text_item.h"
+#include "reader/surah_content_view_state.h"
+#include "reader/surah_page_state.h"
+#include "support/reader_app.h"
+#include "support/recitation_sandbox.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QQuickItem>
+#include <QSGRendererInterface>
+#include <QTextLayout>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(LumoraPlugin)
+
+namespace {
+
+// The longest line, in characters, of a text laid out as the item lays it out.
+int longestLine(const QString &text, const QFont &font, qreal width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int longest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        longest = std::max(longest, line.textLength());
+    }
+    layout.endLayout();
+    return longest;
+}
+
+QString roleName(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+        return "Button";
+    case QAccessible::CheckBox:
+        return "CheckBox";
+    case QAccessible::RadioButton:
+        return "RadioButton";
+    case QAccessible::PageTab:
+        return "PageTab";
+    case QAccessible::Slider:
+        return "Slider";
+    case QAccessible::ComboBox:
+        return "ComboBox";
+    case QAccessible::ListItem:
+        return "ListItem";
+    case QAccessible::StaticText:
+        return "StaticText";
+    default:
+        return QString::number(int(role));
+    }
+}
+
+}  // namespace
+
+class DesktopHabitsTest : public QObject {
+    Q_OBJECT
+
+    RecitationSandbox m_sandbox;
+    ReaderApp m_app;
+
+    QQuickItem *pages() const { return m_app.find("pages"); }
+    int depth() const { return pages()->property("depth").toInt(); }
+    bool settled() const { return !pages()->property("busy").toBool(); }
+    QQuickItem *home() const { return m_app.find("mainActivity"); }
+    MainActivityState *homeState() const { return home()->property("state").value<MainActivityState *>(); }
+    QQuickItem *view(int surah) const { return m_app.view(surah); }
+    QQuickItem *inView(int surah, const QString &name) const { return m_app.find(name, view(surah)); }
+    QQuickItem *ayah(int surah, int n) const { return inView(surah, "ayahItem" + QString::number(n)); }
+    QQuickItem *focused() const { return m_app.window()->activeFocusItem(); }
+    QObject *settings(int surah) const { return m_app.settingsSheet(surah); }
+    // The sheet's items live in the overlay, not under the view.
+    QQuickItem *inSheet(int surah, const QString &name) const
+    {
+        return m_app.find(name, settings(surah)->property("contentItem").value<QQuickItem *>());
+    }
+
+    void openReader(int surah)
+    {
+        QVERIFY(m_app.openReader(surah));
+        QTRY_VERIFY(ayah(surah, 1));
+        QTRY_COMPARE(view(surah)->mapToScene(QPointF(0, 0)), QPointF(0, 0));
+    }
+    // Escape until the top screen closes (a sheet over it closes first).
+    bool closeTop()
+    {
+        const int before = depth();
+        for (int i = 0; i < 3; ++i) {
+            m_app.key(Qt::Key_Escape);
+            if (QTest::qWaitFor([&] { return depth() == before - 1 && settled(); }, 1000))
+                return true;
+        }
+        return false;
+    }
+    // The item a popup draws itself with.
+    static QQuickItem *popupItem(QObject *popup)
+    {
+        auto *content = popup->property("contentItem").value<QQuickItem *>();
+        return content ? content->parentItem() : nullptr;
+    }
+    void resize(QSize size)
+    {
+        m_app.window()->resize(size);
+        QTRY_COMPARE(m_app.window()->contentItem()->width(), qreal(size.width()));
+        QTest::qWait(50);
+    }
+    // The object name of the focused item, or of its nearest named ancestor.
+    QString focusedName() const
+    {
+        for (QQuickItem *item = focused(); item; item = item->parentItem()) {
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        }
+        return QString();
+    }
+    // The names Tab (or Shift+Tab) reaches, one key at a time.
+    QStringList tabThrough(int steps, bool backwards = false)
+    {
+        QStringList names;
+        for (int i = 0; i < steps; ++i) {
+            m_app.key(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QTest::qWait(10);
+            names << focusedName();
+        }
+        return names;
+    }
+    // Moves the keyboard focus to the named item by Tab, at most `limit` keys.
+    bool tabTo(const QString &name, int limit = 60)
+    {
+        for (int i = 0; i < limit; ++i) {
+            m_app.key(Qt::Key_Tab);
+            if (focusedName() == name)
+                return true;
+        }
+        return false;
+    }
+    QAccessibleInterface *accessible(QQuickItem *item) const
+    {
+        return item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_sandbox.setUp());
+        // Every recitation fails: the failure notice is the notice of the screenshots.
+        m_sandbox.server.behaviour = RecitationServer::Behaviour::Status;
+        m_sandbox.server.status = 404;
+        QVERIFY(QuickApp::initializeOnce(m_sandbox.documents()));
+        // A screen reader's presence, as Orca or NVDA would make it known.
+        QAccessible::setActive(true);
+        QVERIFY(m_app.load());
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+    }
+    void init()
+    {
+        while (depth() > 1)
+            QVERIFY(closeTop());
+        resize(QSize(430, 860));
+        QMetaObject::invokeMethod(m_app.find("homeTab", home()), "positionViewAtBeginning");
+    }
+
+    // On a wide window the reader's card and ayahs and the index's rows stand in a centred column
+    // whose translation lines stay readable; bars and band keep the whole width. Below the
+    // column's width nothing moves from the narrow layout.
+    void readingColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("430") << 430;
+        QTest::newRow("720") << 720;
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1920") << 1920;
+    }
+    void readingColumn()
+    {
+        QFETCH(int, width);
+        const qreal column = std::min(width, 720);
+        const qreal left = (width - column) / 2;
+        resize(QSize(width, 1000));
+
+        // The index: rows, heading and pills in the column; the list (and its scroll bar) wide.
+        QQuickItem *row = m_app.find("indexRow2", home());
+        QTRY_VERIFY(row);
+        QCOMPARE(m_app.find("homeTab", home())->width(), qreal(width));
+        QCOMPARE(m_app.find("rowNumber", row)->mapToScene(QPointF()).x(), left + 16);
+        QQuickItem *image = m_app.find("rowImage", row);
+        QTRY_VERIFY(image->width() > 0);
+        QCOMPARE(image->mapToScene(QPointF(image->width(), 0)).x(), left + column - 16);
+        QCOMPARE(m_app.find("quickLinksHeading", home())->mapToScene(QPointF()).x(), left + 16);
+        QCOMPARE(m_app.find("selectorRow", home())->mapToScene(QPointF()).x(), left);
+
+        openReader(2);
+        QQuickItem *item = ayah(2, 2);
+        QCOMPARE(item->width(), column);
+        QCOMPARE(item->mapToScene(QPointF()).x(), left);
+        // The Arabic ends at the column's right edge, the translation starts at its left.
+        auto *arabic = qobject_cast<ArabicTextItem *>(m_app.find("ayahArabic", item));
+        QCOMPARE(arabic->mapToScene(QPointF(arabic->width(), 0)).x(), left + column - 20);
+        QVERIFY(arabic->textLayout().width() <= column - 40);
+        QQuickItem *translation = m_app.find("ayahTranslation", item);
+        QCOMPARE(translation->mapToScene(QPointF()).x(), left + 20);
+        const int longest = longestLine(translation->property("text").toString(),
+            translation->property("font").value<QFont>(), translation->width());
+        QVERIFY2(longest <= 78, qPrintable(QString::number(longest)));
+        if (width >= 1280)
+            QVERIFY2(longest >= 55, qPrintable(QString::number(longest)));  // still a full line
+        QCOMPARE(m_app.find("cardName", view(2))->mapToScene(QPointF()).x(), left + 16 + 64 + 16);
+        // Bars and band: the whole width.
+        QCOMPARE(m_app.find("band", view(2))->width(), qreal(width));
+        QCOMPARE(m_app.find("readerAppBar", view(2))->width(), qreal(width));
+        QCOMPARE(m_app.find("readerNavigationBar", view(2))->width(), qreal(width));
+
+        // The settings sheet: centred, no wider than the column.
+        QVERIFY(m_app.click(inView(2, "tuneButton")));
+        QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
+        auto *sheet = popupItem(settings(2));
+        QVERIFY(sheet);
+        QCOMPARE(sheet->width(), column);
+        QCOMPARE(sheet->mapToScene(QPointF()).x(), left);
+        m_app.saveScreenshot("column_settings_" + QString::number(width));
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
+
+        // The tafsir sheet too.
+        QVERIFY(m_app.click(m_app.find("infoButton", ayah(2, 1))));
+        QObject *tafsir = m_app.tafsirSheet(2);
+        QTRY_VERIFY(ReaderApp::isOpen(tafsir));
+        auto *tafsirItem = popupItem(tafsir);
+        QCOMPARE(tafsirItem->width(), column);
+        QCOMPARE(tafsirItem->mapToScene(QPointF()).x(), left);
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!ReaderApp::isShown(tafsir));
+        m_app.saveScreenshot("column_reader_" + QString::number(width));
+    }
+
+    // Every icon-only button names itself in Russian after the hover delay, and only then.
+    void toolTips_data()
+    {
+        QTest::addColumn<QString>("where");  // home, reader, audio
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("menu") << "home"
+                              << "menuButton" << u"Меню"_qs;
+        QTest::newRow("search") << "home"
+                                << "searchButton" << u"Поиск (Ctrl+F)"_qs;
+        QTest::newRow("home tab") << "home"
+                                  << "navItem0" << u"Главная"_qs;
+        QTest::newRow("more tab") << "home"
+                                  << "navItem4" << u"Ещё"_qs;
+        QTest::newRow("back") << "reader"
+                              << "backButton" << u"Назад"_qs;
+        QTest::newRow("open book") << "reader"
+                                   << "openBookButton" << u"К списку сур"_qs;
+        QTest::newRow("tune") << "reader"
+                              << "tuneButton" << u"Настройки чтения"_qs;
+        QTest::newRow("ayah play") << "reader"
+                                   << "playButton" << u"Слушать аят 1"_qs;
+        QTest::newRow("ayah tafsir") << "reader"
+                                     << "infoButton" << u"Толкование аята 1"_qs;
+        QTest::newRow("contents item") << "reader"
+                                       << "readerNavItem0" << u"К списку сур"_qs;
+        QTest::newRow("auto-scroll item") << "reader"
+                                          << "readerNavItem1" << u"Прокручивать текст автоматически"_qs;
+        QTest::newRow("audio item") << "reader"
+                                    << "readerNavItem2" << u"Слушать с текущего аята"_qs;
+        QTest::newRow("planner item") << "reader"
+                                      << "readerNavItem3" << u"Плановик (в разработке)"_qs;
+        QTest::newRow("close audio") << "audio"
+                                     << "closeAudioButton" << u"Закрыть аудио"_qs;
+        QTest::newRow("skip back") << "audio"
+                                   << "skipBackButton" << u"Предыдущий аят"_qs;
+        QTest::newRow("play/pause") << "audio"
+                                    << "playPauseButton" << u"Слушать"_qs;
+        QTest::newRow("skip forward") << "audio"
+                                      << "skipForwardButton" << u"Следующий аят"_qs;
+        QTest::newRow("repeat") << "audio"
+                                << "repeatButton" << u"Повтор аята: выкл."_qs;
+    }
+    void toolTips()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QQuickItem *button = nullptr;
+        if (where == "home") {
+            button = m_app.find(name, home());
+        } else {
+            openReader(1);
+            if (where == "audio") {
+                QVERIFY(m_app.click(inView(1, "readerNavItem2")));
+                QTRY_VERIFY(inView(1, "audioControlBar"));
+                QTRY_VERIFY(!view(1)->property("state").value<SurahContentViewState *>()->isDownloading());
+            }
+            button = name == "playButton" || name == "infoButton" ? m_app.find(name, ayah(1, 1)) : inView(1, name);
+        }
+        QVERIFY(button);
+        QTest::mouseMove(m_app.window(), QPoint(215, 430));
+        QQuickItem *loader = m_app.find("toolTipLoader", button);
+        QVERIFY(loader);
+        auto tip = [&] { return loader->property("item").value<QObject *>(); };
+        QVERIFY(!tip());
+        const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+        QTest::mouseMove(m_app.window(), centre.toPoint());
+        // Made at once, shown after the delay.
+        QTRY_VERIFY(tip());
+        QVERIFY(!tip()->property("opened").toBool());
+        QTRY_VERIFY(tip()->property("opened").toBool());
+        QCOMPARE(tip()->property("text").toString(), text);
+        // Whole inside the window, and not over the button it explains.
+        auto *popup = popupItem(tip());
+        const QRectF shown = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+        QVERIFY(QRectF(0, 0, m_app.window()->width(), m_app.window()->height()).contains(shown));
+        QVERIFY(!shown.contains(centre));
+        if (name == "searchButton" || name == "readerNavItem1" || name == "skipForwardButton")
+            m_app.saveScreenshot("tooltip_" + name);
+        // Gone as the pointer leaves.
+        QTest::mouseMove(m_app.window(), QPoint(215, 430));
+        QTRY_VERIFY(!tip());
+    }
+
+    // Tab and Shift+Tab walk the home screen in reading order; Enter and Space act as a click.
+    void homeFocusOrder()
+    {
+        home()->forceActiveFocus();
+        const QStringList expected = {"menuButton", "searchButton", "quickLink0", "quickLink1", "quickLink2",
+            "quickLink3", "selector0", "selector1", "selector2", "selector3", "selector4", "indexRow1", "indexRow2"};
+        QCOMPARE(tabThrough(expected.size()), expected);
+        // And back.
+        QStringList back = expected.mid(0, expected.size() - 1);
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(tabThrough(back.size(), true), back);
+        // Space on a selector chooses its list; the focus stays on it.
+        QVERIFY(tabTo("selector2"));
+        m_app.key(Qt::Key_Space);
+        QCOMPARE(homeState()->selectedListType(), 2);
+        QCOMPARE(focusedName(), QStringLiteral("selector2"));
+        m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_app.key(Qt::Key_Return);
+        QCOMPARE(homeState()->selectedListType(), 1);
+        m_app.key(Qt::Key_Tab);
+        m_app.key(Qt::Key_Tab);  // past the selected "Джуз" to the next
+        m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(), QStringLiteral("selector0"));
+        m_app.key(Qt::Key_Space);
+        QCOMPARE(homeState()->selectedListType(), 0);
+        // Deep into the list: the focused row is scrolled into sight.
+        QVERIFY(tabTo("indexRow20", 40));
+        QQuickItem *row = m_app.find("indexRow20", home());
+        const qreal y = row->mapToItem(m_app.find("homeTab", home()), QPointF()).y();
+        QVERIFY(y >= 0 && y + row->height() <= m_app.find("homeTab", home())->height());
+        // Enter opens it.
+        m_app.key(Qt::Key_Enter);
+        QTRY_VERIFY(m_app.view(20) && settled());
+        QVERIFY(closeTop());
+    }
+
+    // The reader: app bar, card, then each ayah and its two buttons; the bottom bar after the
+    // ayahs built; Shift+Tab from the first control reaches the bottom bar. Enter opens the sheet,
+    // whose controls Tab walks without leaving it; Escape closes it.
+    void readerFocusOrder()
+    {
+        openReader(1);
+        QCOMPARE(focused(), m_app.reader());
+        const QStringList expected = {"backButton", "openBookButton", "tuneButton", "surahInfoButton", "ayahItem1",
+            "playButton", "infoButton", "ayahItem2", "playButton", "infoButton", "ayahItem3"};
+        QCOMPARE(tabThrough(expected.size()), expected);
+        QStringList back = expected.mid(0, expected.size() - 1);
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(tabThrough(back.size(), true), back);
+        // The last ayah (7) before the bar, then the bar's four items, then round again.
+        QVERIFY(tabTo("ayahItem7"));
+        QCOMPARE(tabThrough(7),
+            QStringList({"playButton", "infoButton", "readerNavItem0", "readerNavItem1", "readerNavItem2",
+                "readerNavItem3", "backButton"}));
+        QCOMPARE(tabThrough(1, true), QStringList({"readerNavItem3"}));
+
+        // Space on an ayah makes it current, as a tap does.
+        QVERIFY(tabTo("ayahItem2"));
+        m_app.key(Qt::Key_Space);
+        QCOMPARE(view(1)->property("state").value<SurahContentViewState *>()->currentAyah(), 2);
+
+        // Enter on the tuning button opens the sheet; Tab stays inside it.
+        QVERIFY(tabTo("tuneButton"));
+        m_app.key(Qt::Key_Return);
+        QTRY_VERIFY(ReaderApp::isOpen(settings(1)));
+        const QStringList inSheet = {"showArabicCheck", "showTranslationCheck", "showTajweedCheck", "fontDropdown",
+            "arabicSizeSlider", "translationSizeSlider", "showArabicCheck"};
+        QCOMPARE(tabThrough(inSheet.size()), inSheet);
+        // Space ticks a box; Right moves a slider and the text follows.
+        ReadingPreferences *prefs = m_app.pager()->preferences();
+        QVERIFY(tabTo("showTajweedCheck", 6));
+        m_app.key(Qt::Key_Space);
+        QVERIFY(prefs->showTajweed());
+        m_app.key(Qt::Key_Return);
+        QVERIFY(!prefs->showTajweed());
+        QVERIFY(tabTo("arabicSizeSlider", 6));
+        const qreal before = prefs->arabicFontSize();
+        m_app.key(Qt::Key_Right);
+        QVERIFY(prefs->arabicFontSize() > before);
+        m_app.key(Qt::Key_Left);
+        QCOMPARE(prefs->arabicFontSize(), before);
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!ReaderApp::isShown(settings(1)));
+        QCOMPARE(depth(), 2);  // the sheet closed, not the reader
+    }
+
+    // With a control focused, the arrows and Page Down still scroll the text, Left turns the page,
+    // and Escape still closes the reader.
+    void arrowsScrollWithAControlFocused()
+    {
+        openReader(2);
+        QQuickItem *list = m_app.list(2);
+        QVERIFY(tabTo("playButton"));
+        const qreal y0 = list->property("contentY").toReal();
+        m_app.key(Qt::Key_Down);
+        QTRY_VERIFY(list->property("contentY").toReal() > y0);
+        const qreal y1 = list->property("contentY").toReal();
+        m_app.key(Qt::Key_PageDown);
+        QTRY_VERIFY(list->property("contentY").toReal() > y1 + 200);
+        m_app.key(Qt::Key_Up);
+        QTRY_VERIFY(list->property("contentY").toReal() < list->property("contentY").toReal() + 1);
+        // Left turns to surah 1 and the keys keep working there.
+        m_app.key(Qt::Key_Left);
+        QTRY_VERIFY(view(1) && m_app.find("surahPager")->property("currentIndex").toInt() == 0);
+        QTRY_VERIFY(!view(2));
+        QVERIFY(focused());
+        m_app.key(Qt::Key_Escape);
+        QTRY_COMPARE(depth(), 1);
+    }
+
+    // The mark is drawn around what Tab reached, in the focus colour, and not after a click.
+    void focusMarkIsVisible_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("tune button") << "tuneButton";
+        QTest::newRow("ayah") << "ayahItem1";
+        QTest::newRow("ayah play") << "playButton";
+        QTest::newRow("navigation item") << "readerNavItem1";
+    }
+    void focusMarkIsVisible()
+    {
+        QFETCH(QString, name);
+        openReader(1);
+        QVERIFY(m_app.click(ayah(1, 3)));  // a click marks nothing
+        QImage shot = m_app.grab();
+        const QColor mark = QColor::fromRgba(0xFF8AB4F8);
+        auto markPixels = [&](const QImage &image, QRectF area) {
+            int n = 0;
+            const QRect r = area.toAlignedRect().intersected(image.rect());
+            for (int y = r.top(); y <= r.bottom(); ++y) {
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    n += std::abs(c.red() - mark.red()) < 24 && std::abs(c.green() - mark.green()) < 24
+                        && std::abs(c.blue() - mark.blue()) < 24;
+                }
+            }
+            return n;
+        };
+        QCOMPARE(markPixels(shot, shot.rect()), 0);
+        QVERIFY(tabTo(name));
+        QQuickItem *item = focused();
+        QTest::qWait(50);
+        shot = m_app.grab();
+        const qreal dpr = m_app.window()->devicePixelRatio();
+        const QRectF area = item->mapRectToScene(QRectF(-8, -8, item->width() + 16, item->height() + 16));
+        const QRectF scaled(area.topLeft() * dpr, area.size() * dpr);
+        // A ring: at least the item's perimeter in marked pixels, none elsewhere.
+        const int around = markPixels(shot, scaled);
+        QVERIFY2(around >= (item->width() + item->height()), qPrintable(QString::number(around)));
+        QCOMPARE(markPixels(shot, shot.rect()), around);
+        if (name == "ayahItem1")
+            m_app.saveScreenshot("focus_mark_ayah");
+    }
+
+    // Every control a screen reader meets has a role, a Russian name and its state.
+    void accessibleControls_data()
+    {
+        QTest::addColumn<QString>("where");  // home, reader, audio, sheet
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("accessibleName");
+        QTest::addColumn<int>("checked");  // -1: not checkable, else 0 or 1
+        QTest::newRow("menu") << "home"
+                              << "menuButton"
+                              << "Button" << u"Меню"_qs << -1;
+        QTest::newRow("search") << "home"
+                                << "searchButton"
+                                << "Button" << u"Поиск (Ctrl+F)"_qs << -1;
+        QTest::newRow("quick link") << "home"
+                                    << "quickLink0"
+                                    << "Button" << u"Йа Син"_qs << -1;
+        QTest::newRow("selected selector") << "home"
+                                           << "selector0"
+                                           << "RadioButton" << u"Сура"_qs << 1;
+        QTest::newRow("other selector") << "home"
+                                        << "selector4"
+                                        << "RadioButton" << u"Руку"_qs << 0;
+        QTest::newRow("index row") << "home"
+                                   << "indexRow2"
+                                   << "Button" << u"Аль-Бакара, Корова"_qs << -1;
+        QTest::newRow("home tab") << "home"
+                                  << "navItem0"
+                                  << "PageTab" << u"Главная"_qs << 1;
+        QTest::newRow("planner tab") << "home"
+                                     << "navItem1"
+                                     << "PageTab" << u"Планировщик"_qs << 0;
+        QTest::newRow("back") << "reader"
+                              << "backButton"
+                              << "Button" << u"Назад"_qs << -1;
+        QTest::newRow("open book") << "reader"
+                                   << "openBookButton"
+                                   << "Button" << u"К списку сур"_qs << -1;
+        QTest::newRow("tune") << "reader"
+                              << "tuneButton"
+                              << "Button" << u"Настройки чтения"_qs << -1;
+        QTest::newRow("surah info") << "reader"
+                                    << "surahInfoButton"
+                                    << "Button" << u"Сведения о суре"_qs << -1;
+        QTest::newRow("ayah play") << "reader"
+                                   << "playButton"
+                                   << "Button" << u"Слушать аят 1"_qs << -1;
+        QTest::newRow("ayah tafsir") << "reader"
+                                     << "infoButton"
+                                     << "Button" << u"Толкование аята 1"_qs << -1;
+        QTest::newRow("contents") << "reader"
+                                  << "readerNavItem0"
+                                  << "ListItem" << u"Содержание"_qs << -1;
+        QTest::newRow("auto-scroll") << "reader"
+                                     << "readerNavItem1"
+                                     << "ListItem" << u"Автопрокрутка"_qs << -1;
+        QTest::newRow("audio") << "reader"
+                               << "readerNavItem2"
+                               << "ListItem" << u"Начать Аудио"_qs << -1;
+        QTest::newRow("close audio") << "audio"
+                                     << "closeAudioButton"
+                                     << "Button" << u"Закрыть аудио"_qs << -1;
+        QTest::newRow("play/pause") << "audio"
+                                    << "playPauseButton"
+                                    << "Button" << u"Слушать"_qs << -1;
+        QTest::newRow("repeat") << "audio"
+                                << "repeatButton"
+                                << "Button" << u"Повтор аята"_qs << 0;
+        QTest::newRow("arabic box") << "sheet"
+                                    << "showArabicCheck"
+                                    << "CheckBox" << u"Арабский"_qs << 1;
+        QTest::newRow("tajweed box") << "sheet"
+                                     << "showTajweedCheck"
+                                     << "CheckBox" << u"Таджвид"_qs << 0;
+        QTest::newRow("font") << "sheet"
+                              << "fontDropdown"
+                              << "ComboBox" << u"Арабский шрифт"_qs << -1;
+        QTest::newRow("arabic size") << "sheet"
+                                     << "arabicSizeSlider"
+                                     << "Slider" << u"Размер арабского шрифта"_qs << -1;
+        QTest::newRow("translation size") << "sheet"
+                                          << "translationSizeSlider"
+                                          << "Slider" << u"Размер шрифта перевода"_qs << -1;
+    }
+    void accessibleControls()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, name);
+        QFETCH(QString, role);
+        QFETCH(QString, accessibleName);
+        QFETCH(int, checked);
+        QQuickItem *item = nullptr;
+        if (where == "home") {
+            item = m_app.find(name, home());
+        } else {
+            openReader(2);
+            if (where == "audio") {
+                QVERIFY(m_app.click(inView(2, "readerNavItem2")));
+                QTRY_VERIFY(inView(2, "audioControlBar"));
+            } else if (where == "sheet") {
+                QVERIFY(m_app.click(inView(2, "tuneButton")));
+                QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
+            }
+            item = where == "sheet"                            ? inSheet(2, name)
+                : name == "playButton" || name == "infoButton" ? m_app.find(name, ayah(2, 1))
+                                                               : inView(2, name);
+        }
+        QVERIFY(item);
+        QAccessibleInterface *iface = accessible(item);
+        QVERIFY(iface && iface->isValid());
+        QCOMPARE(roleName(iface->role()), role);
+        QCOMPARE(iface->text(QAccessible::Name), accessibleName);
+        QCOMPARE(iface->state().focusable, true);
+        if (checked >= 0) {
+            QVERIFY(iface->state().checkable);
+            QCOMPARE(int(iface->state().checked), checked);
+        } else {
+            QVERIFY(!iface->state().checked);
+        }
+        if (role == "Slider") {
+            QAccessibleValueInterface *value = iface->valueInterface();
+            QVERIFY(value);
+            const qreal expected = name == "arabicSizeSlider" ? 33.0 : 18.0;
+            QCOMPARE(value->currentValue().toReal(), expected);
+        }
+        if (where == "sheet") {
+            m_app.key(Qt::Key_Escape);
+            QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
+        }
+    }
+
+    // States follow the app, and a screen reader can act: a selector, the tajweed box, the
+    // repeat button, and a slider set through the value interface.
+    void accessibleStatesFollowAndAct()
+    {
+        QAccessibleInterface *juz = accessible(m_app.find("selector2", home()));
+        QVERIFY(!juz->state().checked);
+        juz->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(homeState()->selectedListType(), 2);
+        QVERIFY(juz->state().checked);
+        QVERIFY(!accessible(m_app.find("selector0", home()))->state().checked);
+        homeState()->setSelectedListType(0);
+
+        openReader(2);
+        QVERIFY(m_app.click(inView(2, "readerNavItem2")));
+        QTRY_VERIFY(inView(2, "repeatButton"));
+        QAccessibleInterface *repeat = accessible(inView(2, "repeatButton"));
+        QVERIFY(!repeat->state().checked);
+        repeat->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(view(2)->property("state").value<SurahContentViewState *>()->repeatAyah());
+        QVERIFY(repeat->state().checked);
+
+        QVERIFY(m_app.click(inView(2, "tuneButton")));
+        QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
+        ReadingPreferences *prefs = m_app.pager()->preferences();
+        QAccessibleInterface *tajweed = accessible(inSheet(2, "showTajweedCheck"));
+        const QStringList actions = tajweed->actionInterface()->actionNames();
+        QVERIFY(actions.contains(QAccessibleActionInterface::toggleAction())
+            || actions.contains(QAccessibleActionInterface::pressAction()));
+        tajweed->actionInterface()->doAction(actions.contains(QAccessibleActionInterface::toggleAction())
+                ? QAccessibleActionInterface::toggleAction()
+                : QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(prefs->showTajweed());
+        QVERIFY(tajweed->state().checked);
+        QAccessibleInterface *size = accessible(inSheet(2, "translationSizeSlider"));
+        QCOMPARE(size->valueInterface()->minimumValue().toReal(), 12.0);
+        QCOMPARE(size->valueInterface()->maximumValue().toReal(), 28.0);
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
+    }
+
+    // Each ayah item reads as a list item named after its number, holding its Arabic text and
+    // its translation; the current one is selected.
+    void ayahItemsReadTheirText()
+    {
+        openReader(2);
+        SurahContentViewState *state = view(2)->property("state").value<SurahContentViewState *>();
+        QQuickItem *item = ayah(2, 2);
+        QAccessibleInterface *iface = accessible(item);
+        QCOMPARE(roleName(iface->role()), QStringLiteral("ListItem"));
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Аят 2"));
+        QStringList texts;
+        QStringList roles;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            texts << iface->child(i)->text(QAccessible::Name);
+            roles << roleName(iface->child(i)->role());
+        }
+        const QString arabic = m_app.find("ayahArabic", item)->property("text").toString();
+        const QString russian = m_app.find("ayahTranslation", item)->property("text").toString();
+        QVERIFY(!arabic.isEmpty() && !russian.isEmpty());
+        QVERIFY2(texts.contains(arabic), qPrintable(texts.join(" | ")));
+        QVERIFY2(texts.contains(russian), qPrintable(texts.join(" | ")));
+        QVERIFY(roles.count("StaticText") >= 2);
+        QCOMPARE(roles.count("Button"), 2);
+        QVERIFY(!iface->state().selected);
+        iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(state->currentAyah(), 2);
+        QVERIFY(iface->state().selected);
+    }
+
+    // The reader on surah 2 with tajweed: with the audio bar and a notice up, then with the
+    // settings sheet open; phone-shaped and desktop-sized. The suite runs this on both scene
+    // graphs (the software one and OpenGL).
+    void screenshots()
+    {
+        const auto api = m_app.window()->rendererInterface()->graphicsApi();
+        const QString graph = api == QSGRendererInterface::Software ? "software"
+            : api == QSGRendererInterface::OpenGL                   ? "opengl"
+                                                                    : QString::number(int(api));
+        if (qEnvironmentVariableIsSet("LUMORA_EXPECT_SCENE_GRAPH"))
+            QCOMPARE(graph, qEnvironmentVariable("LUMORA_EXPECT_SCENE_GRAPH"));
+        for (const QSize size : {QSize(430, 860), QSize(1280, 1024)}) {
+            init();
+            resize(size);
+            openReader(2);
+            // Tajweed on, through the sheet.
+            QVERIFY(m_app.click(inView(2, "tuneButton")));
+            QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
+            QVERIFY(m_app.click(inSheet(2, "showTajweedCheck")));
+            QVERIFY(m_app.pager()->preferences()->showTajweed());
+            m_app.key(Qt::Key_Escape);
+            QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
+            // The audio bar, and the failure's notice above it.
+            QVERIFY(m_app.click(inView(2, "readerNavItem2")));
+            QTRY_VERIFY(inView(2, "audioControlBar"));
+            QQuickItem *notice = m_app.find("snackBar", m_app.reader());
+            QTRY_VERIFY(notice->isVisible() && notice->opacity() == 1.0);
+            const QString suffix = "_" + graph + "_" + QString::number(size.width());
+            const QImage shot = m_app.grab();
+            QCOMPARE(shot.size(), size * m_app.window()->devicePixelRatio());
+            m_app.saveScreenshot("reader_audio_notice" + suffix);
+            // The recitation brought ayah 1 up and the app bar away: the sheet as its button opens it.
+            QMetaObject::invokeMethod(view(2), "openSettings");
+            QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
+            QTest::qWait(100);
+            m_app.saveScreenshot("reader_settings" + suffix);
+            m_app.key(Qt::Key_Escape);
+            QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
+            m_app.pager()->preferences()->setShowTajweed(false);
+        }
+    }
+};
+
+QTEST_MAIN(DesktopHabitsTest)
+#include "tst_desktop_habits.moc"
