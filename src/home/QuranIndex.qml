@@ -309,7 +309,8 @@ ListView {
             id: trailing
             objectName: "rowImage"
             anchors.right: parent.right
-            anchors.rightMargin: quranIndex.columnX + 16
+            // Clear of the scroll indicator at its widest (16 px under the mouse) by 8 px.
+            anchors.rightMargin: Math.max(quranIndex.columnX + 16, 24)
             anchors.verticalCenter: parent.verticalCenter
             source: row.imageWidth > 0 && shown.presented ? row.image : ""
             sourceSize.width: Math.ceil(row.imageWidth) * 2
