@@ -309,8 +309,7 @@ ListView {
             id: trailing
             objectName: "rowImage"
             anchors.right: parent.right
-            // Clear of the scroll indicator at its widest (16 px under the mouse) by 8 px.
-            anchors.rightMargin: Math.max(quranIndex.columnX + 16, 24)
+            anchors.rightMargin: quranIndex.columnX + 16
             anchors.verticalCenter: parent.verticalCenter
             source: row.imageWidth > 0 && shown.presented ? row.image : ""
             sourceSize.width: Math.ceil(row.imageWidth) * 2
