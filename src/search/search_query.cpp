@@ -1,6 +1,7 @@
 #include "search/search_query.h"
 
 #include "search/search_text.h"
+#include "services/quran_counts.h"
 
 namespace SearchQuery {
 
@@ -52,7 +53,7 @@ Reference parseReference(std::string_view userText)
             }
         }
     }
-    if (numbers[0] < 1 || numbers[0] > 114 || (words.size() == 2 && numbers[1] < 1))
+    if (numbers[0] < 1 || numbers[0] > QuranCounts::surahs || (words.size() == 2 && numbers[1] < 1))
         return {};
     return {numbers[0], words.size() == 2 ? numbers[1] : 0};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/quran_counts.h"
+
 #include <QStringView>
 
 #include <array>
@@ -27,8 +29,8 @@ class QuranInfo {
 public:
     QuranInfo() = delete;
 
-    static constexpr int surahCount = 114;
-    static constexpr int pageCount = 604;
+    static constexpr int surahCount = QuranCounts::surahs;
+    static constexpr int pageCount = QuranCounts::pages;
     static constexpr int rukuCount = 558;
     static constexpr int juzCount = 30;
     static constexpr int hizbCount = 60;
