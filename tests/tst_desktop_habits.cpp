@@ -537,13 +537,13 @@ private Q_SLOTS:
                                      << "Button" << u"Толкование аята 1"_qs << -1;
         QTest::newRow("contents") << "reader"
                                   << "readerNavItem0"
-                                  << "ListItem" << u"Содержание"_qs << -1;
+                                  << "Button" << u"Содержание"_qs << -1;
         QTest::newRow("auto-scroll") << "reader"
                                      << "readerNavItem1"
-                                     << "ListItem" << u"Автопрокрутка"_qs << -1;
+                                     << "Button" << u"Автопрокрутка"_qs << -1;
         QTest::newRow("audio") << "reader"
                                << "readerNavItem2"
-                               << "ListItem" << u"Начать Аудио"_qs << -1;
+                               << "Button" << u"Начать Аудио"_qs << -1;
         QTest::newRow("close audio") << "audio"
                                      << "closeAudioButton"
                                      << "Button" << u"Закрыть аудио"_qs << -1;

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Controls.impl
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Lumora
 
 // The reader's bottom navigation bar: fixed layout, item 0 always drawn selected.
@@ -70,30 +71,27 @@ Rectangle {
         spacing: 0
         Repeater {
             model: 4
-            ItemDelegate {
-                focusPolicy: Qt.TabFocus
-                hoverEnabled: true
+            // A plain button, not a list delegate: a screen reader announces it as a button.
+            T.AbstractButton {
                 id: navItem
                 required property int index
                 readonly property color tint: index === 0 ? LumoraTheme.primaryText : LumoraTheme.secondaryText
                 objectName: "readerNavItem" + index
+                focusPolicy: Qt.TabFocus
+                hoverEnabled: true
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.preferredWidth: 1
                 padding: 0
-                verticalPadding: 0
-                horizontalPadding: 0
-                topInset: 0
-                bottomInset: 0
                 onClicked: bar.activate(index)
-                // The ink of a pressed item, inside it and only while pressed: the style's ripple
-                // could be left drawn at the window's corner on a real window.
+                // The ink of a pressed item, inside it and only while pressed.
                 background: Rectangle {
                     color: LumoraTheme.divider
                     opacity: navItem.pressed ? 1 : 0
                 }
                 Accessible.name: bar.labelOf(index)
                 Accessible.description: bar.hintOf(index)
+                Accessible.onPressAction: navItem.clicked()
                 Keys.onReturnPressed: navItem.clicked()
                 Keys.onEnterPressed: navItem.clicked()
                 HoverToolTip { control: navItem; text: bar.hintOf(navItem.index) }

@@ -117,35 +117,15 @@ Page {
             Material.elevation: 0
             background: Rectangle { color: LumoraTheme.background }
 
-            ToolButton {
-                id: back
+            // Drawn like the home screen's app-bar buttons: the press is a round ink inside the
+            // button, never the style's ripple, which a real window could leave drawn elsewhere.
+            AppBarButton {
                 objectName: "backButton"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                icon.source: "qrc:/assets/icons/arrow_back.svg"
-                icon.color: LumoraTheme.primaryText
-                focusPolicy: Qt.TabFocus
-                hoverEnabled: true
+                source: "qrc:/assets/icons/arrow_back.svg"
+                toolTip: "Назад"
                 onClicked: view.closeRequested()
-                // A round ink on the button while pressed, never the style's ripple, which a real
-                // window could leave drawn elsewhere.
-                background: Item {
-                    implicitWidth: 48
-                    implicitHeight: 48
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 40
-                        height: 40
-                        radius: 20
-                        color: LumoraTheme.ripple
-                        visible: back.pressed
-                    }
-                }
-                Accessible.name: "Назад"
-                Keys.onReturnPressed: back.clicked()
-                Keys.onEnterPressed: back.clicked()
-                HoverToolTip { control: back; text: "Назад" }
-                FocusMark { shown: back.visualFocus; radius: height / 2 }
             }
             Label {
                 objectName: "readerTitle"
@@ -163,57 +143,17 @@ Page {
                 id: actions
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                ToolButton {
-                    id: openBook
+                AppBarButton {
                     objectName: "openBookButton"
-                    icon.source: "qrc:/assets/icons/menu_book.svg"
-                    icon.color: LumoraTheme.primaryText
-                    focusPolicy: Qt.TabFocus
-                    hoverEnabled: true
+                    source: "qrc:/assets/icons/menu_book.svg"
+                    toolTip: "К списку сур"
                     onClicked: view.closeRequested()
-                    background: Item {
-                        implicitWidth: 48
-                        implicitHeight: 48
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: 40
-                            height: 40
-                            radius: 20
-                            color: LumoraTheme.ripple
-                            visible: openBook.pressed
-                        }
-                    }
-                    Accessible.name: "К списку сур"
-                    Keys.onReturnPressed: openBook.clicked()
-                    Keys.onEnterPressed: openBook.clicked()
-                    HoverToolTip { control: openBook; text: "К списку сур" }
-                    FocusMark { shown: openBook.visualFocus; radius: height / 2 }
                 }
-                ToolButton {
-                    id: tune
+                AppBarButton {
                     objectName: "tuneButton"
-                    icon.source: "qrc:/assets/icons/tune.svg"
-                    icon.color: LumoraTheme.primaryText
-                    focusPolicy: Qt.TabFocus
-                    hoverEnabled: true
+                    source: "qrc:/assets/icons/tune.svg"
+                    toolTip: "Настройки чтения"
                     onClicked: view.openSettings()
-                    background: Item {
-                        implicitWidth: 48
-                        implicitHeight: 48
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: 40
-                            height: 40
-                            radius: 20
-                            color: LumoraTheme.ripple
-                            visible: tune.pressed
-                        }
-                    }
-                    Accessible.name: "Настройки чтения"
-                    Keys.onReturnPressed: tune.clicked()
-                    Keys.onEnterPressed: tune.clicked()
-                    HoverToolTip { control: tune; text: "Настройки чтения" }
-                    FocusMark { shown: tune.visualFocus; radius: height / 2 }
                 }
             }
         }
