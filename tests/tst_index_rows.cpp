@@ -1,8 +1,7 @@
 // The index's two sideways rows (quick links, selectors) and its scroll indicator, through the
 // real QML offscreen: the wheel and the touchpad move the rows, the selected pill's border, the
 // pills' places, and the indicator kept off the surah-name images.
-#include "home/main_activity_state.h"
-#include "support/quick_app.h"
+#include "support/home_app.h"
 
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -13,10 +12,10 @@ class IndexRowsTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_documents;
-    QuickApp app;
+    HomeApp app;
     MainActivityState *m_state = nullptr;
 
-    QQuickItem *index() const { return app.find("homeTab"); }
+    QQuickItem *index() const { return app.index(); }
     qreal contentX(QQuickItem *row) const { return row->property("contentX").toReal(); }
     qreal maxContentX(QQuickItem *row) const { return row->property("contentWidth").toReal() - row->width(); }
     static QRectF sceneRect(const QQuickItem *item)
@@ -41,9 +40,8 @@ private Q_SLOTS:
     void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
     void init()
     {
-        QVERIFY(app.load());
-        m_state = app.find("mainActivity")->property("state").value<MainActivityState *>();
-        QVERIFY(m_state && index());
+        QVERIFY(app.loadHome());
+        m_state = app.home();
     }
     void cleanup() { app.unload(); }
 

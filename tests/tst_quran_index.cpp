@@ -1,8 +1,7 @@
 // The Home tab's index driven through the real QML, offscreen: lists, selectors, row taps that
 // open the reader, and the home screen coming back unchanged when the reader closes.
-#include "home/main_activity_state.h"
 #include "home/quran_index_model.h"
-#include "support/quick_app.h"
+#include "support/home_app.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -16,10 +15,10 @@ class QuranIndexTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_documents;
-    QuickApp app;
+    HomeApp app;
     MainActivityState *m_state = nullptr;
 
-    QQuickItem *index() const { return app.find("homeTab"); }
+    QQuickItem *index() const { return app.index(); }
     QuranIndexModel *model() const { return index()->property("model").value<QuranIndexModel *>(); }
     QQuickItem *stack() const { return app.find("pages"); }
     int depth() const { return stack()->property("depth").toInt(); }
@@ -61,9 +60,8 @@ private Q_SLOTS:
 
     void init()
     {
-        QVERIFY(app.load());
-        m_state = app.find("mainActivity")->property("state").value<MainActivityState *>();
-        QVERIFY(m_state && index());
+        QVERIFY(app.loadHome());
+        m_state = app.home();
     }
     void cleanup() { app.unload(); }
 

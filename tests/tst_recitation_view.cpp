@@ -2,7 +2,7 @@
 // made with lame, fetched from a real server on 127.0.0.1.
 #include "home/main_activity_state.h"
 #include "reader/surah_content_view_state.h"
-#include "support/quick_app.h"
+#include "support/home_app.h"
 #include "support/recitation_sandbox.h"
 #include "support/recording_audio_player.h"
 #include "ui/snack_bar_host.h"
@@ -19,7 +19,7 @@ class RecitationViewTest : public QObject {
 
     QTemporaryDir m_store;
     RecitationSandbox m_sandbox;
-    QuickApp m_app;
+    HomeApp m_app;
     int surah = 1;  // surah 2 for the test that needs forty ayahs
     static constexpr int longSurah = 2;
     // The tests that need a surah longer than the window.
@@ -97,7 +97,7 @@ private Q_SLOTS:
         server().behaviour = RecitationServer::Behaviour::Serve;
         server().hold = false;
         server().resetHits();
-        m_app.find("mainActivity")->property("state").value<MainActivityState *>()->openSurah(surah, 0);
+        m_app.home()->openSurah(surah, 0);
         QTRY_VERIFY(state());
         QTRY_VERIFY(inView("ayahItem1"));
         QVERIFY(QTest::qWaitFor([&] { return !state()->isDownloading(); }, 5000));

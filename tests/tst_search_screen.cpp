@@ -98,7 +98,7 @@ private Q_SLOTS:
 
     void ctrlFTypingEnterEscape()
     {
-        auto *home = m_app.find("mainActivity")->property("state").value<MainActivityState *>();
+        MainActivityState *home = m_app.home();
         home->selectTab(0);
         home->setSelectedListType(2);
         QVERIFY(openSearch());

@@ -1,22 +1,20 @@
 #pragma once
 
 // The real application with the reader open on a surah, offscreen.
-#include "home/main_activity_state.h"
-#include "quick_app.h"
+#include "home_app.h"
 #include "reader/surah_content_view_state.h"
 #include "reader/surah_page_state.h"
 
 #include <QPointer>
 
-class ReaderApp : public QuickApp {
+class ReaderApp : public HomeApp {
 public:
     // Opens the reader and waits until the surah's page is built and laid out.
     bool openReader(int surah, int initialAyah = 0)
     {
-        auto *home = find("mainActivity");
-        if (!home)
+        if (!home())
             return false;
-        home->property("state").value<MainActivityState *>()->openSurah(surah, initialAyah);
+        home()->openSurah(surah, initialAyah);
         // Built, and the push transition over: clicks land where the items are drawn.
         const bool ready = QTest::qWaitFor([&] {
             auto *pages = find("pages");

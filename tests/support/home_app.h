@@ -1,0 +1,18 @@
+#pragma once
+
+// The real application on its home screen, offscreen.
+#include "home/main_activity_state.h"
+#include "quick_app.h"
+
+class HomeApp : public QuickApp {
+public:
+    // Loads the application; false unless its home screen and the index are built.
+    bool loadHome() { return load() && home() && index(); }
+
+    MainActivityState *home() const
+    {
+        auto *activity = find("mainActivity");
+        return activity ? activity->property("state").value<MainActivityState *>() : nullptr;
+    }
+    QQuickItem *index() const { return find("homeTab"); }
+};
