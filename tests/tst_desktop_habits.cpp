@@ -409,7 +409,7 @@ private Q_SLOTS:
         QVERIFY(tabTo("arabicSizeSlider", 6));
         const qreal before = prefs->arabicFontSize();
         m_app.key(Qt::Key_Right);
-        QVERIFY(prefs->arabicFontSize() > before);
+        QCOMPARE(prefs->arabicFontSize(), before + 1);
         m_app.key(Qt::Key_Left);
         QCOMPARE(prefs->arabicFontSize(), before);
         m_app.key(Qt::Key_Escape);
@@ -617,7 +617,7 @@ private Q_SLOTS:
     }
 
     // States follow the app, and a screen reader can act: a selector, the tajweed box, the
-    // repeat button, and a slider set through the value interface.
+    // repeat button, and a slider set and stepped through the value and action interfaces.
     void accessibleStatesFollowAndAct()
     {
         QAccessibleInterface *juz = accessible(m_app.find("selector2", home()));
@@ -652,6 +652,18 @@ private Q_SLOTS:
         QAccessibleInterface *size = accessible(inSheet(2, "translationSizeSlider"));
         QCOMPARE(size->valueInterface()->minimumValue().toReal(), 12.0);
         QCOMPARE(size->valueInterface()->maximumValue().toReal(), 28.0);
+        // Set, then stepped up and down, as a screen reader does; the text follows each time.
+        size->valueInterface()->setCurrentValue(20.0);
+        QCOMPARE(prefs->translationFontSize(), 20.0);
+        size->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(prefs->translationFontSize(), 21.0);
+        QCOMPARE(size->valueInterface()->currentValue().toReal(), 21.0);
+        size->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        size->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        QCOMPARE(prefs->translationFontSize(), 19.0);
+        // Set elsewhere, the slider shows it: setting it did not cut it off from the preference.
+        prefs->setTranslationFontSize(16);
+        QCOMPARE(size->valueInterface()->currentValue().toReal(), 16.0);
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
     }

@@ -227,8 +227,8 @@ BottomSheet {
                 width: parent.width
                 from: sheet.prefs.arabicSizeMin
                 to: sheet.prefs.arabicSizeMax
-                value: sheet.prefs.arabicFontSize
-                onMoved: logic.setArabicFontSize(value)
+                current: sheet.prefs.arabicFontSize
+                onRequested: (value) => logic.setArabicFontSize(value)
                 Accessible.name: "Размер арабского шрифта"
             }
             Item { width: 1; height: 16 }
@@ -257,8 +257,8 @@ BottomSheet {
                 width: parent.width
                 from: sheet.prefs.translationSizeMin
                 to: sheet.prefs.translationSizeMax
-                value: sheet.prefs.translationFontSize
-                onMoved: logic.setTranslationFontSize(value)
+                current: sheet.prefs.translationFontSize
+                onRequested: (value) => logic.setTranslationFontSize(value)
                 Accessible.name: "Размер шрифта перевода"
             }
         }

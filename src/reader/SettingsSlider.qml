@@ -14,8 +14,26 @@ Slider {
     rightPadding: 24
     topPadding: 0
     bottomPadding: 0
-    // Reached by Tab; Left and Right then move it (and report the move, as a drag does).
+    // The value in use. The slider shows it and asks for a new one through requested(), so
+    // nothing ever assigns over this binding.
+    property real current
+    signal requested(real value)
+    value: current
+    property bool ready
+    Component.onCompleted: ready = true
+    // Dragged, or set by a screen reader through the value interface (which reports no move).
+    onValueChanged: if (ready && value !== current) requested(value)
+
+    // Reached by Tab; Left and Right then step it by one unit, as do a screen reader's increase
+    // and decrease (the control's own step for a continuous slider is a tenth of a unit).
     focusPolicy: Qt.TabFocus
+    function stepBy(units) {
+        requested(Math.max(from, Math.min(to, Math.round(value) + units)))
+    }
+    Keys.onLeftPressed: stepBy(-1)
+    Keys.onRightPressed: stepBy(1)
+    Accessible.onIncreaseAction: stepBy(1)
+    Accessible.onDecreaseAction: stepBy(-1)
     // The range as Qt's accessibility interface reads it (under these names, not from/to).
     readonly property real minimumValue: from
     readonly property real maximumValue: to
