@@ -4,7 +4,8 @@
 //            presented frames and dropped frames (> 25 ms), on the scene graph in use
 //   memory   resident memory with the reader on surah 2, after ten surahs swiped and back
 // Run on a real display (Xvfb): without arguments it runs every part on both the OpenGL and the
-// software scene graph, each in a fresh process of its own.
+// software scene graph, each in a fresh process of its own. LUMORA_BENCH_OPEN_ONLY=1 runs only
+// the opening (bench/open_instructions.sh counts its instructions).
 #include "app/startup.h"
 #include "home/main_activity_state.h"
 #include "platform/asset_bundle.h"
@@ -227,9 +228,14 @@ int child(int argc, char *argv[], const QString &backend)
         return 1;
     const QByteArray name = backend.toUtf8();
     std::printf("--- %s scene graph ---\n", name.constData());
-    benchMemory(app);
+    // Only the opening, for a run under callgrind: its count of instructions does not move with
+    // the load of a shared machine.
+    const bool openOnly = qEnvironmentVariableIsSet("LUMORA_BENCH_OPEN_ONLY");
+    if (!openOnly)
+        benchMemory(app);
     benchOpen(app);
-    benchScroll(app, name.constData());
+    if (!openOnly)
+        benchScroll(app, name.constData());
     std::fflush(stdout);
     return 0;
 }

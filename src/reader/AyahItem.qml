@@ -34,7 +34,9 @@ Rectangle {
     Accessible.selectable: true
     Accessible.selected: current
     Accessible.onPressAction: item.state.tapAyah(item.ayahNum)
-    FocusMark { shown: item.activeFocus }
+    // The focus ring is the item's own border, not a child item: one item less per ayah.
+    border.width: activeFocus ? 2 : 0
+    border.color: LumoraTheme.focusMark
 
     Rectangle {
         objectName: "ayahBorder"

@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Lumora
 import QtQuick.Controls.impl
 
-// A tinted icon that is its own button: no padding, no minimum size, a round ripple.
+// A tinted icon that is its own button: no padding, no minimum size, a round ink while pressed.
 T.AbstractButton {
     id: control
     property url source
@@ -28,24 +28,16 @@ T.AbstractButton {
         sourceSize.height: control.size
         color: control.color
     }
+    // The press ink and the focus ring are one circle: nothing more to build for each of the
+    // many small buttons of the reader's ayahs.
     background: Rectangle {
-        // The ripple of a small icon button: a soft circle while pressed.
         anchors.centerIn: parent
         width: control.size + 16
         height: width
         radius: width / 2
-        color: LumoraTheme.ripple
-        opacity: control.pressed ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 120 } }
-    }
-    // Around the ripple's circle, which the background's opacity would hide.
-    FocusMark {
-        anchors.fill: undefined
-        anchors.centerIn: parent
-        width: control.size + 12
-        height: width
-        radius: width / 2
-        shown: control.visualFocus
+        color: control.pressed ? LumoraTheme.ripple : "transparent"
+        border.width: control.visualFocus ? 2 : 0
+        border.color: LumoraTheme.focusMark
     }
     HoverToolTip {
         control: control
