@@ -19,6 +19,6 @@ for build in "$@"; do
     callgrind_annotate --inclusive=yes --threshold=100 "$out/callgrind" >"$out/annotated"
     figure() { grep -m1 -F "$1 [" "$out/annotated" | awk '{gsub(",", "", $1); print $1}'; }
     incubate=$(figure "QQmlIncubatorPrivate::incubate(QQmlInstantiationInterrupt&)")
-    echo "$build: building items ${incubate:-?} instructions; whole run $(sed -n "s/.*Collected : //p" "$out/log" | tail -1)"
+    echo "$build: building items ${incubate:-?} instructions; whole run $(sed -n "s/.*Collected : //p" "$out/log" | sort -n | tail -1)"
     grep -E "open surah" "$out/log" | sed 's/^/  under callgrind, /'
 done

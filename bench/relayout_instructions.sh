@@ -14,7 +14,8 @@ for build in "$@"; do
         valgrind --tool=callgrind --collect-atstart=no \
         "--toggle-collect=SurahPageState::onSettingsChanged(bool, bool, bool, double, double, QString const&)" \
         --callgrind-out-file="$data" "$build/bench/bench_reader_motion" >"$log" 2>&1
-    total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log")
+    # The largest count: a process that Qt forks on the way collects nothing.
+    total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log" | sort -n | tail -1)
     # The sweep's changes and the one that sets the starting size.
     changes=$(sed -n 's/.* \([0-9]*\) changes,.*/\1/p' "$log")
     [ -n "$total" ] && [ -n "$changes" ] || { echo "$build: no figure (see the bench's output)"; cat "$log"; exit 1; }
