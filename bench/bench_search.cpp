@@ -1,7 +1,9 @@
 // Offline search figures:
 //  - 1,000 queries of one to three words sampled from the Arabic text, the translation and the
-//    tafsir (fixed seed): time from the keystroke (the query set on the screen's state) to the
-//    first 50 result rows ready (their snippets made), median, p90, p99 and the slowest;
+//    tafsir (fixed seed), and 200 more: surah names as readers type them, single Russian words
+//    in another form than the text's, one-letter words and stopwords: time from the keystroke
+//    (the query set on the screen's state) to the first 50 result rows ready (their snippets
+//    made), median, p90, p99 and the slowest;
 //  - the first search of a run, which opens the index;
 //  - Ctrl+F on the home screen to the search field holding the focus, in the real app window
 //    (the search screen compiled in the background after the first frame, as in the app);
@@ -23,6 +25,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -142,6 +145,28 @@ int main(int argc, char **argv)
             queries.push_back({text, source});
     }
 
+    // Surah names and word forms: each surah's name or meaning, typed without its article;
+    // stopwords; single words of the translation, lower-cased, a letter short (typing).
+    const QStringList stopwords = {u"и"_qs, u"о"_qs, u"на"_qs, u"в"_qs, u"не"_qs, u"с"_qs, u"что"_qs, u"к"_qs, u"и "_qs,
+        u"о "_qs, u"на "_qs, u"в "_qs};
+    for (int s = 1; s <= QuranInfo::surahCount; ++s) {
+        const SurahRecord &r = QuranInfo::surahCatalogue[std::size_t(s - 1)];
+        QString name = (s % 2 ? r.name : r.translated).toString();
+        name.remove(QRegularExpression(u"^(Аль|Ан|Ат|Ар|Аш|Ас|Аз|Ад)-"_qs));
+        queries.push_back({name, 3});
+    }
+    for (const QString &w : stopwords)
+        queries.push_back({w, 3});
+    while (queries.size() < 1200) {
+        const QStringList words = russian[random.bounded(int(russian.size()))].split(
+            QRegularExpression(u"[^\\w]+"_qs, QRegularExpression::UseUnicodePropertiesOption), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        const QString w = words[random.bounded(int(words.size()))].toLower();
+        if (w.size() > 3)
+            queries.push_back({w.left(w.size() - 1), 3});
+    }
+
     SearchState state;
     std::vector<double> queryOnly;
     const auto keystroke = [&](const QString &text) {
@@ -164,7 +189,7 @@ int main(int argc, char **argv)
     }
     std::printf("First search of the run (opens the index): %.2f ms\n", first);
 
-    std::vector<double> all, bySource[3];
+    std::vector<double> all, bySource[4], stopwordTimes;
     std::vector<std::pair<double, QString>> slowest;
     long long rows = 0;
     for (const Query &q : queries) {
@@ -172,6 +197,8 @@ int main(int argc, char **argv)
         const double ms = keystroke(q.text);
         all.push_back(ms);
         bySource[q.source].push_back(ms);
+        if (stopwords.contains(q.text))
+            stopwordTimes.push_back(ms);
         rows += state.count();
         slowest.emplace_back(ms, QStringLiteral("%1 (%2 rows)").arg(q.text).arg(state.count()));
     }
@@ -185,10 +212,11 @@ int main(int argc, char **argv)
     for (std::size_t i = 0; i < 5; ++i)
         std::printf(" \"%s\" %.1f ms;", qPrintable(slowest[i].second), slowest[i].first);
     std::printf("\n");
-    const char *names[] = {"Arabic text", "translation", "tafsir"};
-    for (int s = 0; s < 3; ++s)
+    const char *names[] = {"Arabic text", "translation", "tafsir", "names and word forms"};
+    for (int s = 0; s < 4; ++s)
         if (!bySource[s].empty())
             report(names[s], bySource[s]);
+    report("one-letter words and stopwords", stopwordTimes);
 
     // Ctrl+F in the real window.
     QQmlApplicationEngine engine;

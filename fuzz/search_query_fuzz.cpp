@@ -2,10 +2,11 @@
 //
 // Properties: folding and query building never fail; a folded word folds to itself; the
 // MATCH expression built from any text is valid FTS5 (it runs on a small index with the app's
-// tokenizer without an error); tokens of a document lie inside it, in order, on character
+// tokenizer and ranked by the app's order without an error); tokens of a document lie inside it, in order, on character
 // boundaries when it is valid UTF-8, and a spelling variant never comes first; a snippet of the
 // text, its marks balanced, is a piece of the text once the marks and the ellipses are gone.
 #include "search/search_query.h"
+#include "search/search_rank.h"
 #include "search/search_snippet.h"
 #include "search/search_text.h"
 #include "search/search_tokenizer.h"
@@ -80,6 +81,7 @@ sqlite3 *index()
         sqlite3 *d = nullptr;
         require(sqlite3_open(":memory:", &d) == SQLITE_OK);
         require(SearchTokenizer::registerOn(d));
+        require(SearchRank::registerOn(d));
         require(sqlite3_exec(d,
                     "CREATE VIRTUAL TABLE ayah_search USING fts5(arabic, russian, tafsir, tokenize = 'lumora');"
                     "INSERT INTO ayah_search VALUES ('قُلۡ هُوَ ٱللَّهُ أَحَدٌ', 'Скажи: «Он — Аллах Единый', 'ёлка \"x\" NEAR');"
@@ -105,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // The snippet of the input's second half for the words of its first half.
     const std::string_view body = text.substr(text.size() / 2);
-    const SearchSnippet::Snippet snippet
-        = SearchSnippet::make(body, SearchQuery::build(text.substr(0, text.size() / 2)).tokens, 12);
+    const SearchQuery::Query head = SearchQuery::build(text.substr(0, text.size() / 2));
+    const SearchSnippet::Snippet snippet = SearchSnippet::make(body, head.keys, head.lastIsPrefix, 12);
     std::string_view shown = snippet.text;
     if (shown.substr(0, SearchSnippet::ellipsis.size()) == SearchSnippet::ellipsis)
         shown.remove_prefix(SearchSnippet::ellipsis.size());
@@ -132,8 +134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(!snippet.allWords || snippet.anyWord);
     require(q.tokens.size() <= SearchQuery::maxTokens);
     require(q.tokens.empty() == q.match.empty());
+    require(q.keys.size() == q.tokens.size());
     for (const std::string &t : q.tokens)
         require(SearchText::fold(t) == t);
+    // A stem is never longer than its word, and a word's clitic forms are shorter than it.
+    for (std::size_t i = 0; i < q.tokens.size(); ++i) {
+        require(q.keys[i].size() <= q.tokens[i].size() + 16);  // a protected name may be its base form
+        for (const std::string &form : SearchText::clitics(q.tokens[i]))
+            require(!form.empty() && SearchText::letters(form) < SearchText::letters(q.tokens[i]) + 2);
+    }
     if (q.reference.surah != 0)
         require(q.reference.surah >= 1 && q.reference.surah <= 114 && q.reference.ayah >= 0);
 
@@ -141,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         sqlite3_stmt *st = nullptr;
         require(sqlite3_prepare_v2(index(),
                     "SELECT rowid, snippet(ayah_search, -1, '[', ']', '…', 8) FROM ayah_search "
-                    "WHERE ayah_search MATCH ?1 ORDER BY rank",
+                    "WHERE ayah_search MATCH ?1 ORDER BY lumora_rank(ayah_search) DESC, rowid",
                     -1, &st, nullptr)
             == SQLITE_OK);
         sqlite3_bind_text(st, 1, q.match.data(), int(q.match.size()), SQLITE_STATIC);

@@ -4,6 +4,7 @@
 #include "search/search_index.h"
 #include "search/search_index_format.h"
 #include "search/search_query.h"
+#include "search/search_snippet.h"
 #include "search/search_state.h"
 #include "search/search_text.h"
 #include "search/search_tokenizer.h"
@@ -115,10 +116,72 @@ private Q_SLOTS:
     {
         const SearchQuery::Query q = SearchQuery::build(R"(NEAR(a b) "x" OR -y ^z w*)");
         QCOMPARE(q.tokens, (std::vector<std::string> {"near", "a", "b", "x", "or", "y", "z", "w"}));
-        QCOMPARE(q.match, std::string(R"("near"* AND "a"* AND "b"* AND "x"* AND "or"* AND "y"* AND "z"* AND "w"*)"));
-        QCOMPARE(SearchQuery::quotePrefix("a\"b"), std::string(R"("a""b"*)"));
+        QCOMPARE(q.match, std::string(R"("near" AND "a" AND "b" AND "x" AND "or" AND "y" AND "z" AND "w")"));
+        QCOMPARE(SearchQuery::quote("a\"b", true), std::string(R"("a""b"*)"));
+        // The word being typed is also a prefix; quotes inside it stay quoted.
+        QCOMPARE(SearchQuery::build(R"(NEAR(a b) "x" OR -y ^z w*abc)").match,
+            std::string(R"("near" AND "a" AND "b" AND "x" AND "or" AND "y" AND "z" AND "w" AND "abc"*)"));
         QCOMPARE(
             SearchQuery::build(std::string(20000, 'a') + " b c").tokens.front().size(), SearchQuery::maxTokenLetters);
+    }
+
+    // Only the word still being typed is a prefix, and only from three letters on; a Russian
+    // word is matched by its stem.
+    void lastWordPrefix_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("prefix");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("typing") << u"милостив"_qs << true << QStringList {u"милост"_qs};
+        QTest::newRow("space after") << u"Милостивого "_qs << false << QStringList {u"милостив"_qs};
+        QTest::newRow("punctuation after") << u"милостивого,"_qs << false << QStringList {u"милостив"_qs};
+        QTest::newRow("two letters") << u"ад"_qs << false << QStringList {u"ад"_qs};
+        QTest::newRow("name kept whole") << u"Адама "_qs << false << QStringList {u"адам"_qs};
+        QTest::newRow("arabic typing") << u"والضح"_qs << true << QStringList {u"والضح"_qs};
+        QTest::newRow("only the last") << u"рай и ад"_qs << false << QStringList {u"ра"_qs, u"и"_qs, u"ад"_qs};
+        QTest::newRow("yo") << u"ЗАРЁЙ"_qs << true << QStringList {u"зар"_qs};
+    }
+    void lastWordPrefix()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, prefix);
+        QFETCH(QStringList, keys);
+        const SearchQuery::Query q = SearchQuery::build(text.toStdString());
+        QCOMPARE(q.lastIsPrefix, prefix);
+        QStringList got;
+        for (const std::string &k : q.keys)
+            got << QString::fromStdString(k);
+        QCOMPARE(got, keys);
+    }
+
+    // An indexed Arabic word also stands without its clitics, a Russian word as its stem.
+    void documentTokens_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QStringList>("tokens");
+        QTest::newRow("conjunction and article")
+            << u"وَٱلْكِتَـٰبِ"_qs
+            << QStringList {u"والكتب"_qs, u"والكتاب"_qs, u"الكتب"_qs, u"كتب"_qs, u"الكتاب"_qs, u"كتاب"_qs};
+        QTest::newRow("lam before the article") << u"لِلَّهِ"_qs << QStringList {u"لله"_qs, u"الله"_qs};
+        QTest::newRow("article on a short word stays") << u"ٱللَّهُ"_qs << QStringList {u"الله"_qs};
+        QTest::newRow("short word is no clitic") << u"لَهُمْ"_qs << QStringList {u"لهم"_qs};
+        QTest::newRow("russian stem") << u"Милостивому"_qs << QStringList {u"милостив"_qs};
+        QTest::newRow("protected name") << u"Адаму"_qs << QStringList {u"адам"_qs};
+    }
+    void documentTokens()
+    {
+        QFETCH(QString, word);
+        QFETCH(QStringList, tokens);
+        struct Sink : SearchText::TokenSink {
+            QStringList got;
+            bool token(std::string_view folded, std::size_t, std::size_t, bool) override
+            {
+                got << QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+                return true;
+            }
+        } sink;
+        SearchText::tokenize(word.toStdString(), SearchText::Mode::Document, sink);
+        QCOMPARE(sink.got, tokens);
     }
 
     void references_data()
@@ -165,8 +228,8 @@ private Q_SLOTS:
         QTest::newRow("arabic prefix") << u"والضح"_qs << "ayah" << 93 << 1 << 1;
         QTest::newRow("persian letters") << u"کهیعص"_qs << "ayah" << 19 << 1 << 1;
         QTest::newRow("translation") << u"Скажи: Он — Аллах Единый"_qs << "ayah" << 112 << 1 << 1;
-        QTest::newRow("translation, prefixes and case") << u"ПРИБЕГ защит рассвет"_qs << "ayah" << 113 << 1 << 1;
-        QTest::newRow("translation, yo") << u"ЗАРЁЙ"_qs << "ayah" << 74 << 34 << 1;
+        QTest::newRow("translation, forms and case") << u"ПРИБЕГАЮ защите рассвет"_qs << "ayah" << 113 << 1 << 1;
+        QTest::newRow("translation, yo") << u"ЗАРЁЙ"_qs << "ayah" << 89 << 1 << 1;
         QTest::newRow("tafsir words") << u"лексического анализа словосочетания"_qs << "ayah" << 1 << 1 << 1;
         QTest::newRow("surah name") << u"бакара"_qs << "surah" << 2 << 0 << 1;
         QTest::newRow("surah name with article") << u"Аль-Бакара"_qs << "surah" << 2 << 0 << 1;
@@ -175,6 +238,20 @@ private Q_SLOTS:
         QTest::newRow("reference") << u"2:255"_qs << "ayah" << 2 << 255 << 1;
         QTest::newRow("reference with a space") << u"2 255"_qs << "ayah" << 2 << 255 << 1;
         QTest::newRow("surah number") << u"36"_qs << "surah" << 36 << 0 << 1;
+        // Surahs by the names readers type.
+        QTest::newRow("Ясин") << u"Ясин"_qs << "surah" << 36 << 0 << 1;
+        QTest::newRow("Йасин") << u"Йасин"_qs << "surah" << 36 << 0 << 1;
+        QTest::newRow("Yasin") << u"Yasin"_qs << "surah" << 36 << 0 << 1;
+        QTest::newRow("Мариам") << u"Мариам"_qs << "surah" << 19 << 0 << 1;
+        QTest::newRow("Ихлас") << u"Ихлас"_qs << "surah" << 112 << 0 << 1;
+        QTest::newRow("Юсуф") << u"Юсуф"_qs << "surah" << 12 << 0 << 1;
+        QTest::newRow("Фатиха") << u"Фатиха"_qs << "surah" << 1 << 0 << 1;
+        QTest::newRow("Корова") << u"Корова"_qs << "surah" << 2 << 0 << 1;
+        QTest::newRow("Пещера") << u"Пещера"_qs << "surah" << 18 << 0 << 1;
+        QTest::newRow("Кахф") << u"Кахф"_qs << "surah" << 18 << 0 << 1;
+        QTest::newRow("Каф") << u"Каф"_qs << "surah" << 50 << 0 << 1;
+        QTest::newRow("al-Fatihah") << u"al-Fatihah"_qs << "surah" << 1 << 0 << 1;
+        QTest::newRow("Baqara") << u"Baqara"_qs << "surah" << 2 << 0 << 1;
     }
     void firstResult()
     {
@@ -203,8 +280,11 @@ private Q_SLOTS:
         // A row shows its reference and, for an ayah, where it matched and the matched words marked.
         QVERIFY(!role(state, found, SearchResultModel::TitleRole).isEmpty());
         if (kind == "ayah") {
-            QCOMPARE(
-                role(state, found, SearchResultModel::ReferenceRole), QStringLiteral("%1:%2").arg(surah).arg(ayah));
+            // "2:51", or "2:51–54" for a tafsir that explains several ayahs
+            const QString reference = role(state, found, SearchResultModel::ReferenceRole);
+            QVERIFY2(reference == QStringLiteral("%1:%2").arg(surah).arg(ayah)
+                    || reference.startsWith(QStringLiteral("%1:%2–").arg(surah).arg(ayah)),
+                qPrintable(reference));
             QVERIFY(!role(state, found, SearchResultModel::TagsRole).isEmpty());
             const QString shown = role(state, found, SearchResultModel::ArabicRole)
                 + role(state, found, SearchResultModel::TranslationRole)
@@ -214,33 +294,250 @@ private Q_SLOTS:
         }
     }
 
-    // Where a result matched is told by its tags, and the snippet of that text marks the words.
-    void tagsAndSnippets()
+    // A snippet marks exactly the words the index matched, in a window around them.
+    void snippets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("words");
+        QTest::addColumn<QString>("shown");  // [ ] for the marks
+        const QString basmala = u"بِسْمِ ٱللَّهِ ٱلرَّحْمَـٰنِ ٱلرَّحِيمِ"_qs;
+        const QString counting = u"один два три четыре пять шесть семь восемь."_qs;
+        QTest::newRow("arabic, typed without diacritics")
+            << basmala << u"الرحمن "_qs << 24 << u"بِسْمِ ٱللَّهِ [ٱلرَّحْمَـٰنِ] ٱلرَّحِيمِ"_qs;
+        QTest::newRow("arabic, typed with diacritics")
+            << basmala << u"ٱلرَّحِيمِ"_qs << 24 << u"بِسْمِ ٱللَّهِ ٱلرَّحْمَـٰنِ [ٱلرَّحِيمِ]"_qs;
+        QTest::newRow("arabic, standard spelling")
+            << u"وَأَقِيمُوا۟ ٱلصَّلَوٰةَ"_qs << u"الصلاة "_qs << 24 << u"وَأَقِيمُوا۟ [ٱلصَّلَوٰةَ]"_qs;
+        QTest::newRow("arabic, word with a clitic") << u"ٱلْحَمْدُ لِلَّهِ رَبِّ"_qs << u"الله "_qs << 24 << u"ٱلْحَمْدُ [لِلَّهِ] رَبِّ"_qs;
+        QTest::newRow("cyrillic, another form of the word")
+            << u"Во имя Аллаха, Милостивого, Милосердного!"_qs << u"милостивый "_qs << 32
+            << u"Во имя Аллаха, [Милостивого], Милосердного!"_qs;
+        QTest::newRow("cyrillic, the word being typed") << u"Во имя Аллаха, Милостивого, Милосердного!"_qs << u"мило"_qs
+                                                        << 32 << u"Во имя Аллаха, [Милостивого], [Милосердного]!"_qs;
+        QTest::newRow("cyrillic, a short word is whole") << u"Адам и ад."_qs << u"ад"_qs << 32 << u"Адам и [ад]."_qs;
+        QTest::newRow("match at the start") << counting << u"один "_qs << 3 << u"[один] два три…"_qs;
+        QTest::newRow("match at the end") << counting << u"восемь "_qs << 5 << u"…шесть семь [восемь]."_qs;
+        QTest::newRow("window inside the text") << counting << u"пять "_qs << 3 << u"…три четыре [пять]…"_qs;
+        QTest::newRow("window with the most words")
+            << counting << u"один семь восемь "_qs << 4 << u"…пять шесть [семь] [восемь]."_qs;
+        QTest::newRow("no match") << counting << u"девять "_qs << 2 << u"один два…"_qs;
+    }
+    void snippets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, query);
+        QFETCH(int, words);
+        QFETCH(QString, shown);
+        const SearchQuery::Query q = SearchQuery::build(query.toStdString());
+        const SearchSnippet::Snippet snippet
+            = SearchSnippet::make(text.toStdString(), q.keys, q.lastIsPrefix, std::size_t(words));
+        QString marked = QString::fromStdString(snippet.text);
+        marked.replace(QChar(SearchSnippet::markOpen), u'[').replace(QChar(SearchSnippet::markClose), u']');
+        QCOMPARE(marked, shown);
+        QCOMPARE(snippet.anyWord, shown.contains(u'['));
+    }
+
+    // A row tells where it matched and marks the words in that text's snippet.
+    void rowTagsAndMarks()
     {
         SearchState state;
-        state.setQuery(u"الرحمن"_qs);
-        QVERIFY(state.count() > 1);
-        // The surah of that name first, then the ayahs.
-        QCOMPARE(rowAt(state, 0).kind, QStringLiteral("surah"));
-        QCOMPARE(rowAt(state, 0).surah, 55);
-        QCOMPARE(role(state, 0, SearchResultModel::TagsRole), QStringLiteral("сура"));
-        QCOMPARE(role(state, 1, SearchResultModel::TagsRole), QStringLiteral("текст"));
-        const QString marked = role(state, 1, SearchResultModel::ArabicRole);
-        QVERIFY2(
-            marked.startsWith(u"<font color=\"#8AB4F8\">"_qs) && marked.contains(u"</font> "_qs), qPrintable(marked));
-        QVERIFY(role(state, 1, SearchResultModel::TranslationRole).isEmpty());
+        state.setQuery(u"قل هو الله احد"_qs);
+        QCOMPARE(role(state, 0, SearchResultModel::TagsRole), QStringLiteral("текст"));
+        QCOMPARE(role(state, 0, SearchResultModel::ArabicRole).count(u"<font color=\"#8AB4F8\">"_qs), 4);
+        QVERIFY(role(state, 0, SearchResultModel::TranslationRole).isEmpty());
 
-        state.setQuery(u"милост"_qs);
-        QVERIFY(state.count() > 50);
+        state.setQuery(u"Скажи: Он — Аллах Единый"_qs);
+        QCOMPARE(role(state, 0, SearchResultModel::TagsRole), QStringLiteral("перевод"));
         QVERIFY(role(state, 0, SearchResultModel::TranslationRole)
-                    .contains(QRegularExpression(
-                        u"<b><font color=\"#8AB4F8\">милост"_qs, QRegularExpression::CaseInsensitiveOption)));
-        bool tafsir = false;
-        for (int i = 0; i < state.count() && !tafsir; ++i)
-            tafsir = role(state, i, SearchResultModel::TagsRole).contains(u"тафсир"_qs)
-                && role(state, i, SearchResultModel::TafsirRole).contains(u"<font"_qs);
-        QVERIFY(tafsir);
+                    .contains(u"<b><font color=\"#8AB4F8\">Единый</font></b>"_qs));
+
+        state.setQuery(u"лексического анализа словосочетания"_qs);
+        QCOMPARE(role(state, 0, SearchResultModel::TagsRole), QStringLiteral("тафсир"));
+        QVERIFY(role(state, 0, SearchResultModel::TafsirRole).contains(u"<b><font"_qs));
         QCOMPARE(state.countText(), QStringLiteral("Найдено: %1").arg(state.count()));
+    }
+
+    // The marked words of every row for a query, lower-cased.
+    static QSet<QString> markedWords(SearchState &state)
+    {
+        static const QRegularExpression mark(u"<font color=\"#8AB4F8\">([^<]*)</font>"_qs);
+        QSet<QString> words;
+        for (int i = 0; i < state.count(); ++i) {
+            const QString shown = role(state, i, SearchResultModel::ArabicRole)
+                + role(state, i, SearchResultModel::TranslationRole) + role(state, i, SearchResultModel::TafsirRole);
+            for (const QRegularExpressionMatch &m : mark.globalMatch(shown))
+                words.insert(m.captured(1).toLower());
+        }
+        return words;
+    }
+    static QSet<int> ayahsOf(SearchState &state)
+    {
+        QSet<int> out;
+        for (int i = 0; i < state.count(); ++i) {
+            const Row r = rowAt(state, i);
+            if (r.kind == QStringLiteral("ayah"))
+                out.insert(SearchIndexFormat::rowid(r.surah, r.ayah));
+        }
+        return out;
+    }
+
+    // Russian words are found in any of their forms, and a short word is not the start of another.
+    void wordForms_data()
+    {
+        QTest::addColumn<QStringList>("sameAs");  // queries that give the same ayahs as the first
+        QTest::addColumn<QStringList>("marked");  // words each marked somewhere in the results
+        QTest::addColumn<QString>("neverMarked");  // a pattern no marked word matches
+        QTest::newRow("милостивый") << QStringList {u"Милостивый"_qs, u"милостивого"_qs, u"Милостивому"_qs}
+                                    << QStringList {u"милостивого"_qs, u"милостивому"_qs} << QString();
+        QTest::newRow("рай") << QStringList {u"рай"_qs} << QStringList {u"рая"_qs, u"раю"_qs, u"раем"_qs} << QString();
+        QTest::newRow("ад") << QStringList {u"ад"_qs, u"Ад "_qs} << QStringList {u"ада"_qs, u"аду"_qs} << u"^адам"_qs;
+        QTest::newRow("верующие") << QStringList {u"верующие"_qs} << QStringList {u"верующих"_qs} << QString();
+        QTest::newRow("ё as е") << QStringList {u"зарёй "_qs, u"ЗАРЕЙ "_qs} << QStringList {u"зарей"_qs} << QString();
+    }
+    void wordForms()
+    {
+        QFETCH(QStringList, sameAs);
+        QFETCH(QStringList, marked);
+        QFETCH(QString, neverMarked);
+        SearchState state;
+        state.setQuery(sameAs.first());
+        QVERIFY(state.count() > 0);
+        const QSet<int> first = ayahsOf(state);
+        const QSet<QString> words = markedWords(state);
+        for (const QString &w : marked)
+            QVERIFY2(words.contains(w.toLower().replace(u'ё', u'е')) || words.contains(w.toLower()), qPrintable(w));
+        if (!neverMarked.isEmpty()) {
+            const QRegularExpression never(neverMarked);
+            for (const QString &w : words)
+                QVERIFY2(!never.match(w).hasMatch(), qPrintable(w));
+        }
+        for (const QString &other : sameAs.mid(1)) {
+            state.setQuery(other);
+            QCOMPARE(ayahsOf(state), first);
+        }
+        if (sameAs.first() == u"Милостивый"_qs)
+            QVERIFY(first.contains(SearchIndexFormat::rowid(1, 1)) && first.contains(SearchIndexFormat::rowid(1, 3)));
+    }
+
+    // The ayah a reader means comes first: the phrase, then the words in order, then bm25.
+    void ranking_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("surah");
+        QTest::addColumn<int>("ayah");
+        QTest::newRow("al-hamdu lillah") << u"الحمد لله"_qs << 1 << 2;
+        QTest::newRow("basmala before 27:30") << u"بسم الله الرحمن الرحيم"_qs << 1 << 1;
+        QTest::newRow("qul huwa") << u"قل هو الله احد"_qs << 112 << 1;
+        QTest::newRow("translation phrase") << u"Хвала Аллаху, Господу миров"_qs << 1 << 2;
+        QTest::newRow("words in order") << u"верблюд игольное ушко"_qs << 7 << 40;
+    }
+    void ranking()
+    {
+        QFETCH(QString, query);
+        QFETCH(int, surah);
+        QFETCH(int, ayah);
+        SearchState state;
+        state.setQuery(query);
+        QVERIFY(state.count() > 0);
+        const Row r = rowAt(state, 0);
+        QVERIFY2(r.kind == QStringLiteral("ayah") && r.surah == surah && r.ayah == ayah,
+            qPrintable(QStringLiteral("%1 %2:%3").arg(r.kind).arg(r.surah).arg(r.ayah)));
+    }
+
+    // An Arabic word typed without its conjunction, preposition or article finds it with them.
+    void arabicClitics_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QList<int>>("among");  // rowids
+        QTest::newRow("kitab finds al-kitab") << u"كتاب "_qs << QList<int> {SearchIndexFormat::rowid(2, 2)};
+        QTest::newRow("allah finds lillah and wallah")
+            << u"الله "_qs << QList<int> {SearchIndexFormat::rowid(1, 2), SearchIndexFormat::rowid(2, 19)};
+        QTest::newRow("salat finds wa-s-salat") << u"الصلاة "_qs << QList<int> {SearchIndexFormat::rowid(2, 43)};
+    }
+    void arabicClitics()
+    {
+        QFETCH(QString, query);
+        QFETCH(QList<int>, among);
+        SearchState state;
+        state.setQuery(query);
+        const QSet<int> found = ayahsOf(state);
+        for (int rowid : among)
+            QVERIFY2(found.contains(rowid), qPrintable(QString::number(rowid)));
+    }
+
+    // Nothing found: the nearest words are offered, and accepting them searches them.
+    void suggestion()
+    {
+        SearchState state;
+        state.setQuery(u"верблюдд игольное"_qs);
+        QCOMPARE(state.message(), SearchState::nothingFound);
+        QVERIFY2(state.suggestion().startsWith(u"верблюд"_qs), qPrintable(state.suggestion()));
+        QVERIFY(state.suggestion().endsWith(u" игольное"_qs));
+        state.acceptSuggestion();
+        QVERIFY(state.query().startsWith(u"верблюд"_qs));
+        QVERIFY(state.count() > 0);
+        QCOMPARE(state.suggestion(), QString());
+        // Words that are all in the texts, only never together, have nothing nearer.
+        state.setQuery(u"верблюд фараон игольное"_qs);
+        QCOMPARE(state.message(), SearchState::nothingFound);
+        QCOMPARE(state.suggestion(), QString());
+    }
+
+    // A tafsir that explains several ayahs is one result, named by its ayahs' range.
+    void tafsirGroupIsOneResult()
+    {
+        // The first group of surah 2 that explains more than two ayahs, from the build's database.
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open_v2(builtAssetPath("assets/databases/quran.db").toUtf8().constData(), &db,
+                     SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt *st = nullptr;
+        QCOMPARE(
+            sqlite3_prepare_v2(db, "SELECT ayah, text FROM tafsir WHERE surah = 2 ORDER BY ayah", -1, &st, nullptr),
+            SQLITE_OK);
+        QList<QPair<int, QString>> rows;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows.append({sqlite3_column_int(st, 0),
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 1)))});
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        if (rows.isEmpty())
+            QSKIP("built without the tafsir data");
+        int from = 0, to = 0;
+        QString text;
+        for (int i = 0; i < rows.size() && to - from < 2; ++i) {
+            int j = i;
+            while (j + 1 < rows.size() && rows[j + 1].second == rows[i].second)
+                ++j;
+            if (j - i >= 2) {
+                from = rows[i].first;
+                to = rows[j].first;
+                text = rows[i].second;
+            }
+            i = j;
+        }
+        QVERIFY(to - from >= 2);
+        // Five words from the middle of its text.
+        const QStringList words = text.split(
+            QRegularExpression(u"[^\\w]+"_qs, QRegularExpression::UseUnicodePropertiesOption), Qt::SkipEmptyParts);
+        QVERIFY(words.size() > 20);
+        const QString query = words.mid(words.size() / 2, 5).join(u' ') + u' ';
+        SearchState state;
+        state.setQuery(query);
+        const QString range = QStringLiteral("2:%1–%2").arg(from).arg(to);
+        int groupRows = 0;
+        for (int i = 0; i < state.count(); ++i) {
+            const Row r = rowAt(state, i);
+            const QString reference = role(state, i, SearchResultModel::ReferenceRole);
+            if (r.surah == 2 && r.ayah >= from && r.ayah <= to
+                && role(state, i, SearchResultModel::TagsRole).contains(u"тафсир"_qs)) {
+                ++groupRows;
+                QCOMPARE(reference, range);
+                QCOMPARE(r.ayah, from);
+            }
+        }
+        QCOMPARE(groupRows, 1);
     }
 
     // Results are ranked: best bm25 first, equal scores in reading order; each ayah once.

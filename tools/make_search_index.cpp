@@ -2,9 +2,11 @@
 //   make_search_index OUTPUT ARABIC_JSON TRANSLATION_JSON TAFSIR_DB
 // One FTS5 row per ayah (rowid surah * 1000 + ayah) with its Arabic text, its translation and
 // its tafsir, tokenised by the app's own folding. Ayahs explained together share one tafsir
-// text in the database; it is indexed once, on the first ayah of the group. A tafsir database
+// text in the database; it is indexed once, on the first ayah of the group, with the group's
+// last ayah beside it. The words of the texts are listed for "did you mean". A tafsir database
 // without rows (a build without the tafsir data) gives an index of the texts alone.
 #include "search/search_index_format.h"
+#include "search/search_text.h"
 #include "search/search_tokenizer.h"
 
 #include <simdjson.h>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -86,6 +89,17 @@ bool readTafsir(const char *path, std::map<std::pair<int, int>, std::string> &ou
     return ok;
 }
 
+// Each folded word of a text and how often it occurs.
+class WordCounter : public SearchText::TokenSink {
+public:
+    bool token(std::string_view folded, std::size_t, std::size_t, bool) override
+    {
+        ++counts[std::string(folded)];
+        return true;
+    }
+    std::unordered_map<std::string, long long> counts;
+};
+
 bool build(const std::string &path, const Texts &arabic, const Texts &russian,
     const std::map<std::pair<int, int>, std::string> &tafsir)
 {
@@ -100,32 +114,55 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
         && exec(db, SearchIndexFormat::schema);
     sqlite3_stmt *row = nullptr;
     ok = ok
-        && sqlite3_prepare_v2(
-               db, "INSERT INTO ayah_search(rowid, arabic, russian, tafsir) VALUES (?1, ?2, ?3, ?4)", -1, &row, nullptr)
+        && sqlite3_prepare_v2(db,
+               "INSERT INTO ayah_search(rowid, arabic, russian, tafsir, tafsir_last) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+               &row, nullptr)
             == SQLITE_OK;
     int tafsirTexts = 0;
+    WordCounter words;
     for (int s = 1; ok && s <= 114; ++s) {
-        const std::string *previous = nullptr;
-        for (std::size_t i = 0; ok && i < arabic[s - 1].size(); ++i) {
+        const std::size_t count = arabic[s - 1].size();
+        auto tafsirOf = [&](std::size_t i) -> const std::string * {
+            const auto t = tafsir.find({s, int(i) + 1});
+            return t == tafsir.end() ? nullptr : &t->second;
+        };
+        for (std::size_t i = 0; ok && i < count; ++i) {
             const int a = int(i) + 1;
-            const auto t = tafsir.find({s, a});
-            const std::string *text = t == tafsir.end() ? nullptr : &t->second;
-            // A group's text is indexed on its first ayah only.
-            const bool sameAsBefore = text && previous && *text == *previous;
-            previous = text;
+            const std::string *text = tafsirOf(i);
+            // A group's text is indexed on its first ayah only, with the group's last ayah.
+            const bool sameAsBefore = text && i > 0 && tafsirOf(i - 1) && *tafsirOf(i - 1) == *text;
+            std::size_t last = i;
+            while (text && !sameAsBefore && last + 1 < count && tafsirOf(last + 1) && *tafsirOf(last + 1) == *text)
+                ++last;
             const std::string none;
             const std::string &russianText = i < russian[s - 1].size() ? russian[s - 1][i] : none;
             const std::string &tafsirText = text && !sameAsBefore ? *text : none;
             tafsirTexts += tafsirText.empty() ? 0 : 1;
+            SearchText::tokenize(arabic[s - 1][i], SearchText::Mode::Fold, words);
+            SearchText::tokenize(russianText, SearchText::Mode::Fold, words);
             sqlite3_bind_int(row, 1, SearchIndexFormat::rowid(s, a));
             sqlite3_bind_text(row, 2, arabic[s - 1][i].data(), int(arabic[s - 1][i].size()), SQLITE_STATIC);
             sqlite3_bind_text(row, 3, russianText.data(), int(russianText.size()), SQLITE_STATIC);
             sqlite3_bind_text(row, 4, tafsirText.data(), int(tafsirText.size()), SQLITE_STATIC);
+            if (tafsirText.empty())
+                sqlite3_bind_null(row, 5);
+            else
+                sqlite3_bind_int(row, 5, int(last) + 1);
             ok = sqlite3_step(row) == SQLITE_DONE || fail(std::string("insert: ") + sqlite3_errmsg(db));
             sqlite3_reset(row);
         }
     }
     sqlite3_finalize(row);
+    sqlite3_stmt *word = nullptr;
+    ok = ok
+        && sqlite3_prepare_v2(db, "INSERT INTO words(word, count) VALUES (?1, ?2)", -1, &word, nullptr) == SQLITE_OK;
+    for (auto it = words.counts.begin(); ok && it != words.counts.end(); ++it) {
+        sqlite3_bind_text(word, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(word, 2, it->second);
+        ok = sqlite3_step(word) == SQLITE_DONE || fail(std::string("insert word: ") + sqlite3_errmsg(db));
+        sqlite3_reset(word);
+    }
+    sqlite3_finalize(word);
     sqlite3_stmt *meta = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "INSERT INTO meta(key, value) VALUES (?1, ?2)", -1, &meta, nullptr) == SQLITE_OK;
     const std::pair<const char *, std::string> values[] = {

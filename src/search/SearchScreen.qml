@@ -29,6 +29,8 @@ Page {
     function openCurrent() {
         if (results.count > 0)
             state.openResult(Math.max(0, results.currentIndex))
+        else if (state.suggestion !== "")
+            state.acceptSuggestion()
     }
     function moveCurrent(step) {
         if (results.count === 0)
@@ -233,6 +235,37 @@ Page {
             color: LumoraTheme.secondaryText
             font.pixelSize: 14
             lineHeight: 1.2
+        }
+        // "Did you mean": a click, or Enter in the field, searches it.
+        AbstractButton {
+            id: suggestionLink
+            objectName: "suggestionLink"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, parent.width)
+            visible: screen.state.suggestion !== ""
+            focusPolicy: Qt.TabFocus
+            text: "Возможно, вы искали: " + screen.state.suggestion
+            Accessible.name: text
+            padding: 6
+            contentItem: Label {
+                text: "Возможно, вы искали: <b><font color=\"#8AB4F8\">"
+                      + screen.state.suggestion.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</font></b>"
+                textFormat: Text.StyledText
+                color: LumoraTheme.bodyText
+                font.pixelSize: 15
+                font.underline: suggestionLink.hovered
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            background: FocusMark {
+                shown: suggestionLink.visualFocus
+            }
+            onClicked: screen.state.acceptSuggestion()
+            Keys.onReturnPressed: screen.state.acceptSuggestion()
+            Keys.onEnterPressed: screen.state.acceptSuggestion()
+            HoverHandler {
+                cursorShape: Qt.PointingHandCursor
+            }
         }
     }
 

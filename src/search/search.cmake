@@ -7,9 +7,10 @@ add_library(lumora_search_text STATIC
   search/search_query.h search/search_query.cpp
   search/search_snippet.h search/search_snippet.cpp
   search/search_tokenizer.h search/search_tokenizer.cpp
+  search/search_rank.h search/search_rank.cpp
   search/search_index_format.h)
 target_include_directories(lumora_search_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(lumora_search_text PUBLIC PkgConfig::SQLITE3)
+target_link_libraries(lumora_search_text PUBLIC PkgConfig::SQLITE3 PRIVATE Snowball::stemmer)
 lumora_strict(lumora_search_text)
 
 target_sources(lumora_core PRIVATE

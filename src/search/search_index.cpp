@@ -3,6 +3,7 @@
 
 #include "platform/asset_bundle.h"
 #include "search/search_index_format.h"
+#include "search/search_rank.h"
 #include "search/search_tokenizer.h"
 
 #include <QFileInfo>
@@ -10,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -40,6 +43,7 @@ SearchIndex::~SearchIndex()
 {
     sqlite3_finalize(m_search);
     sqlite3_finalize(m_texts);
+    sqlite3_finalize(m_hasWord);
     sqlite3_close(m_db);
 }
 
@@ -83,7 +87,7 @@ bool SearchIndex::open()
     }
     // Read through a mapping of the file: long doclists of common words are read without copies.
     sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    if (!SearchTokenizer::registerOn(m_db)) {
+    if (!SearchTokenizer::registerOn(m_db) || !SearchRank::registerOn(m_db)) {
         sqlite3_close(std::exchange(m_db, nullptr));
         return fail(QStringLiteral("SQLite без полнотекстового поиска FTS5"));
     }
@@ -119,7 +123,7 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     if (!open())
         return false;
     static const std::string sql = std::string("SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY ")
-        + SearchIndexFormat::ranking + ", rowid";
+        + SearchRank::function + "(ayah_search) DESC, rowid";
     sqlite3_stmt *st = prepare(m_search, sql.c_str());
     if (!st)
         return false;
@@ -142,7 +146,8 @@ SearchIndex::Texts SearchIndex::texts(int surah, int ayah)
     Texts out;
     if (!open())
         return out;
-    sqlite3_stmt *st = prepare(m_texts, "SELECT arabic, russian, tafsir FROM ayah_search WHERE rowid = ?1");
+    sqlite3_stmt *st
+        = prepare(m_texts, "SELECT arabic, russian, tafsir, tafsir_last FROM ayah_search WHERE rowid = ?1");
     if (!st)
         return out;
     sqlite3_bind_int(st, 1, SearchIndexFormat::rowid(surah, ayah));
@@ -152,8 +157,93 @@ SearchIndex::Texts SearchIndex::texts(int surah, int ayah)
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
             *columns[c] = text ? text : "";
         }
+        out.tafsirLast = sqlite3_column_int(st, 3);
         out.ok = true;
     }
     sqlite3_reset(st);
     return out;
+}
+
+bool SearchIndex::hasWord(const std::string &folded)
+{
+    if (!open())
+        return false;
+    sqlite3_stmt *st = prepare(m_hasWord, "SELECT 1 FROM words WHERE word = ?1");
+    if (!st)
+        return false;
+    sqlite3_bind_text(st, 1, folded.data(), int(folded.size()), SQLITE_STATIC);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    sqlite3_reset(st);
+    return found;
+}
+
+namespace {
+
+std::u32string decodeUtf8(const std::string &s)
+{
+    const QString q = QString::fromStdString(s);
+    std::u32string out;
+    for (const char32_t c : q.toUcs4())
+        out += c;
+    return out;
+}
+
+// Levenshtein distance, or limit + 1 once it is known to exceed the limit.
+int distanceWithin(const std::u32string &a, const std::u32string &b, int limit)
+{
+    const int n = int(a.size()), m = int(b.size());
+    if (std::abs(n - m) > limit)
+        return limit + 1;
+    std::vector<int> row(std::size_t(m) + 1), next(std::size_t(m) + 1);
+    for (int j = 0; j <= m; ++j)
+        row[std::size_t(j)] = j;
+    for (int i = 1; i <= n; ++i) {
+        next[0] = i;
+        int best = next[0];
+        for (int j = 1; j <= m; ++j) {
+            const int cost = a[std::size_t(i - 1)] == b[std::size_t(j - 1)] ? 0 : 1;
+            next[std::size_t(j)]
+                = std::min({row[std::size_t(j)] + 1, next[std::size_t(j - 1)] + 1, row[std::size_t(j - 1)] + cost});
+            best = std::min(best, next[std::size_t(j)]);
+        }
+        if (best > limit)
+            return limit + 1;
+        std::swap(row, next);
+    }
+    return row[std::size_t(m)];
+}
+
+}  // namespace
+
+std::string SearchIndex::nearestWord(const std::string &folded)
+{
+    if (!open())
+        return {};
+    if (m_words.empty()) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
+            return {};
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
+            const std::string word = text ? text : "";
+            m_words.push_back({decodeUtf8(word), word, sqlite3_column_int64(st, 1)});
+        }
+        sqlite3_finalize(st);
+    }
+    const std::u32string wanted = decodeUtf8(folded);
+    if (wanted.size() < 3 || wanted.size() > 64)
+        return {};
+    const int limit = wanted.size() <= 5 ? 1 : 2;
+    const Word *best = nullptr;
+    int bestDistance = limit + 1;
+    for (const Word &w : m_words) {
+        const int d = distanceWithin(wanted, w.letters, std::min(limit, bestDistance));
+        if (d == 0)
+            return {};  // the word is there: nothing to suggest
+        if (d < bestDistance || (d == bestDistance && best && w.count > best->count)) {
+            best = &w;
+            bestDistance = d;
+        }
+    }
+    return best && bestDistance <= limit ? best->folded : std::string();
 }

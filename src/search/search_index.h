@@ -33,7 +33,8 @@ public:
         int surah = 0;
         int ayah = 0;
     };
-    // Every ayah matching an FTS5 expression, best first (bm25, then reading order).
+    // Every ayah matching an FTS5 expression, best first (the phrase, the words in order, bm25,
+    // the shorter ayah), then in reading order.
     bool search(const std::string &match, std::vector<Hit> &hits);
 
     // Bits of SearchResult::sources, by column.
@@ -41,9 +42,16 @@ public:
     // The ayah's three columns as indexed; ok is false when the row cannot be read.
     struct Texts {
         std::string arabic, russian, tafsir;
+        int tafsirLast = 0;  // the last ayah the tafsir explains, when it is indexed here
         bool ok = false;
     };
     Texts texts(int surah, int ayah);
+
+    // Whether a folded word occurs in the Arabic text or the translation.
+    bool hasWord(const std::string &folded);
+    // The word of the texts nearest a folded word that is not one of them (one edit for a word
+    // of up to five letters, two for a longer one; the most frequent among the nearest), or empty.
+    std::string nearestWord(const std::string &folded);
 
 private:
     bool fail(const QString &what);
@@ -54,6 +62,13 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_search = nullptr;
     sqlite3_stmt *m_texts = nullptr;
+    sqlite3_stmt *m_hasWord = nullptr;
+    struct Word {
+        std::u32string letters;
+        std::string folded;
+        long long count;
+    };
+    std::vector<Word> m_words;  // read on the first "did you mean"
     int m_tafsirTexts = 0;
     bool m_tried = false;
 };

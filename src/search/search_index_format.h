@@ -6,20 +6,22 @@ namespace SearchIndexFormat {
 
 // Raised whenever the schema, the tokenizer's folding or the rows' meaning change: an index of
 // another version is refused rather than misread.
-inline constexpr int version = 4;
+inline constexpr int version = 5;
 
 // Beside the tafsir database in the packaged assets.
 inline constexpr const char *assetKey = "assets/databases/search.db";
 
 // meta: format (the version above), tafsir_texts (tafsir texts indexed; 0 without the data).
-// ayah_search: one row per ayah, its Arabic text, translation and tafsir; prefix indexes for
-// words of one and two letters, which are otherwise read from every word they begin.
+// ayah_search: one row per ayah, its Arabic text, translation and tafsir (on the first ayah of
+// the ayahs it explains together) and the last of those ayahs; a prefix index for the three
+// letters a word being typed has when it first matches as a prefix.
+// words: each word of the Arabic text and the translation as folded, and how often it occurs,
+// for "did you mean".
 inline constexpr const char *schema
     = "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-      "CREATE VIRTUAL TABLE ayah_search USING fts5(arabic, russian, tafsir, tokenize = 'lumora', prefix = '1 2');";
-
-// bm25 weighs a word of the Arabic text or of the translation above one of the long tafsir texts.
-inline constexpr const char *ranking = "bm25(ayah_search, 4.0, 4.0, 1.0)";
+      "CREATE VIRTUAL TABLE ayah_search USING fts5(arabic, russian, tafsir, tafsir_last UNINDEXED,"
+      " tokenize = 'lumora', prefix = '3');"
+      "CREATE TABLE words (word TEXT PRIMARY KEY, count INTEGER NOT NULL) WITHOUT ROWID;";
 
 constexpr int rowid(int surah, int ayah)
 {

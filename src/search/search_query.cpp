@@ -5,7 +5,7 @@
 
 namespace SearchQuery {
 
-std::string quotePrefix(std::string_view token)
+std::string quote(std::string_view token, bool prefix)
 {
     std::string out = "\"";
     for (char c : token) {
@@ -13,7 +13,7 @@ std::string quotePrefix(std::string_view token)
         if (c == '"')
             out += '"';
     }
-    out += "\"*";
+    out += prefix ? "\"*" : "\"";
     return out;
 }
 
@@ -65,10 +65,21 @@ Query build(std::string_view userText)
     q.reference = parseReference(userText);
     if (q.tokens.empty())
         return q;
+    // Typing goes on when the text ends inside a word (the last word was not cut short by the
+    // token limits).
+    const std::vector<std::string> all = SearchText::queryTokens(userText, maxTokens + 1, std::size_t(-1));
+    std::size_t lastChar = userText.size();
+    while (lastChar > 0 && (static_cast<unsigned char>(userText[--lastChar]) & 0xC0) == 0x80) { }
+    const bool typing = all.size() == q.tokens.size() && all.back() == q.tokens.back()
+        && !SearchText::queryTokens(userText.substr(lastChar), 1, 1).empty();
+    q.lastIsPrefix = typing && SearchText::letters(q.tokens.back()) >= minPrefixLetters;
     for (std::size_t i = 0; i < q.tokens.size(); ++i) {
+        q.keys.push_back(SearchText::matchKey(q.tokens[i]));
         if (i > 0)
             q.match += " AND ";
-        q.match += quotePrefix(q.tokens[i]);
+        // The tokenizer stems the word again on its way into FTS5: it is handed the folded word,
+        // never the stem (a stem stemmed again may lose more letters).
+        q.match += quote(q.tokens[i], q.lastIsPrefix && i + 1 == q.tokens.size());
     }
     return q;
 }

@@ -19,17 +19,23 @@ struct Reference {
     int ayah = 0;  // 0 for a surah alone
 };
 
+// The word still being typed (the last, with no space after it) also matches as a prefix once
+// it has this many letters; a shorter word is taken whole ("ад" is not the start of "Адам").
+inline constexpr std::size_t minPrefixLetters = 3;
+
 struct Query {
-    std::vector<std::string> tokens;
-    // Every word as a prefix, all required (in any of the ayah's texts); empty without words.
+    std::vector<std::string> tokens;  // the folded words
+    std::vector<std::string> keys;  // what each word is matched by (a Russian word's stem)
+    bool lastIsPrefix = false;
+    // Every word, all required (in any of the ayah's texts); empty without words.
     std::string match;
     Reference reference;
 };
 
 Query build(std::string_view userText);
 
-// One quoted FTS5 string for a folded word, as a prefix: "word"*.
-std::string quotePrefix(std::string_view token);
+// One quoted FTS5 string for a folded word: "word", or "word"* as a prefix.
+std::string quote(std::string_view token, bool prefix);
 
 // "2:255", "2 255", "2.255", "٢:٢٥٥" or a surah number alone; surah 1..114, ayah 1..999.
 Reference parseReference(std::string_view userText);

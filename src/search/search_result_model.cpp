@@ -71,8 +71,12 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
     case TitleRole:
         return knownSurah ? QuranInfo::surahCatalogue[std::size_t(r.surah - 1)].name.toString() : QString();
     case ReferenceRole:
-        return r.kind == SearchResult::Surah ? QStringLiteral("Сура %1").arg(r.surah)
-                                             : QStringLiteral("%1:%2").arg(r.surah).arg(r.ayah);
+        if (r.kind == SearchResult::Surah)
+            return QStringLiteral("Сура %1").arg(r.surah);
+        // A tafsir that explains several ayahs is one result for all of them.
+        if (r.tafsirLast > r.ayah)
+            return QStringLiteral("%1:%2–%3").arg(r.surah).arg(r.ayah).arg(r.tafsirLast);
+        return QStringLiteral("%1:%2").arg(r.surah).arg(r.ayah);
     case TagsRole:
         return tagsOf(r);
     case ArabicRole:

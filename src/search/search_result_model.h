@@ -20,6 +20,7 @@ struct SearchResult {
     QString arabic;  // styled text, the matched words marked
     QString translation;
     QString tafsir;
+    int tafsirLast = 0;  // the tafsir matched explains the ayahs up to this one
 };
 
 // The results of one query for the search screen's list.

@@ -11,18 +11,21 @@ namespace {
 struct Word {
     std::size_t start;
     std::size_t end;
-    std::uint32_t matched;  // bit i: query word i begins one of this word's forms
+    std::uint32_t matched;  // bit i: query word i matches one of this word's forms
 };
 
 class Words : public SearchText::TokenSink {
 public:
-    explicit Words(const std::vector<std::string> &tokens) : m_tokens(tokens) { }
+    Words(const std::vector<std::string> &keys, bool lastIsPrefix) : m_keys(keys), m_lastIsPrefix(lastIsPrefix) { }
     bool token(std::string_view folded, std::size_t start, std::size_t end, bool colocated) override
     {
         if (!colocated || words.empty())
             words.push_back({start, end, 0});
-        for (std::size_t i = 0; i < m_tokens.size() && i < 32; ++i) {
-            if (folded.substr(0, m_tokens[i].size()) == m_tokens[i])
+        const std::size_t n = std::min<std::size_t>(m_keys.size(), 32);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string &key = m_keys[i];
+            const bool prefix = m_lastIsPrefix && i + 1 == m_keys.size();
+            if (key.empty() ? false : prefix ? folded.substr(0, key.size()) == key : folded == key)
                 words.back().matched |= std::uint32_t(1) << i;
         }
         return true;
@@ -30,7 +33,8 @@ public:
     std::vector<Word> words;
 
 private:
-    const std::vector<std::string> &m_tokens;
+    const std::vector<std::string> &m_keys;
+    bool m_lastIsPrefix;
 };
 
 // A piece of the source, its own marker characters (never in real text) made spaces.
@@ -42,16 +46,16 @@ void appendText(std::string &out, std::string_view piece)
 
 }  // namespace
 
-Snippet make(std::string_view text, const std::vector<std::string> &tokens, std::size_t maxWords)
+Snippet make(std::string_view text, const std::vector<std::string> &keys, bool lastIsPrefix, std::size_t maxWords)
 {
     Snippet out;
-    Words w(tokens);
+    Words w(keys, lastIsPrefix);
     SearchText::tokenize(text, SearchText::Mode::Document, w);
     const std::vector<Word> &words = w.words;
     if (words.empty() || maxWords == 0)
         return out;
 
-    const std::size_t n = std::min<std::size_t>(tokens.size(), 32);
+    const std::size_t n = std::min<std::size_t>(keys.size(), 32);
     const std::uint32_t all = n == 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << n) - 1;
     std::uint32_t seen = 0;
     for (const Word &word : words)

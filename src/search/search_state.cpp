@@ -147,8 +147,10 @@ void SearchState::run()
     std::vector<SearchResult> rows;
     m_message.clear();
     m_detail.clear();
+    m_suggestion.clear();
     m_unavailable = false;
-    m_tokens = q.tokens;
+    m_keys = q.keys;
+    m_lastIsPrefix = q.lastIsPrefix;
 
     if (!m_query.trimmed().isEmpty()) {
         if (!m_index)
@@ -158,7 +160,7 @@ void SearchState::run()
             m_unavailable = true;
             m_message = searchUnavailable;
             m_detail = m_index->error();
-            m_tokens.clear();
+            m_keys.clear();
         } else {
             const SearchQuery::Reference ref = q.reference;
             const bool refAyah = ref.surah > 0 && ref.ayah > 0
@@ -177,8 +179,10 @@ void SearchState::run()
                     continue;
                 rows.push_back(resultRow(SearchResult::Ayah, h.surah, h.ayah));
             }
-            if (rows.empty())
+            if (rows.empty()) {
                 m_message = nothingFound;
+                m_suggestion = suggestionFor(q);
+            }
             if (!m_index->hasTafsir())
                 m_detail = QStringLiteral("Тафсир не вошёл в поиск: приложение собрано без его данных");
         }
@@ -202,9 +206,9 @@ void SearchState::build(SearchResult &r) const
     const SearchIndex::Texts texts = m_index->texts(r.surah, r.ayah);
     if (!texts.ok)
         return;
-    const SearchSnippet::Snippet arabic = SearchSnippet::make(texts.arabic, m_tokens, 24);
-    const SearchSnippet::Snippet russian = SearchSnippet::make(texts.russian, m_tokens, 32);
-    const SearchSnippet::Snippet tafsir = SearchSnippet::make(texts.tafsir, m_tokens, 32);
+    const SearchSnippet::Snippet arabic = SearchSnippet::make(texts.arabic, m_keys, m_lastIsPrefix, 24);
+    const SearchSnippet::Snippet russian = SearchSnippet::make(texts.russian, m_keys, m_lastIsPrefix, 32);
+    const SearchSnippet::Snippet tafsir = SearchSnippet::make(texts.tafsir, m_keys, m_lastIsPrefix, 32);
     // Where the ayah matched: the texts holding every word, or, when the words are spread over
     // its texts, those holding any. The ayah a reference names shows its text and translation
     // whatever the words.
@@ -217,8 +221,34 @@ void SearchState::build(SearchResult &r) const
         r.arabic = styled(arabic.text, false);
     if (r.reference || (r.sources & SearchIndex::TranslationSource))
         r.translation = styled(russian.text, true);
-    if (r.sources & SearchIndex::TafsirSource)
+    if (r.sources & SearchIndex::TafsirSource) {
         r.tafsir = styled(tafsir.text, true);
+        r.tafsirLast = texts.tafsirLast;
+    }
+}
+
+// The nearest surah name, else the query with each word that is not in the texts replaced by
+// the nearest that is; empty when nothing is near.
+QString SearchState::suggestionFor(const SearchQuery::Query &q) const
+{
+    if (q.tokens.empty() || !m_index)
+        return {};
+    bool changed = false;
+    std::string text;
+    for (const std::string &word : q.tokens) {
+        std::string replacement = m_index->hasWord(word) ? std::string() : m_index->nearestWord(word);
+        changed = changed || !replacement.empty();
+        if (!text.empty())
+            text += ' ';
+        text += replacement.empty() ? word : replacement;
+    }
+    return changed ? QString::fromStdString(text) : QString();
+}
+
+void SearchState::acceptSuggestion()
+{
+    if (!m_suggestion.isEmpty())
+        setQuery(m_suggestion);
 }
 
 void SearchState::openResult(int row)

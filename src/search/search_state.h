@@ -10,6 +10,9 @@
 #include <vector>
 
 class SearchIndex;
+namespace SearchQuery {
+struct Query;
+}
 
 // State of the search screen: the query, its results and what the screen says about them.
 // The index is opened on the first search, not before.
@@ -25,6 +28,8 @@ class SearchState : public QObject {
     // Why the search is unavailable, or a remark on the index (built without the tafsir).
     Q_PROPERTY(QString detail READ detail NOTIFY resultsChanged)
     Q_PROPERTY(bool unavailable READ unavailable NOTIFY resultsChanged)
+    // When nothing is found: the nearest surah name or words, to search instead; else empty.
+    Q_PROPERTY(QString suggestion READ suggestion NOTIFY resultsChanged)
 
 public:
     static inline const QString nothingFound = QStringLiteral("Ничего не найдено");
@@ -41,6 +46,9 @@ public:
     QString message() const { return m_message; }
     QString detail() const { return m_detail; }
     bool unavailable() const { return m_unavailable; }
+    QString suggestion() const { return m_suggestion; }
+    // Searches the suggestion.
+    Q_INVOKABLE void acceptSuggestion();
 
     // Opens the result's surah at its ayah (at its top for a surah).
     Q_INVOKABLE void openResult(int row);
@@ -53,11 +61,14 @@ Q_SIGNALS:
 private:
     void run();
     void build(SearchResult &r) const;
+    QString suggestionFor(const SearchQuery::Query &q) const;
 
     QString m_indexPath;
     QString m_query;
-    std::vector<std::string> m_tokens;
+    std::vector<std::string> m_keys;
+    bool m_lastIsPrefix = false;
     QString m_message;
+    QString m_suggestion;
     QString m_detail;
     bool m_unavailable = false;
     SearchResultModel m_results;

@@ -1,6 +1,10 @@
 #include "search/search_text.h"
 
+#include <libstemmer.h>
+
+#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace SearchText {
 namespace {
@@ -351,6 +355,103 @@ std::string standardFolded(const std::vector<CodePoint> &cps, std::size_t from, 
     return all;
 }
 
+// ---- Russian stems and Arabic clitics ----------------------------------------------------
+
+bool isCyrillicLetter(char32_t c)
+{
+    return c >= 0x0400 && c <= 0x04FF;
+}
+
+// Names of the texts that Snowball would fold into a common word (Адам into ад "hell", Ной into
+// но "but"): their forms are kept as one name, as a search engine's protected words are.
+struct ProtectedName {
+    std::string_view name;
+    std::array<std::string_view, 6> forms;
+};
+constexpr ProtectedName protectedNames[] = {
+    {"адам", {"адам", "адама", "адаму", "адамом", "адаме"}},
+    {"ной", {"ной", "ноя", "ною", "ноем", "ное"}},
+    {"абу", {"абу"}},
+    {"али", {"али"}},
+    {"асия", {"асия", "асии", "асие", "асию", "асией"}},
+    {"худ", {"худ", "худа", "худу", "худом", "худе"}},
+    {"исрафил", {"исрафил", "исрафила", "исрафилу", "исрафилом", "исрафиле"}},
+    {"йахья", {"йахья", "йахьи", "йахье", "йахью", "йахьей"}},
+};
+
+struct StemmerDeleter {
+    void operator()(sb_stemmer *s) const { sb_stemmer_delete(s); }
+};
+
+// The Snowball stem of a folded Russian word (lower case, ё as е). One stemmer per thread:
+// a stemmer keeps its result in a buffer of its own.
+void appendStem(std::string_view word, std::string &out)
+{
+    for (const ProtectedName &n : protectedNames)
+        for (std::string_view f : n.forms)
+            if (!f.empty() && f == word) {
+                out += n.name;
+                return;
+            }
+    thread_local std::unique_ptr<sb_stemmer, StemmerDeleter> stemmer(sb_stemmer_new("russian", "UTF_8"));
+    const sb_symbol *stem = stemmer
+        ? sb_stemmer_stem(stemmer.get(), reinterpret_cast<const sb_symbol *>(word.data()), int(word.size()))
+        : nullptr;
+    if (!stem) {
+        out += word;  // out of memory: the word as it is still matches itself
+        return;
+    }
+    out.append(reinterpret_cast<const char *>(stem), std::size_t(sb_stemmer_length(stemmer.get())));
+}
+
+std::size_t letterCount(std::string_view s)
+{
+    std::size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+constexpr std::string_view kWawS = "\u0648", kFehS = "\u0641", kBehS = "\u0628", kKafS = "\u0643", kLamS = "\u0644",
+                           kArticleS = "\u0627\u0644";
+
+// The forms of a folded Arabic word without its leading clitics: a conjunction (و ف), then a
+// preposition (ب ك ل, with ل before the article written لل), then the article ال. What is left
+// keeps two letters after a conjunction and three after a preposition or the article, so a
+// short word (له, لهم) is not read as a clitic and a stem.
+void cliticForms(std::string_view w, std::vector<std::string> &out)
+{
+    auto add = [&](std::string s) {
+        for (const std::string &o : out)
+            if (o == s)
+                return;
+        out.push_back(std::move(s));
+    };
+    auto startsWith = [](std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; };
+    std::string_view rest = w;
+    if ((startsWith(rest, kWawS) || startsWith(rest, kFehS)) && letterCount(rest) >= 3) {
+        rest.remove_prefix(kWawS.size());
+        add(std::string(rest));
+    }
+    std::string withArticle;
+    if (startsWith(rest, kLamS) && startsWith(rest.substr(kLamS.size()), kLamS) && letterCount(rest) >= 3) {
+        // للناس is ل + الناس; لله is ل + الله, whose own two lams the shadda joins
+        withArticle = rest == "\u0644\u0644\u0647"
+            ? std::string("\u0627\u0644\u0644\u0647")
+            : std::string(kArticleS) + std::string(rest.substr(2 * kLamS.size()));
+        add(withArticle);
+        rest = withArticle;
+    } else if ((startsWith(rest, kBehS) || startsWith(rest, kKafS) || startsWith(rest, kLamS))
+        && letterCount(rest) >= 4) {
+        rest.remove_prefix(kBehS.size());
+        add(std::string(rest));
+    }
+    if (startsWith(rest, kArticleS) && letterCount(rest) >= 5) {
+        rest.remove_prefix(kArticleS.size());
+        add(std::string(rest));
+    }
+}
+
 class Tokenizer {
 public:
     Tokenizer(std::string_view s, Mode mode, TokenSink &sink) : m_s(s), m_mode(mode), m_sink(sink) { }
@@ -378,33 +479,50 @@ private:
     {
         if (m_word.empty())
             return true;
-        bool arabic = false;
+        bool arabic = false, cyrillic = false;
         std::string &plain = m_plain;
         plain.clear();
         for (const CodePoint &c : m_word) {
             if (isMark(c.cp))
                 continue;
             arabic = arabic || isArabicLetter(c.cp);
+            cyrillic = cyrillic || isCyrillicLetter(c.cp);
             foldLetter(c.cp, plain);
         }
         bool go = true;
-        bool any = false;
-        if (!plain.empty()) {
-            go = m_sink.token(plain, m_wordStart, end, false);
-            any = true;
+        if (plain.empty()) {
+            m_word.clear();
+            return go;
         }
-        // Variants share the word's position, so a word without a plain form adds none.
-        if (go && any && arabic && m_mode == Mode::Document) {
+        if (cyrillic && !arabic && m_mode != Mode::Fold) {
+            // A Russian word is indexed and asked by its stem.
+            m_stem.clear();
+            appendStem(plain, m_stem);
+            go = m_sink.token(m_stem, m_wordStart, end, false);
+            m_word.clear();
+            return go;
+        }
+        go = m_sink.token(plain, m_wordStart, end, false);
+        // Variants share the word's position: the standard spelling and the forms without
+        // clitics, of each.
+        if (go && arabic && m_mode == Mode::Document) {
+            m_variants.clear();
+            cliticForms(plain, m_variants);
             std::size_t split = std::string::npos;
             const std::string standard = standardFolded(m_word, 0, m_word.size(), split);
             if (!standard.empty() && standard != plain) {
                 if (split != std::string::npos) {
-                    go = m_sink.token(std::string_view(standard).substr(0, split), m_wordStart, end, any)
+                    go = m_sink.token(std::string_view(standard).substr(0, split), m_wordStart, end, true)
                         && m_sink.token(std::string_view(standard).substr(split), m_wordStart, end, true);
+                    cliticForms(std::string_view(standard).substr(split), m_variants);
                 } else {
-                    go = m_sink.token(standard, m_wordStart, end, any);
+                    go = m_sink.token(standard, m_wordStart, end, true);
+                    cliticForms(standard, m_variants);
                 }
             }
+            for (std::size_t k = 0; go && k < m_variants.size(); ++k)
+                if (m_variants[k] != plain && m_variants[k] != standard)
+                    go = m_sink.token(m_variants[k], m_wordStart, end, true);
         }
         m_word.clear();
         return go;
@@ -415,6 +533,8 @@ private:
     TokenSink &m_sink;
     std::vector<CodePoint> m_word;
     std::string m_plain;  // reused from word to word
+    std::string m_stem;
+    std::vector<std::string> m_variants;
     std::size_t m_wordStart = 0;
 };
 
@@ -450,7 +570,7 @@ std::vector<std::string> queryTokens(std::string_view utf8, std::size_t maxToken
     if (maxTokens == 0)
         return {};
     Collect c(maxTokens, maxTokenLetters == 0 ? 1 : maxTokenLetters);
-    tokenize(utf8, Mode::Query, c);
+    tokenize(utf8, Mode::Fold, c);
     return std::move(c.tokens);
 }
 
@@ -462,6 +582,37 @@ std::string fold(std::string_view utf8)
             out += ' ';
         out += t;
     }
+    return out;
+}
+
+std::string matchKey(std::string_view foldedWord)
+{
+    std::string key;
+    class First : public TokenSink {
+    public:
+        explicit First(std::string &out) : m_out(out) { }
+        bool token(std::string_view folded, std::size_t, std::size_t, bool) override
+        {
+            m_out.assign(folded);
+            return false;
+        }
+
+    private:
+        std::string &m_out;
+    } first(key);
+    tokenize(foldedWord, Mode::Query, first);
+    return key;
+}
+
+std::size_t letters(std::string_view utf8)
+{
+    return letterCount(utf8);
+}
+
+std::vector<std::string> clitics(std::string_view foldedWord)
+{
+    std::vector<std::string> out;
+    cliticForms(foldedWord, out);
     return out;
 }
 

@@ -11,7 +11,10 @@
 //
 // An indexed Arabic word also yields its standard (imla'i) spelling at the same position when
 // that differs from the plain folding (ٱلصَّلَوٰةَ: الصلوه and الصلاه), so either spelling of
-// the query finds it.
+// the query finds it, and its forms without leading clitics (والكتاب: الكتاب, كتاب).
+//
+// A Russian word is indexed and asked by its Snowball stem (милостивого, милостивому: милостив),
+// but for a few names that the stemmer would fold into a common word (Адам is not ад).
 
 #include <cstddef>
 #include <string>
@@ -30,19 +33,30 @@ public:
 };
 
 enum class Mode {
-    Query,  // one token per word
-    Document,  // Arabic words add their standard-spelling variants
+    Fold,  // one folded token per word, Russian words unstemmed
+    Query,  // one token per word, Russian words by their stem
+    Document,  // as Query, and Arabic words add their spelling and clitic variants
 };
 
 // Every token of a UTF-8 text, in order. Invalid UTF-8 separates words.
 void tokenize(std::string_view utf8, Mode mode, TokenSink &sink);
 
-// The folded tokens of a query, at most maxTokens of at most maxTokenLetters code points each.
+// The folded words of a query (unstemmed), at most maxTokens of at most maxTokenLetters code
+// points each.
 std::vector<std::string> queryTokens(
     std::string_view utf8, std::size_t maxTokens = 16, std::size_t maxTokenLetters = 64);
 
 // The query folding of a text: its tokens joined by single spaces.
 std::string fold(std::string_view utf8);
+
+// What a folded query word is matched by: its stem for a Russian word, else the word.
+std::string matchKey(std::string_view foldedWord);
+
+// Code points in a UTF-8 text.
+std::size_t letters(std::string_view utf8);
+
+// The forms of a folded Arabic word without its leading conjunction, preposition and article.
+std::vector<std::string> clitics(std::string_view foldedWord);
 
 // The standard spelling of one Uthmani word, folded; empty when the word has no Arabic letter.
 // A vocative يَٰ at its start gives two words ("يا قوم"), joined by a space.
