@@ -834,7 +834,7 @@ void TextStoreTest::version1CopyIsReplaced()
     QVERIFY(QuranDatabase::isDatabaseOpen());
     QVERIFY(readFile(f.copyPath()) == readFile(packaged));
     QCOMPARE(tafsirDataFaults(f.copyPath()), QStringList());
-    for (const auto &[surah, ayah] : {std::pair {36, 1}, {112, 1}, {112, 3}, {2, 19}})
+    for (const auto &[surah, ayah] : QList<std::pair<int, int>> {{36, 1}, {112, 1}, {112, 3}, {2, 19}})
         QCOMPARE(tafsirOf(surah, ayah), sqliteText(packaged, surah, ayah));
     QVERIFY(tafsirOf(36, 1) != sqliteText(packaged, 35, 45));
 
