@@ -2,7 +2,9 @@
 #include "support/reader_app.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -57,6 +59,12 @@ class TafsirSheetTest : public QObject {
     }
     QString shownTitle(int surah) const { return inSheet(surah, "tafsirTitle")->property("text").toString(); }
     QString shownText(int surah) const { return inSheet(surah, "tafsirText")->property("text").toString(); }
+    // The line under the title; empty when it is not shown.
+    QString shownGroupNote(int surah) const
+    {
+        QQuickItem *note = inSheet(surah, "tafsirGroupNote");
+        return note && note->isVisible() ? note->property("text").toString() : QString();
+    }
     bool waitForSheet(int surah) const
     {
         return QTest::qWaitFor([&] { return ReaderApp::isOpen(m_app.tafsirSheet(surah)); });
@@ -151,6 +159,84 @@ private Q_SLOTS:
         }
     }
 
+    // A commentary shared by several ayahs says so under the unchanged title; one of its own, or
+    // none at all, shows no such line. On a tafsir database of the test's own.
+    void groupNote_data()
+    {
+        QTest::addColumn<int>("ayah");
+        QTest::addColumn<bool>("databaseOpen");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("text");
+
+        const QString shared = QStringLiteral("Общее толкование трёх аятов.");
+        QTest::newRow("inside a group") << 3 << true << "Общее толкование аятов 2–4" << shared;
+        QTest::newRow("a group's last ayah") << 4 << true << "Общее толкование аятов 2–4" << shared;
+        QTest::newRow("an ayah of its own") << 1 << true << QString() << "Толкование первого аята.";
+        QTest::newRow("an ayah of its own after a group") << 5 << true << QString() << "Толкование пятого аята.";
+        QTest::newRow("no row for the ayah") << 6 << true << QString() << QuranDatabase::tafsirMissing;
+        QTest::newRow("no database") << 3 << false << QString() << QuranDatabase::tafsirNotInitialized;
+    }
+    void groupNote()
+    {
+        QFETCH(int, ayah);
+        QFETCH(bool, databaseOpen);
+        QFETCH(QString, note);
+        QFETCH(QString, text);
+
+        QTemporaryDir dir;
+        for (const QString &key : {QuranDatabase::arabicAsset, QuranDatabase::translationAsset})
+            QVERIFY(writeFile(dir.filePath("app/" + key), readFile(builtAssetPath(key))));
+        const QString database = dir.filePath("app/" + QuranDatabase::databaseAsset);
+        QVERIFY(QDir().mkpath(QFileInfo(database).absolutePath()));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(database.toUtf8().constData(), &db), SQLITE_OK);
+        const int rc = sqlite3_exec(db,
+            "CREATE TABLE tafsir (surah INTEGER, ayah INTEGER, text TEXT, PRIMARY KEY (surah, ayah)) WITHOUT ROWID;"
+            "INSERT INTO tafsir VALUES (2, 1, 'Толкование первого аята.'),"
+            "  (2, 2, 'Общее толкование трёх аятов.'), (2, 3, 'Общее толкование трёх аятов.'),"
+            "  (2, 4, 'Общее толкование трёх аятов.'), (2, 5, 'Толкование пятого аята.');",
+            nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QCOMPARE(rc, SQLITE_OK);
+        // The store goes back to the packaged database afterwards, for the other tests.
+        const auto restore = qScopeGuard([this] {
+            QuranDatabase::reset();
+            QVERIFY(reinitializeStore());
+        });
+        QuranDatabase::reset();
+        QVERIFY(
+            Startup::initializeTextStore(AssetBundle(dir.filePath("app")), DocumentsFolder(dir.filePath("Documents"))));
+        if (!databaseOpen)
+            QuranDatabase::reset();
+
+        QVERIFY(m_app.openReader(2));
+        m_app.state(2)->showTafsirDialog(ayah);
+        QVERIFY(waitForSheet(2));
+        QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят %1)").arg(ayah));
+        QCOMPARE(shownGroupNote(2), note);
+        QCOMPARE(shownText(2), text);
+        // Between the title and the divider, which stays 10 below whatever is above it.
+        auto *title = inSheet(2, "tafsirTitle");
+        auto *divider = inSheet(2, "tafsirDivider");
+        auto *line = inSheet(2, "tafsirGroupNote");
+        const qreal titleBottom = title->mapToScene({0, title->height()}).y();
+        const qreal dividerTop = divider->mapToScene({0, 0}).y();
+        if (note.isEmpty()) {
+            QCOMPARE(dividerTop - titleBottom, 10.0);
+        } else {
+            QCOMPARE(line->mapToScene({0, 0}).y(), titleBottom);
+            QCOMPARE(dividerTop - line->mapToScene({0, line->height()}).y(), 10.0);
+            if (ayah == 3) {
+                QTest::qWait(300);
+                m_app.saveScreenshot("tafsir_sheet_group");
+                m_app.window()->resize(1280, 1024);
+                QTRY_COMPARE(inSheet(2, "tafsirTitle")->width(), 720.0 - 40);
+                QTest::qWait(300);
+                m_app.saveScreenshot("tafsir_sheet_group_wide");
+            }
+        }
+    }
+
     // Nothing is cached: a text that changes underneath is shown as it is now.
     void looksTheTextUpAgain()
     {
@@ -193,10 +279,10 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(tafsir, "showLoading", Q_ARG(QVariant, 1));
         QMetaObject::invokeMethod(tafsir, "showLoading", Q_ARG(QVariant, 2));
         QMetaObject::invokeMethod(tafsir, "showText", Q_ARG(QVariant, 1), Q_ARG(QVariant, QStringLiteral("A")),
-            Q_ARG(QVariant, QStringLiteral("first")));
+            Q_ARG(QVariant, QStringLiteral("first")), Q_ARG(QVariant, QString()));
         QVERIFY(ReaderApp::isShown(loading));
         QMetaObject::invokeMethod(tafsir, "showText", Q_ARG(QVariant, 2), Q_ARG(QVariant, QStringLiteral("B")),
-            Q_ARG(QVariant, QStringLiteral("second")));
+            Q_ARG(QVariant, QStringLiteral("second")), Q_ARG(QVariant, QString()));
         QTRY_VERIFY(!ReaderApp::isShown(loading));
         QVERIFY(waitForSheet(2));
         QCOMPARE(shownText(2), QStringLiteral("second"));

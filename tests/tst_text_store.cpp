@@ -133,6 +133,85 @@ bool runSql(const QString &path, const char *sql)
     return ok;
 }
 
+// A copy of a version-2 tafsir database as version 1 laid it out: meta.version 1, and the
+// leading ayahs of a few groups carrying the commentary of the group before theirs, across a
+// surah's start (36:1, 112:1–3) and inside one (2:19).
+bool makeVersion1Copy(const QString &packaged, const QString &copy)
+{
+    QFile::remove(copy);
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    return QFile::copy(packaged, copy) && QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner)
+        && runSql(copy,
+            "UPDATE meta SET value = '1' WHERE key = 'version';"
+            "UPDATE tafsir SET text = (SELECT text FROM tafsir WHERE surah = 35 AND ayah = 45)"
+            "  WHERE surah = 36 AND ayah = 1;"
+            "UPDATE tafsir SET text = (SELECT text FROM tafsir WHERE surah = 111 AND ayah = 5)"
+            "  WHERE surah = 112 AND ayah BETWEEN 1 AND 3;"
+            "UPDATE tafsir SET text = (SELECT text FROM tafsir WHERE surah = 2 AND ayah = 18)"
+            "  WHERE surah = 2 AND ayah = 19;");
+}
+
+// The guard on the tafsir data the build packages: what would make it wrong to ship, empty when
+// nothing. Version 1 had both faults: its version, and surahs whose first ayah carried the
+// previous surah's last commentary.
+QStringList tafsirDataFaults(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"cannot open " + path};
+    }
+    QStringList faults;
+    sqlite3_stmt *st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM meta WHERE key = 'version'", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW) {
+        const QString version = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        bool number = false;
+        if (version.trimmed().toLongLong(&number) < 2 || !number)
+            faults << "meta.version is " + version + ", below 2";
+    } else {
+        faults << "no meta.version";
+    }
+    sqlite3_finalize(st);
+    st = nullptr;
+    const char *boundaries = "SELECT t.surah, p.ayah FROM tafsir t"
+                             " JOIN tafsir p ON p.surah = t.surah - 1"
+                             "  AND p.ayah = (SELECT max(ayah) FROM tafsir WHERE surah = t.surah - 1)"
+                             " WHERE t.ayah = 1 AND t.text = p.text ORDER BY t.surah";
+    if (sqlite3_prepare_v2(db, boundaries, -1, &st, nullptr) != SQLITE_OK) {
+        faults << "cannot read the tafsir table: " + QString::fromUtf8(sqlite3_errmsg(db));
+    } else {
+        int rc;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const int surah = sqlite3_column_int(st, 0);
+            faults << QStringLiteral("%1:1 carries the commentary of %2:%3")
+                          .arg(surah)
+                          .arg(surah - 1)
+                          .arg(sqlite3_column_int(st, 1));
+        }
+        if (rc != SQLITE_DONE)
+            faults << "cannot read the tafsir table: " + QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return faults;
+}
+
+int tafsirRows(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    int rows = 0;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM tafsir", -1, &st, nullptr) == SQLITE_OK
+            && sqlite3_step(st) == SQLITE_ROW)
+            rows = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
 // The lines logged under the text store's category while it lives.
 struct TextStoreLog {
     static inline QStringList *lines = nullptr;
@@ -186,6 +265,10 @@ private Q_SLOTS:
     void tafsir();
     void tafsirLookups_data();
     void tafsirLookups();
+    void tafsirGroups_data();
+    void tafsirGroups();
+    void packagedTafsirData();
+    void version1CopyIsReplaced();
     void tafsirDatabaseGoneBeforeItsPageCheck_data();
     void tafsirDatabaseGoneBeforeItsPageCheck();
     void ayahLookups_data();
@@ -632,6 +715,134 @@ void TextStoreTest::tafsirLookups()
     // The connection stays usable after a failed query.
     if (open)
         QCOMPARE(tafsir.lookup(114, 6), QStringLiteral("последний аят"));
+}
+
+// Which ayahs share an ayah's commentary, on a small database of its own: a run of equal texts
+// in one surah, broken by another text, a missing row or the surah's end.
+void TextStoreTest::tafsirGroups_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("surah");
+    QTest::addColumn<int>("ayah");
+    QTest::addColumn<int>("first");  // 0: no group
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("inside a group") << true << 2 << 4 << 3 << 5 << false;
+    QTest::newRow("a group's first ayah") << true << 2 << 3 << 3 << 5 << false;
+    QTest::newRow("a group's last ayah") << true << 2 << 5 << 3 << 5 << false;
+    QTest::newRow("the same text further on is another group") << true << 2 << 7 << 7 << 7 << false;
+    QTest::newRow("an ayah of its own before a group") << true << 2 << 2 << 2 << 2 << false;
+    QTest::newRow("groups never cross surahs: last ayah") << true << 1 << 7 << 6 << 7 << false;
+    QTest::newRow("groups never cross surahs: first ayah") << true << 2 << 1 << 1 << 1 << false;
+    QTest::newRow("a missing row ends a group") << true << 2 << 9 << 8 << 9 << false;
+    QTest::newRow("after the missing row") << true << 2 << 11 << 11 << 12 << false;
+    QTest::newRow("no row for the ayah") << true << 2 << 10 << 0 << 0 << false;
+    QTest::newRow("surah 0") << true << 0 << 1 << 0 << 0 << false;
+    QTest::newRow("rows without a text share nothing") << true << 3 << 1 << 1 << 1 << false;
+    QTest::newRow("a row whose text cannot be read") << true << 4 << 1 << 0 << 0 << true;
+    QTest::newRow("not open") << false << 2 << 4 << 0 << 0 << false;
+}
+
+void TextStoreTest::tafsirGroups()
+{
+    QFETCH(bool, open);
+    QFETCH(int, surah);
+    QFETCH(int, ayah);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(bool, warned);
+
+    Fixture f;
+    const QString database = f.assets() + "/" + kDatabase;
+    f.remove(kDatabase);
+    QVERIFY(runSql(database,
+        "PRAGMA page_size = 4096;"
+        "CREATE TABLE tafsir (surah INTEGER, ayah INTEGER, text TEXT, PRIMARY KEY (surah, ayah)) WITHOUT ROWID;"
+        "INSERT INTO tafsir VALUES (1, 5, 'пятый'), (1, 6, 'конец суры'), (1, 7, 'конец суры'),"
+        "  (2, 1, 'конец суры'), (2, 2, 'второй'), (2, 3, 'общий'), (2, 4, 'общий'), (2, 5, 'общий'),"
+        "  (2, 6, 'шестой'), (2, 7, 'общий'), (2, 8, 'после'), (2, 9, 'после'), (2, 11, 'после'),"
+        "  (2, 12, 'после'),"
+        "  (3, 1, NULL), (3, 2, NULL),"
+        "  (4, 1, replace(hex(zeroblob(50000)), '00', 'ab'));"));
+    const QByteArray damaged = withDamagedPage(readFile(database));
+    QVERIFY(!damaged.isEmpty());
+    QVERIFY(writeFile(database, damaged));
+
+    TafsirDatabase tafsir;
+    if (open)
+        tafsir.open(AssetBundle(f.assets()), DocumentsFolder(f.documents()));
+    QCOMPARE(tafsir.isOpen(), open);
+    TextStoreLog log;
+    const std::optional<AyahRange> group = tafsir.groupOf(surah, ayah);
+    QCOMPARE(group.has_value(), first != 0);
+    if (group) {
+        QCOMPARE(group->first, first);
+        QCOMPARE(group->last, last);
+    }
+    QCOMPARE(log.captured.size(), warned ? 1 : 0);
+    if (warned)
+        QVERIFY2(log.captured.first().contains("Tafsir group lookup failed"), qPrintable(log.captured.first()));
+    // The connection stays usable after a failed query.
+    if (open)
+        QCOMPARE(tafsir.groupOf(2, 3), (AyahRange {3, 5}));
+}
+
+// The guard on the packaged tafsir data: version 2 or later, and no surah starting with the
+// previous surah's last commentary. It fails on a copy laid out as version 1 was.
+void TextStoreTest::packagedTafsirData()
+{
+    const QString packaged = builtAssetPath(kDatabase);
+    if (tafsirRows(packaged) == 0)
+        LUMORA_SKIP_WITHOUT_TAFSIR_DATA(
+            "the packaged tafsir database has no rows (the data file was absent at build time)");
+    QCOMPARE(tafsirDataFaults(packaged), QStringList());
+
+    QTemporaryDir dir;
+    const QString version1 = dir.filePath("version1.db");
+    QVERIFY(makeVersion1Copy(packaged, version1));
+    QCOMPARE(tafsirDataFaults(version1),
+        (QStringList {"meta.version is 1, below 2", "36:1 carries the commentary of 35:45",
+            "112:1 carries the commentary of 111:5"}));
+
+    // The groups of the packaged data through the text store.
+    Fixture f;
+    QCOMPARE(f.start(), QStringList());
+    QCOMPARE(QuranDatabase::getTafsirGroup(2, 52), (AyahRange {51, 54}));
+    QCOMPARE(QuranDatabase::getTafsirGroup(36, 1).value_or(AyahRange {}).first, 1);
+    QCOMPARE(QuranDatabase::getTafsirGroup(112, 1).value_or(AyahRange {}).first, 1);
+}
+
+// A version-1 copy left in the documents folder by an earlier release is replaced by the
+// packaged version 2 at the next start, with one line in the log and none on the console.
+void TextStoreTest::version1CopyIsReplaced()
+{
+    const QString packaged = builtAssetPath(kDatabase);
+    if (tafsirRows(packaged) == 0)
+        LUMORA_SKIP_WITHOUT_TAFSIR_DATA(
+            "the packaged tafsir database has no rows (the data file was absent at build time)");
+    Fixture f;
+    QVERIFY(makeVersion1Copy(packaged, f.copyPath()));
+    // The doctored texts differ from the packaged ones before the start.
+    QCOMPARE(sqliteText(f.copyPath(), 36, 1), sqliteText(packaged, 35, 45));
+    QVERIFY(sqliteText(f.copyPath(), 36, 1) != sqliteText(packaged, 36, 1));
+
+    TextStoreLog log;
+    QCOMPARE(f.start(), QStringList());
+    QCOMPARE(log.captured.size(), 1);
+    QVERIFY2(log.captured.first().contains("version 1 is older than the packaged 2"), qPrintable(log.captured.first()));
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QVERIFY(readFile(f.copyPath()) == readFile(packaged));
+    QCOMPARE(tafsirDataFaults(f.copyPath()), QStringList());
+    for (const auto &[surah, ayah] : QList<std::pair<int, int>> {{36, 1}, {112, 1}, {112, 3}, {2, 19}})
+        QCOMPARE(tafsirOf(surah, ayah), sqliteText(packaged, surah, ayah));
+    QVERIFY(tafsirOf(36, 1) != sqliteText(packaged, 35, 45));
+
+    // Kept from then on.
+    log.captured.clear();
+    QCOMPARE(f.start(), QStringList());
+    QuranDatabase::finishBackgroundCheck();
+    QCOMPARE(log.captured, QStringList());
 }
 
 // A tafsir database closed or destroyed before the background check of its pages is applied:

@@ -434,6 +434,6 @@ Page {
         target: view.state
         function onSettingsSheetRequested() { settingsSheet.open() }
         function onTafsirLoadingRequested(request) { tafsirSheet.showLoading(request) }
-        function onTafsirReady(request, title, text) { tafsirSheet.showText(request, title, text) }
+        function onTafsirReady(request, title, text, groupNote) { tafsirSheet.showText(request, title, text, groupNote) }
     }
 }

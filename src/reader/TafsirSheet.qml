@@ -17,10 +17,12 @@ Item {
     }
     // The lookup's text has come: its loading dialog is closed only if it is still open (the
     // user may have dismissed it, or another lookup may own it), then the sheet opens.
-    function showText(request, title, text) {
+    // `groupNote` is empty unless the commentary covers several ayahs.
+    function showText(request, title, text, groupNote) {
         if (loadingDialog.visible && loadingDialog.request === request)
             loadingDialog.close()
         resultSheet.title = title
+        resultSheet.groupNote = groupNote
         resultSheet.text = text
         tafsirText.deselect()
         scroller.contentY = 0
@@ -56,6 +58,7 @@ Item {
     BottomSheet {
         id: resultSheet
         property string title
+        property string groupNote
         property string text
         // Material's default limit for a bottom sheet: 9/16 of the window's height.
         height: parent ? parent.height * 9 / 16 : 0
@@ -76,6 +79,16 @@ Item {
                     color: LumoraTheme.primaryText
                     font.pixelSize: 16
                     font.weight: Font.Bold
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    objectName: "tafsirGroupNote"
+                    visible: text !== ""
+                    width: parent.width
+                    topPadding: 4
+                    text: resultSheet.groupNote
+                    color: LumoraTheme.secondaryText
+                    font.pixelSize: 14
                     wrapMode: Text.Wrap
                 }
                 Item { width: 1; height: 10 }

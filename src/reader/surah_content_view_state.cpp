@@ -196,11 +196,20 @@ QString SurahContentViewState::tafsirTitle(int ayah)
     return QStringLiteral("Толкование Сорвина (Аят %1)").arg(ayah);
 }
 
+QString SurahContentViewState::tafsirGroupNote(std::optional<AyahRange> group)
+{
+    if (!group || group->last <= group->first)
+        return {};
+    return QStringLiteral("Общее толкование аятов %1–%2").arg(group->first).arg(group->last);
+}
+
 void SurahContentViewState::showTafsirDialog(int ayah)
 {
     // Looked up again every time: nothing is cached.
     const int request = ++m_tafsirRequests;
     Q_EMIT tafsirLoadingRequested(request);
-    QuranDatabase::getTafsir(m_surahNumber, ayah, this,
-        [this, request, ayah](const QString &text) { Q_EMIT tafsirReady(request, tafsirTitle(ayah), text); });
+    QuranDatabase::getTafsir(m_surahNumber, ayah, this, [this, request, ayah](const QString &text) {
+        const QString note = tafsirGroupNote(QuranDatabase::getTafsirGroup(m_surahNumber, ayah));
+        Q_EMIT tafsirReady(request, tafsirTitle(ayah), text, note);
+    });
 }

@@ -3,12 +3,15 @@
 #include "reader/ayah_list_model.h"
 #include "reader/list_scroll_controller.h"
 #include "recitation/ayah_recitation.h"
+#include "services/tafsir_group.h"
 #include "ui/snack_bar_host.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QTimer>
+
+#include <optional>
 
 // State of one reader page: one surah's list, its current ayah, auto-scroll and the sheets; the
 // recitation's rules are its AyahRecitation's, reached through the members QML calls.
@@ -97,6 +100,9 @@ public:
     Q_INVOKABLE void showSettingsBottomSheet();
     Q_INVOKABLE void showTafsirDialog(int ayah);
     Q_INVOKABLE static QString tafsirTitle(int ayah);
+    // The line under the title when the commentary covers several ayahs; empty when it covers
+    // the one ayah or is unknown.
+    static QString tafsirGroupNote(std::optional<AyahRange> group);
 
     // Called once the view is complete: schedules the scroll to the initial ayah.
     Q_INVOKABLE void viewReady();
@@ -113,7 +119,7 @@ Q_SIGNALS:
     // A loading dialog for tafsir request `request` is to open; tafsirReady closes it if it is
     // still open (the user may have dismissed it) and opens the sheet.
     void tafsirLoadingRequested(int request);
-    void tafsirReady(int request, const QString &title, const QString &text);
+    void tafsirReady(int request, const QString &title, const QString &text, const QString &groupNote);
 
 private:
     // Reads the surah's records; recitation goes through as many ayahs as the list shows.

@@ -36,6 +36,11 @@ void QuranDatabase::getTafsir(int surah, int ayah, const QObject *context, std::
     QTimer::singleShot(0, context, [surah, ayah, done = std::move(done)] { done(tafsir().lookup(surah, ayah)); });
 }
 
+std::optional<AyahRange> QuranDatabase::getTafsirGroup(int surah, int ayah)
+{
+    return tafsir().groupOf(surah, ayah);
+}
+
 bool QuranDatabase::isDatabaseOpen()
 {
     return tafsir().isOpen();

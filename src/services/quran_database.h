@@ -40,6 +40,12 @@ public:
     // `done` is not called if `context` is destroyed first.
     static void getTafsir(int surah, int ayah, const QObject *context, std::function<void(const QString &)> done);
 
+    // The ayahs of the surah that share this ayah's commentary: first and last of the run of
+    // consecutive ayahs with the same tafsir text, {ayah, ayah} for a commentary of its own.
+    // Nothing when the database is not open, the ayah has no row or the query fails.
+    // Synchronous: a few primary-key lookups.
+    static std::optional<AyahRange> getTafsirGroup(int surah, int ayah);
+
     static bool isDatabaseOpen();
     // Waits for the check of the copy's pages that initialize starts in the background, and
     // applies its outcome; for tests and shutdown.

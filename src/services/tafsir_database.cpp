@@ -283,3 +283,14 @@ QString TafsirDatabase::lookup(int surah, int ayah) const
     sqlite3_finalize(statement);
     return result;
 }
+
+std::optional<AyahRange> TafsirDatabase::groupOf(int surah, int ayah) const
+{
+    if (!_database)
+        return std::nullopt;
+    std::string error;
+    const std::optional<AyahRange> range = tafsirGroupOf(_database, surah, ayah, &error);
+    if (!error.empty())
+        qCWarning(lcTextStore) << "Tafsir group lookup failed for" << surah << ayah << ":" << error.c_str();
+    return range;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/tafsir_group.h"
+
 #include <QFuture>
 #include <QObject>
 #include <QString>
@@ -38,6 +40,9 @@ public:
     // The ayah's tafsir; tafsirNotInitialized when not open, tafsirMissing without a row,
     // tafsirFailed (and a warning) when the query fails.
     QString lookup(int surah, int ayah) const;
+    // The ayahs that share the ayah's commentary (tafsirGroupOf); nothing when not open, without
+    // a row, or when the query fails (and a warning).
+    std::optional<AyahRange> groupOf(int surah, int ayah) const;
 
     // Waits for the check of the copy's pages that open starts in the background, and applies
     // its outcome; for tests and shutdown.
