@@ -201,14 +201,18 @@ struct Folded {
     std::u32string key;  // the whole text, as fold gives it
     std::u32string withArticle;  // the same with its article word kept; empty when it has none
     std::vector<std::u32string> words;  // each word folded alone, articles and empty words left out
+    bool surahWordAlone = false;  // "сура" and nothing else: on its way to a name, not one
 };
 
 Folded foldText(std::string_view text)
 {
     std::vector<std::u32string> words = rawWords(text);
-    if (words.size() > 1 && isSurahWord(foldLetters(words.front())))
-        words.erase(words.begin());
     Folded out;
+    if (!words.empty() && isSurahWord(foldLetters(words.front()))) {
+        out.surahWordAlone = words.size() == 1;
+        if (words.size() > 1)
+            words.erase(words.begin());
+    }
     std::u32string joined;
     for (const std::u32string &w : words)
         joined += w;
@@ -360,7 +364,7 @@ std::vector<Match> find(std::string_view userText)
         return {};
     const Folded q = foldText(userText);
     const std::size_t n = q.key.size();
-    if (n == 0)
+    if (n == 0 || q.surahWordAlone)
         return {};
     std::array<int, surahCount + 1> best {};
     const Names &table = names();
@@ -400,17 +404,17 @@ int nearest(std::string_view userText)
 {
     if (userText.size() > maxInputBytes)
         return 0;
-    const std::u32string key = foldText(userText).key;
+    const Folded q = foldText(userText);
+    const std::u32string &key = q.key;
     const std::size_t n = key.size();
-    if (n == 0)
+    if (n == 0 || q.surahWordAlone)
         return 0;
     const int limit = n < 4 ? 0 : n <= 5 ? 1 : n <= 8 ? 2 : 3;
     int bestSurah = 0;
     int bestDistance = limit + 1;
     for (const Key &k : names().keys) {
         const int d = editDistance(key, k.text, limit);
-        // Keys run in surah order: on a tie the lower number stays.
-        if (d < bestDistance) {
+        if (d < bestDistance || (d == bestDistance && d <= limit && k.surah < bestSurah)) {
             bestDistance = d;
             bestSurah = k.surah;
         }

@@ -29,7 +29,7 @@ struct Match {
 };
 
 // The surahs the text names, best first (by quality, then by surah number); each surah once.
-// Empty for text that names none, and for text too long to be a name.
+// Empty for text that names none, for "сура" alone, and for text too long to be a name.
 std::vector<Match> find(std::string_view userText);
 
 // The surah whose folded name is nearest to the text, within a few edits for its length (none
