@@ -54,54 +54,54 @@ private Q_SLOTS:
         QTest::addColumn<int>("quality");
         const int exact = SurahNames::exact, prefix = SurahNames::prefix, oneEdit = SurahNames::oneEdit;
         // Russian spellings readers use
-        QTest::newRow("Ясин") << "Ясин" << 36 << exact;
-        QTest::newRow("Йасин") << "Йасин" << 36 << exact;
-        QTest::newRow("Мариам") << "Мариам" << 19 << exact;
-        QTest::newRow("Ихлас") << "Ихлас" << 112 << exact;
-        QTest::newRow("Юсуф") << "Юсуф" << 12 << exact;
-        QTest::newRow("Фатиха") << "Фатиха" << 1 << exact;
-        QTest::newRow("бакара") << "бакара" << 2 << exact;
-        QTest::newRow("Кахф") << "Кахф" << 18 << exact;
-        QTest::newRow("Каф") << "Каф" << 50 << exact;
-        QTest::newRow("Кияма") << "Кияма" << 75 << exact;
-        QTest::newRow("Алак") << "Алак" << 96 << exact;
-        QTest::newRow("article glued on") << "Альфатиха" << 1 << exact;
-        QTest::newRow("article assimilated") << "Ассаффат" << 37 << exact;
-        QTest::newRow("surah word first") << "сура Аль-Кахф" << 18 << exact;
+        QTest::newRow("Ясин") << u"Ясин"_qs << 36 << exact;
+        QTest::newRow("Йасин") << u"Йасин"_qs << 36 << exact;
+        QTest::newRow("Мариам") << u"Мариам"_qs << 19 << exact;
+        QTest::newRow("Ихлас") << u"Ихлас"_qs << 112 << exact;
+        QTest::newRow("Юсуф") << u"Юсуф"_qs << 12 << exact;
+        QTest::newRow("Фатиха") << u"Фатиха"_qs << 1 << exact;
+        QTest::newRow("бакара") << u"бакара"_qs << 2 << exact;
+        QTest::newRow("Кахф") << u"Кахф"_qs << 18 << exact;
+        QTest::newRow("Каф") << u"Каф"_qs << 50 << exact;
+        QTest::newRow("Кияма") << u"Кияма"_qs << 75 << exact;
+        QTest::newRow("Алак") << u"Алак"_qs << 96 << exact;
+        QTest::newRow("article glued on") << u"Альфатиха"_qs << 1 << exact;
+        QTest::newRow("article assimilated") << u"Ассаффат"_qs << 37 << exact;
+        QTest::newRow("surah word first") << u"сура Аль-Кахф"_qs << 18 << exact;
         // the catalogue as written, and its meanings
-        QTest::newRow("catalogue name") << "Аль-Бакара" << 2 << exact;
-        QTest::newRow("meaning") << "Корова" << 2 << exact;
-        QTest::newRow("meaning 18") << "пещера" << 18 << exact;
-        QTest::newRow("two words") << "Али Имран" << 3 << exact;
-        QTest::newRow("two short words") << "Йа Син" << 36 << exact;
-        QTest::newRow("meaning of two words") << "Семейство Имрана" << 3 << exact;
+        QTest::newRow("catalogue name") << u"Аль-Бакара"_qs << 2 << exact;
+        QTest::newRow("meaning") << u"Корова"_qs << 2 << exact;
+        QTest::newRow("meaning 18") << u"пещера"_qs << 18 << exact;
+        QTest::newRow("two words") << u"Али Имран"_qs << 3 << exact;
+        QTest::newRow("two short words") << u"Йа Син"_qs << 36 << exact;
+        QTest::newRow("meaning of two words") << u"Семейство Имрана"_qs << 3 << exact;
         // Latin
-        QTest::newRow("Yasin") << "Yasin" << 36 << exact;
-        QTest::newRow("Yaseen") << "Yaseen" << 36 << exact;
-        QTest::newRow("Baqara") << "Baqara" << 2 << exact;
-        QTest::newRow("al-Fatihah") << "al-Fatihah" << 1 << exact;
-        QTest::newRow("apostrophe") << "Al-Ma'idah" << 5 << exact;
-        QTest::newRow("surah word, Latin") << "Surah Al-Kahf" << 18 << exact;
+        QTest::newRow("Yasin") << u"Yasin"_qs << 36 << exact;
+        QTest::newRow("Yaseen") << u"Yaseen"_qs << 36 << exact;
+        QTest::newRow("Baqara") << u"Baqara"_qs << 2 << exact;
+        QTest::newRow("al-Fatihah") << u"al-Fatihah"_qs << 1 << exact;
+        QTest::newRow("apostrophe") << u"Al-Ma'idah"_qs << 5 << exact;
+        QTest::newRow("surah word, Latin") << u"Surah Al-Kahf"_qs << 18 << exact;
         // Arabic, with and without marks and the article
-        QTest::newRow("الفاتحة") << "الفاتحة" << 1 << exact;
-        QTest::newRow("with harakat") << "ٱلْبَقَرَةِ" << 2 << exact;
-        QTest::newRow("without article") << "بقرة" << 2 << exact;
-        QTest::newRow("one letter") << "ق" << 50 << exact;
-        QTest::newRow("سورة يس") << "سورة يس" << 36 << exact;
-        QTest::newRow("آل عمران") << "آل عمران" << 3 << exact;
+        QTest::newRow("الفاتحة") << u"الفاتحة"_qs << 1 << exact;
+        QTest::newRow("with harakat") << u"ٱلْبَقَرَةِ"_qs << 2 << exact;
+        QTest::newRow("without article") << u"بقرة"_qs << 2 << exact;
+        QTest::newRow("one letter") << u"ق"_qs << 50 << exact;
+        QTest::newRow("سورة يس") << u"سورة يس"_qs << 36 << exact;
+        QTest::newRow("آل عمران") << u"آل عمران"_qs << 3 << exact;
         // beginnings: of the name, and of a word of it
-        QTest::newRow("name begun") << "Бака" << 2 << prefix;
-        QTest::newRow("word of a name") << "Имран" << 3 << prefix;
-        QTest::newRow("word of a meaning") << "волокна" << 111 << prefix;
-        QTest::newRow("Latin word") << "Imran" << 3 << prefix;
-        QTest::newRow("all words begin") << "семейст имр" << 3 << prefix;
+        QTest::newRow("name begun") << u"Бака"_qs << 2 << prefix;
+        QTest::newRow("word of a name") << u"Имран"_qs << 3 << prefix;
+        QTest::newRow("word of a meaning") << u"волокна"_qs << 111 << prefix;
+        QTest::newRow("Latin word") << u"Imran"_qs << 3 << prefix;
+        QTest::newRow("all words begin") << u"семейст имр"_qs << 3 << prefix;
         // one edit
-        QTest::newRow("letter dropped") << "Бакра" << 2 << oneEdit;
-        QTest::newRow("letter changed") << "Пещира" << 18 << oneEdit;
-        QTest::newRow("letter added") << "Мунафикин" << 63 << oneEdit;
-        QTest::newRow("letters swapped") << "Кафх" << 18 << oneEdit;
-        QTest::newRow("Latin swapped") << "Yasni" << 36 << oneEdit;
-        QTest::newRow("word form of a meaning") << "Пещеры" << 18 << oneEdit;
+        QTest::newRow("letter dropped") << u"Бакра"_qs << 2 << oneEdit;
+        QTest::newRow("letter changed") << u"Пещира"_qs << 18 << oneEdit;
+        QTest::newRow("letter added") << u"Мунафикин"_qs << 63 << oneEdit;
+        QTest::newRow("letters swapped") << u"Кафх"_qs << 18 << oneEdit;
+        QTest::newRow("Latin swapped") << u"Yasni"_qs << 36 << oneEdit;
+        QTest::newRow("word form of a meaning") << u"Пещеры"_qs << 18 << oneEdit;
     }
 
     void firstSurah()
@@ -122,12 +122,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("exact before a longer name") << "Каф" << "50/3 109/2";
-        QTest::newRow("exact before a lower number") << "нас" << "114/3 110/2";
-        QTest::newRow("beginning before one edit") << "Собр" << "62/2 59/1";
-        QTest::newRow("one edit, by number") << "Мариа" << "19/2 89/1 101/1";
-        QTest::newRow("no edit under four letters") << "Кап" << "";
-        QTest::newRow("no beginning under three letters") << "Ка" << "";
+        QTest::newRow("exact before a longer name") << u"Каф"_qs << u"50/3 109/2"_qs;
+        QTest::newRow("exact before a lower number") << u"нас"_qs << u"114/3 110/2"_qs;
+        QTest::newRow("beginning before one edit") << u"Собр"_qs << u"62/2 59/1"_qs;
+        QTest::newRow("one edit, by number") << u"Мариа"_qs << u"19/2 89/1 101/1"_qs;
+        QTest::newRow("no edit under four letters") << u"Кап"_qs << QString();
+        QTest::newRow("no beginning under three letters") << u"Ка"_qs << QString();
     }
 
     void order()
@@ -189,34 +189,34 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("folded");
-        QTest::newRow("article word dropped") << "Аль-Бакара" << "бакара";
-        QTest::newRow("article after a space") << "ал бакара" << "бакара";
-        QTest::newRow("sun-letter article") << "Ан-Нас" << "нас";
-        QTest::newRow("lone article kept") << "Аль" << "ал";
-        QTest::newRow("glued article kept") << "Альфатиха" << "алфатиха";
-        QTest::newRow("surah word dropped") << "Сура Ясин" << "ясин";
-        QTest::newRow("spaces") << "Семейство Имрана" << "семеиствоимрана";
-        QTest::newRow("case") << "ЯСИН" << "ясин";
-        QTest::newRow("soft sign") << "Марьям" << "марям";
-        QTest::newRow("hard sign, ё") << "Подъём" << "подем";
-        QTest::newRow("й = и, doubled") << "Баййина" << "баина";
-        QTest::newRow("йа, иа = я") << "Йа Син" << "ясин";
-        QTest::newRow("иа = я") << "Мариам" << "марям";
-        QTest::newRow("йу = ю") << "Йусуф" << "юсуф";
-        QTest::newRow("ля = ла") << "Ихляс" << "ихлас";
-        QTest::newRow("doubled") << "Ас-Саффат" << "сафат";
-        QTest::newRow("Latin article, final ah") << "Al-Fatihah" << "fatiha";
-        QTest::newRow("Latin apostrophe") << "Ali 'Imran" << "alimran";
-        QTest::newRow("typographic apostrophe") << "Al-Ma’idah" << "maida";
-        QTest::newRow("ee, q") << "Yaseen Qaf" << "yasinkaf";
-        QTest::newRow("oo") << "Noor" << "nur";
-        QTest::newRow("Latin sun-letter article") << "Ash-Shams" << "shams";
-        QTest::newRow("Arabic article") << "الفاتحة" << "فاتحه";
-        QTest::newRow("Arabic marks") << "ٱلْبَقَرَةِ" << "بقره";
-        QTest::newRow("Arabic article kept on a short word") << "الم" << "الم";
-        QTest::newRow("Arabic article word") << "آل عمران" << "عمران";
-        QTest::newRow("Arabic surah word") << "سورة الكهف" << "كهف";
-        QTest::newRow("nothing") << " - " << "";
+        QTest::newRow("article word dropped") << u"Аль-Бакара"_qs << u"бакара"_qs;
+        QTest::newRow("article after a space") << u"ал бакара"_qs << u"бакара"_qs;
+        QTest::newRow("sun-letter article") << u"Ан-Нас"_qs << u"нас"_qs;
+        QTest::newRow("lone article kept") << u"Аль"_qs << u"ал"_qs;
+        QTest::newRow("glued article kept") << u"Альфатиха"_qs << u"алфатиха"_qs;
+        QTest::newRow("surah word dropped") << u"Сура Ясин"_qs << u"ясин"_qs;
+        QTest::newRow("spaces") << u"Семейство Имрана"_qs << u"семеиствоимрана"_qs;
+        QTest::newRow("case") << u"ЯСИН"_qs << u"ясин"_qs;
+        QTest::newRow("soft sign") << u"Марьям"_qs << u"марям"_qs;
+        QTest::newRow("hard sign, ё") << u"Подъём"_qs << u"подем"_qs;
+        QTest::newRow("й = и, doubled") << u"Баййина"_qs << u"баина"_qs;
+        QTest::newRow("йа, иа = я") << u"Йа Син"_qs << u"ясин"_qs;
+        QTest::newRow("иа = я") << u"Мариам"_qs << u"марям"_qs;
+        QTest::newRow("йу = ю") << u"Йусуф"_qs << u"юсуф"_qs;
+        QTest::newRow("ля = ла") << u"Ихляс"_qs << u"ихлас"_qs;
+        QTest::newRow("doubled") << u"Ас-Саффат"_qs << u"сафат"_qs;
+        QTest::newRow("Latin article, final ah") << u"Al-Fatihah"_qs << u"fatiha"_qs;
+        QTest::newRow("Latin apostrophe") << u"Ali 'Imran"_qs << u"alimran"_qs;
+        QTest::newRow("typographic apostrophe") << u"Al-Ma’idah"_qs << u"maida"_qs;
+        QTest::newRow("ee, q") << u"Yaseen Qaf"_qs << u"yasinkaf"_qs;
+        QTest::newRow("oo") << u"Noor"_qs << u"nur"_qs;
+        QTest::newRow("Latin sun-letter article") << u"Ash-Shams"_qs << u"shams"_qs;
+        QTest::newRow("Arabic article") << u"الفاتحة"_qs << u"فاتحه"_qs;
+        QTest::newRow("Arabic marks") << u"ٱلْبَقَرَةِ"_qs << u"بقره"_qs;
+        QTest::newRow("Arabic article kept on a short word") << u"الم"_qs << u"الم"_qs;
+        QTest::newRow("Arabic article word") << u"آل عمران"_qs << u"عمران"_qs;
+        QTest::newRow("Arabic surah word") << u"سورة الكهف"_qs << u"كهف"_qs;
+        QTest::newRow("nothing") << u" - "_qs << QString();
     }
 
     void folding()
@@ -252,16 +252,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<int>("surah");
-        QTest::newRow("found text is its own nearest") << "Йа Син" << 36;
-        QTest::newRow("short exact name") << "Каф" << 50;
-        QTest::newRow("three letters, one edit") << "Кап" << 0;
-        QTest::newRow("five letters, one edit") << "Кахфу" << 18;
-        QTest::newRow("six letters, two edits") << "Кахфун" << 18;
-        QTest::newRow("seven letters, three edits") << "Кахфуна" << 0;
-        QTest::newRow("long meaning, two edits") << "Семейство Имранов" << 3;
-        QTest::newRow("Latin, two edits") << "Zukrof" << 43;
-        QTest::newRow("tie goes to the lower number") << "Мариа" << 19;
-        QTest::newRow("ordinary word") << "Возможно" << 0;
+        QTest::newRow("found text is its own nearest") << u"Йа Син"_qs << 36;
+        QTest::newRow("short exact name") << u"Каф"_qs << 50;
+        QTest::newRow("three letters, one edit") << u"Кап"_qs << 0;
+        QTest::newRow("five letters, one edit") << u"Кахфу"_qs << 18;
+        QTest::newRow("six letters, two edits") << u"Кахфун"_qs << 18;
+        QTest::newRow("seven letters, three edits") << u"Кахфуна"_qs << 0;
+        QTest::newRow("long meaning, two edits") << u"Семейство Имранов"_qs << 3;
+        QTest::newRow("Latin, two edits") << u"Zukrof"_qs << 43;
+        QTest::newRow("tie goes to the lower number") << u"Мариа"_qs << 19;
+        QTest::newRow("ordinary word") << u"Возможно"_qs << 0;
     }
 
     void nearest()
