@@ -5,11 +5,14 @@
 // tokenizer and ranked by the app's order without an error); tokens of a document lie inside it, in order, on character
 // boundaries when it is valid UTF-8, and a spelling variant never comes first; a snippet of the
 // text, its marks balanced, is a piece of the text once the marks and the ellipses are gone.
+// Surah names: matches are surahs 1..114, each once, best first; a surah's name folds to itself;
+// an exact match is also the nearest name.
 #include "search/search_query.h"
 #include "search/search_rank.h"
 #include "search/search_snippet.h"
 #include "search/search_text.h"
 #include "search/search_tokenizer.h"
+#include "search/surah_names.h"
 
 #include <sqlite3.h>
 
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,27 @@ sqlite3 *index()
     return db;
 }
 
+void checkSurahNames(std::string_view text)
+{
+    const std::string folded = SurahNames::fold(text);
+    require(SurahNames::fold(folded) == folded);
+    const std::vector<SurahNames::Match> found = SurahNames::find(text);
+    bool seen[115] = {};
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const SurahNames::Match &m = found[i];
+        require(m.surah >= 1 && m.surah <= 114 && !seen[m.surah]);
+        require(m.quality >= SurahNames::oneEdit && m.quality <= SurahNames::exact);
+        seen[m.surah] = true;
+        if (i > 0)
+            require(found[i - 1].quality > m.quality
+                || (found[i - 1].quality == m.quality && found[i - 1].surah < m.surah));
+    }
+    const int nearest = SurahNames::nearest(text);
+    require(nearest >= 0 && nearest <= 114);
+    if (!found.empty() && found.front().quality == SurahNames::exact)
+        require(nearest == found.front().surah);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -104,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)SearchText::standardSpelling(text);
 
     const SearchQuery::Query q = SearchQuery::build(text);
+    checkSurahNames(text);
 
     // The snippet of the input's second half for the words of its first half.
     const std::string_view body = text.substr(text.size() / 2);

@@ -8,7 +8,9 @@ add_library(lumora_search_text STATIC
   search/search_snippet.h search/search_snippet.cpp
   search/search_tokenizer.h search/search_tokenizer.cpp
   search/search_rank.h search/search_rank.cpp
-  search/search_index_format.h)
+  search/search_index_format.h
+  search/surah_names.h search/surah_names.cpp
+  search/surah_name_table.h search/surah_name_table.cpp)
 target_include_directories(lumora_search_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(lumora_search_text PUBLIC PkgConfig::SQLITE3 PRIVATE Snowball::stemmer)
 lumora_strict(lumora_search_text)
