@@ -478,6 +478,13 @@ private Q_SLOTS:
         QVERIFY(state.query().startsWith(u"верблюд"_qs));
         QVERIFY(state.count() > 0);
         QCOMPARE(state.suggestion(), QString());
+        // A name with a slip too far for the name search: the catalogue's name is offered.
+        state.setQuery(u"Ясинум"_qs);
+        QCOMPARE(state.message(), SearchState::nothingFound);
+        QCOMPARE(state.suggestion(), u"Йа Син"_qs);
+        state.acceptSuggestion();
+        QCOMPARE(rowAt(state, 0).kind, QStringLiteral("surah"));
+        QCOMPARE(rowAt(state, 0).surah, 36);
         // Words that are all in the texts, only never together, have nothing nearer.
         state.setQuery(u"верблюд фараон игольное"_qs);
         QCOMPARE(state.message(), SearchState::nothingFound);

@@ -217,6 +217,61 @@ private Q_SLOTS:
         QCOMPARE(top(), search());
     }
 
+    // What a reader types, key by key into the real screen: the first row shown is the surah or
+    // the ayah meant.
+    void firstRowShown_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("Ясин") << u"Ясин"_qs << u"Сура 36"_qs;
+        QTest::newRow("Yasin") << u"Yasin"_qs << u"Сура 36"_qs;
+        QTest::newRow("Мариам") << u"Мариам"_qs << u"Сура 19"_qs;
+        QTest::newRow("Корова") << u"Корова"_qs << u"Сура 2"_qs;
+        QTest::newRow("Каф") << u"Каф"_qs << u"Сура 50"_qs;
+        QTest::newRow("al-hamdu lillah") << u"الحمد لله"_qs << u"1:2"_qs;
+        QTest::newRow("translation phrase") << u"Хвала Аллаху, Господу миров"_qs << u"1:2"_qs;
+        QTest::newRow("words in order") << u"верблюд игольное ушко"_qs << u"7:40"_qs;
+    }
+    void firstRowShown()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, reference);
+        QVERIFY(openSearch());
+        type(query);
+        QCOMPARE(state()->query(), query);
+        QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
+        QCOMPARE(row(0)->property("reference").toString(), reference);
+        QVERIFY(row(0)->isVisible());
+    }
+
+    // Nothing found: the nearest name is offered; a click or Enter searches it.
+    void suggestionClickedOrEntered_data()
+    {
+        QTest::addColumn<bool>("click");
+        QTest::newRow("click") << true;
+        QTest::newRow("enter") << false;
+    }
+    void suggestionClickedOrEntered()
+    {
+        QFETCH(bool, click);
+        QVERIFY(openSearch());
+        type(u"Ясинум"_qs);
+        QCOMPARE(text("messageText"), SearchState::nothingFound);
+        auto *link = m_app.find("suggestionLink");
+        QVERIFY(link && link->isVisible());
+        QCOMPARE(link->property("text").toString(), u"Возможно, вы искали: Йа Син"_qs);
+        if (click)
+            m_app.saveScreenshot("search_suggestion");
+        if (click)
+            QVERIFY(m_app.click(link));
+        else
+            m_app.key(Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return state()->query() == u"Йа Син"_qs && row(0); }));
+        QCOMPARE(row(0)->property("reference").toString(), u"Сура 36"_qs);
+        QCOMPARE(top(), search());  // the suggestion searched; nothing was opened
+        QVERIFY(!link->isVisible());
+    }
+
     // Screenshots of a Russian and an Arabic search, phone-shaped and on a desktop-sized window.
     void screenshots_data()
     {

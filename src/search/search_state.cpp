@@ -4,6 +4,7 @@
 #include "search/search_query.h"
 #include "search/search_snippet.h"
 #include "search/search_text.h"
+#include "search/surah_names.h"
 #include "services/quran_info.h"
 
 #include <array>
@@ -20,66 +21,6 @@ SearchResult resultRow(SearchResult::Kind kind, int surah, int ayah, bool refere
     row.ayah = ayah;
     row.reference = reference;
     return row;
-}
-
-// The folded words of each surah's Russian and Arabic names.
-struct SurahName {
-    std::vector<std::string> words;
-};
-
-const std::array<SurahName, QuranInfo::surahCount> &surahNames()
-{
-    static const auto names = [] {
-        std::array<SurahName, QuranInfo::surahCount> out;
-        for (std::size_t i = 0; i < out.size(); ++i) {
-            const SurahRecord &s = QuranInfo::surahCatalogue[i];
-            out[i].words = SearchText::queryTokens(s.name.toString().toStdString(), 8, 64);
-            for (std::string &w : SearchText::queryTokens(s.arabic.toString().toStdString(), 8, 64))
-                out[i].words.push_back(std::move(w));
-        }
-        return out;
-    }();
-    return names;
-}
-
-bool isArticle(std::string_view w)
-{
-    static const std::string articles[]
-        = {SearchText::fold("аль"), SearchText::fold("ан"), SearchText::fold("ат"), SearchText::fold("ар"),
-            SearchText::fold("аш"), SearchText::fold("ас"), SearchText::fold("аз"), SearchText::fold("ад")};
-    for (const std::string &a : articles)
-        if (w == a)
-            return true;
-    return false;
-}
-
-std::size_t letters(std::string_view s)
-{
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// Every query word begins a word of the name (a short word must be a whole one), and at least
-// one of them is more than the article.
-bool namesSurah(const std::vector<std::string> &tokens, const SurahName &name)
-{
-    bool beyondArticle = false;
-    for (const std::string &t : tokens) {
-        bool found = false;
-        for (const std::string &w : name.words) {
-            const bool matches = letters(t) >= 3 ? w.compare(0, t.size(), t) == 0 : w == t;
-            if (matches) {
-                found = true;
-                beyondArticle = beyondArticle || !isArticle(w);
-                break;
-            }
-        }
-        if (!found)
-            return false;
-    }
-    return beyondArticle;
 }
 
 // Snippet text with its marks as styled text: the matched words bold in the accent colour.
@@ -169,10 +110,12 @@ void SearchState::run()
                 rows.push_back(resultRow(SearchResult::Surah, ref.surah, 0));
             if (refAyah)
                 rows.push_back(resultRow(SearchResult::Ayah, ref.surah, ref.ayah, true));
+            // A name matched by one edit only is a slip in a name when the words find nothing;
+            // beside ayahs it is mostly another word ("Адам" is one edit from "Анам").
             if (ref.surah == 0 && !q.tokens.empty()) {
-                for (int s = 1; s <= QuranInfo::surahCount; ++s)
-                    if (namesSurah(q.tokens, surahNames()[std::size_t(s - 1)]))
-                        rows.push_back(resultRow(SearchResult::Surah, s, 0));
+                for (const SurahNames::Match &m : SurahNames::find(m_query.toStdString()))
+                    if (m.quality > SurahNames::oneEdit || hits.empty())
+                        rows.push_back(resultRow(SearchResult::Surah, m.surah, 0));
             }
             for (const SearchIndex::Hit &h : hits) {
                 if (refAyah && h.surah == ref.surah && h.ayah == ref.ayah)
@@ -227,12 +170,14 @@ void SearchState::build(SearchResult &r) const
     }
 }
 
-// The nearest surah name, else the query with each word that is not in the texts replaced by
+// The nearest surah name (by its catalogue name), else the query with each word that is not in the texts replaced by
 // the nearest that is; empty when nothing is near.
 QString SearchState::suggestionFor(const SearchQuery::Query &q) const
 {
     if (q.tokens.empty() || !m_index)
         return {};
+    if (const int surah = SurahNames::nearest(m_query.toStdString()))
+        return QuranInfo::surahCatalogue[std::size_t(surah - 1)].name.toString();
     bool changed = false;
     std::string text;
     for (const std::string &word : q.tokens) {
