@@ -30,6 +30,14 @@ public:
         }
         return true;
     }
+    // A stem is the start of its word, so a word that no key begins can match none.
+    bool wantsStem(std::string_view folded) const override
+    {
+        for (const std::string &key : m_keys)
+            if (!key.empty() && folded.substr(0, key.size()) == key)
+                return true;
+        return false;
+    }
     std::vector<Word> words;
 
 private:

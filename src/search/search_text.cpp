@@ -383,16 +383,23 @@ struct StemmerDeleter {
     void operator()(sb_stemmer *s) const { sb_stemmer_delete(s); }
 };
 
+std::string_view protectedName(std::string_view word)
+{
+    for (const ProtectedName &n : protectedNames)
+        for (std::string_view f : n.forms)
+            if (!f.empty() && f == word)
+                return n.name;
+    return {};
+}
+
 // The Snowball stem of a folded Russian word (lower case, ё as е). One stemmer per thread:
 // a stemmer keeps its result in a buffer of its own.
 void appendStem(std::string_view word, std::string &out)
 {
-    for (const ProtectedName &n : protectedNames)
-        for (std::string_view f : n.forms)
-            if (!f.empty() && f == word) {
-                out += n.name;
-                return;
-            }
+    if (const std::string_view name = protectedName(word); !name.empty()) {
+        out += name;
+        return;
+    }
     thread_local std::unique_ptr<sb_stemmer, StemmerDeleter> stemmer(sb_stemmer_new("russian", "UTF_8"));
     const sb_symbol *stem = stemmer
         ? sb_stemmer_stem(stemmer.get(), reinterpret_cast<const sb_symbol *>(word.data()), int(word.size()))
@@ -497,7 +504,10 @@ private:
         if (cyrillic && !arabic && m_mode != Mode::Fold) {
             // A Russian word is indexed and asked by its stem.
             m_stem.clear();
-            appendStem(plain, m_stem);
+            if (m_sink.wantsStem(plain) || !protectedName(plain).empty())
+                appendStem(plain, m_stem);
+            else
+                m_stem = plain;
             go = m_sink.token(m_stem, m_wordStart, end, false);
             m_word.clear();
             return go;

@@ -30,6 +30,9 @@ public:
     virtual ~TokenSink() = default;
     // Returns false to stop tokenising.
     virtual bool token(std::string_view folded, std::size_t start, std::size_t end, bool colocated) = 0;
+    // Whether a folded Russian word is wanted as its stem; a sink that only looks for words that
+    // begin with given stems says no to the rest and receives them unstemmed, which is cheaper.
+    virtual bool wantsStem(std::string_view /*folded*/) const { return true; }
 };
 
 enum class Mode {
