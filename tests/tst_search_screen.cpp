@@ -4,6 +4,7 @@
 #include "search/search_state.h"
 #include "support/reader_app.h"
 
+#include <QAccessible>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -93,6 +94,38 @@ private Q_SLOTS:
         QVERIFY(m_app.click(button));
         QTest::qWait(50);
         QCOMPARE(depth(), 1);
+        QTest::mouseMove(m_app.window(), QPoint(200, 400));
+    }
+
+    // The screen's icon-only buttons say what they do: a tooltip, and a name for a screen reader.
+    void iconButtonsNamed_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("back") << "searchBackButton" << u"Назад"_qs;
+        QTest::newRow("clear") << "clearButton" << u"Очистить запрос"_qs;
+    }
+    void iconButtonsNamed()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, label);
+        QVERIFY(openSearch());
+        type(u"аллах"_qs);
+        auto *button = m_app.find(name, search());
+        QVERIFY(button && button->isVisible());
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(iface && iface->isValid());
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), label);
+        auto *tips = m_app.find("toolTipLoader", button);
+        QVERIFY(tips);
+        QTest::mouseMove(
+            m_app.window(), button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+        QVERIFY(QTest::qWaitFor([&] {
+            auto *tip = tips->property("item").value<QObject *>();
+            return tip && tip->property("opened").toBool();
+        }));
+        QCOMPARE(tips->property("item").value<QObject *>()->property("text").toString(), label);
         QTest::mouseMove(m_app.window(), QPoint(200, 400));
     }
 
@@ -294,6 +327,34 @@ private Q_SLOTS:
             const QImage shot = m_app.grab();
             QVERIFY(!shot.isNull());
             m_app.saveScreenshot(name + "_" + QString::number(size.width()));
+            // The first ayah row is drawn inside the reading column, its matched words in the
+            // highlight colour.
+            int first = 0;
+            while (row(first) && row(first)->property("kind").toString() != QStringLiteral("ayah"))
+                ++first;
+            QQuickItem *shown = row(first);
+            QVERIFY(shown);
+            const QRectF area = shown->mapRectToScene(QRectF(0, 0, shown->width(), shown->height()));
+            const qreal column = shown->property("contentWidth").toReal();
+            // A column of reading width on a wide window, the whole width on a narrow one.
+            QVERIFY2(column > 0 && column <= size.width(), qPrintable(QString::number(column)));
+            if (size.width() > 1000)
+                QVERIFY2(column < size.width() * 0.7, qPrintable(QString::number(column)));
+            const qreal dpr = shot.devicePixelRatio();
+            int highlight = 0, ink = 0;
+            for (int y = int(area.top() * dpr); y < int(area.bottom() * dpr) && y < shot.height(); ++y) {
+                for (int x = int(area.left() * dpr); x < int(area.right() * dpr) && x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    highlight += std::abs(c.red() - 0x8A) + std::abs(c.green() - 0xB4) + std::abs(c.blue() - 0xF8) < 40;
+                    ink += c.lightness() > 128;
+                    // Nothing of the row is drawn outside the column and its paddings.
+                    if (c.lightness() > 128)
+                        QVERIFY2(std::abs(x / dpr - area.center().x()) <= column / 2 + 1,
+                            qPrintable(QStringLiteral("ink at x=%1").arg(x / dpr)));
+                }
+            }
+            QVERIFY2(highlight > 20, qPrintable(QString::number(highlight)));
+            QVERIFY(ink > 200);
         }
         m_app.window()->resize(430, 860);
     }

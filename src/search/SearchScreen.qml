@@ -68,7 +68,13 @@ Page {
             icon.source: "qrc:/assets/icons/arrow_back.svg"
             icon.color: LumoraTheme.primaryText
             focusPolicy: Qt.NoFocus
+            hoverEnabled: true
+            Accessible.name: "Назад"
             onClicked: screen.close()
+            HoverToolTip {
+                control: back
+                text: "Назад"
+            }
         }
         Rectangle {
             id: box
@@ -136,9 +142,15 @@ Page {
                 icon.width: 20
                 icon.height: 20
                 focusPolicy: Qt.NoFocus
+                hoverEnabled: true
+                Accessible.name: "Очистить запрос"
                 onClicked: {
                     screen.state.query = ""
                     queryField.forceActiveFocus()
+                }
+                HoverToolTip {
+                    control: clear
+                    text: "Очистить запрос"
                 }
             }
         }
