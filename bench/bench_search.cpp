@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
@@ -78,6 +79,21 @@ QString sample(const QString &text, QRandomGenerator &random)
     const int n = std::min<int>(int(words.size()), 1 + int(random.bounded(3)));
     const int from = int(random.bounded(int(words.size()) - n + 1));
     return words.mid(from, n).join(QLatin1Char(' '));
+}
+
+// CPU time of the calling thread, in milliseconds (wall time elsewhere).
+double threadCpuMs()
+{
+#if defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+#else
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return double(clock.nsecsElapsed()) / 1e6;
+#endif
 }
 
 // Until the condition holds, in a real event loop; false after `limitMs`.
@@ -168,9 +184,10 @@ int main(int argc, char **argv)
     }
 
     SearchState state;
-    std::vector<double> queryOnly;
+    std::vector<double> queryOnly, cpu;
     const auto keystroke = [&](const QString &text) {
         QElapsedTimer t;
+        const double cpuStart = threadCpuMs();
         t.start();
         state.setQuery(text);
         queryOnly.push_back(double(t.nsecsElapsed()) / 1e6);
@@ -180,6 +197,7 @@ int main(int argc, char **argv)
             (void)row.data(SearchResultModel::TitleRole);
             (void)row.data(SearchResultModel::ArabicRole);
         }
+        cpu.push_back(threadCpuMs() - cpuStart);
         return double(t.nsecsElapsed()) / 1e6;
     };
     const double first = keystroke(QStringLiteral("милость"));
@@ -189,16 +207,28 @@ int main(int argc, char **argv)
     }
     std::printf("First search of the run (opens the index): %.2f ms\n", first);
 
-    std::vector<double> all, bySource[4], stopwordTimes;
+    cpu.clear();
+    std::vector<double> all, bySource[4], stopwordTimes, cpuBySource[4], cpuStopwords;
     std::vector<std::pair<double, QString>> slowest;
     long long rows = 0;
+    // LUMORA_BENCH_QUERIES=n runs every (1200/n)-th query only: for a run under callgrind.
+    const int only = qEnvironmentVariableIntValue("LUMORA_BENCH_QUERIES");
+    if (only > 0) {
+        std::vector<Query> some;
+        for (std::size_t i = 0; i < queries.size(); i += std::max<std::size_t>(1, queries.size() / std::size_t(only)))
+            some.push_back(queries[i]);
+        queries = some;
+    }
     for (const Query &q : queries) {
         state.setQuery(QString());
         const double ms = keystroke(q.text);
         all.push_back(ms);
         bySource[q.source].push_back(ms);
-        if (stopwords.contains(q.text))
+        cpuBySource[q.source].push_back(cpu.back());
+        if (stopwords.contains(q.text)) {
             stopwordTimes.push_back(ms);
+            cpuStopwords.push_back(cpu.back());
+        }
         rows += state.count();
         slowest.emplace_back(ms, QStringLiteral("%1 (%2 rows)").arg(q.text).arg(state.count()));
     }
@@ -217,6 +247,14 @@ int main(int argc, char **argv)
         if (!bySource[s].empty())
             report(names[s], bySource[s]);
     report("one-letter words and stopwords", stopwordTimes);
+    // The same spans in this thread's CPU time: what a shared machine's load does not lengthen
+    // (time spent waiting for a core is left out).
+    std::printf("The same, in the thread's CPU time:\n");
+    report("all", cpu);
+    for (int s = 0; s < 4; ++s)
+        if (!cpuBySource[s].empty())
+            report(names[s], cpuBySource[s]);
+    report("one-letter words and stopwords", cpuStopwords);
 
     // Ctrl+F in the real window.
     QQmlApplicationEngine engine;
