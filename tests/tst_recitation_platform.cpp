@@ -44,6 +44,8 @@ class RecitationPlatformTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // No sound server, on any machine: PulseAudio's clients look here, and find nothing.
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_sandbox.root.filePath("no-sound-server")));
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(1, 1, 300));
         m_tone = m_sandbox.tone(1, 1);
@@ -51,6 +53,9 @@ private Q_SLOTS:
 
     void init()
     {
+        // A quiet console without a sound server: the log says so once, at the first play, and
+        // neither Qt Multimedia nor GStreamer's sink repeats it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("PulseAudio|Failed to connect|^No sound output")));
         m_sandbox.clearDocuments();
         m_sandbox.server.resetHits();
         QSettings settings(RecitationFetcher::settingsFilePath(), QSettings::IniFormat);
@@ -217,6 +222,7 @@ private Q_SLOTS:
         QVERIFY(!mapped("libQt6Multimedia"));
         QVERIFY(!mapped("libpulse"));
         std::optional<AudioPlayer::Outcome> outcome;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No sound output was found")));
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
         QVERIFY(mapped("libQt6Multimedia"));
         QTRY_VERIFY(outcome);

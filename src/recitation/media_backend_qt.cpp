@@ -3,13 +3,16 @@
 #include "recitation/media_backend.h"
 #include "recitation/playback_phase.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFile>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QObject>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 #if defined(_WIN32)
@@ -32,6 +35,37 @@ QString playerErrorText(QMediaPlayer::Error error)
     if (error == QMediaPlayer::AccessDeniedError)
         return QStringLiteral("нет доступа к файлу");
     return QStringLiteral("не удалось воспроизвести файл");
+}
+
+// Without a sound output (no sound server), Qt Multimedia warns on its first use that it cannot
+// reach PulseAudio, and GStreamer's sink says the same for every file (which still plays, into
+// nothing, and keeps its time). The log says it once in the app's own words instead.
+std::atomic<bool> soundless {false};
+QtMessageHandler previousMessageHandler = nullptr;
+
+void dropSoundServerWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && soundless.load()) {
+        const QByteArrayView category(context.category ? context.category : "");
+        if (category.startsWith("qt.multimedia") || message.startsWith(QLatin1String("PulseAudioService:")))
+            return;
+    }
+    if (previousMessageHandler)
+        previousMessageHandler(type, context, message);
+}
+
+// Once for the process, before the first audio output is made.
+void checkSoundOutput()
+{
+    static bool checked = false;
+    if (std::exchange(checked, true))
+        return;
+    soundless = true;  // until the outputs are known: looking for them is what warns
+    previousMessageHandler = qInstallMessageHandler(dropSoundServerWarnings);
+    soundless = QMediaDevices::audioOutputs().isEmpty();
+    if (soundless)
+        qCWarning(lcAudio) << "No sound output was found (is a sound server running?): recitation plays on time, "
+                              "without sound";
 }
 
 class QtMediaBackend final : public MediaBackend {
@@ -116,6 +150,7 @@ private:
     {
         if (m_player)
             return;
+        checkSoundOutput();
         m_output = std::make_unique<QAudioOutput>();
         m_player = std::make_unique<QMediaPlayer>();
         m_player->setAudioOutput(m_output.get());
