@@ -184,6 +184,7 @@ private:
         if (status != QMediaPlayer::BufferedMedia && status != QMediaPlayer::BufferingMedia)
             return;
         m_phase.setPhase(Phase::Playing);
+        qCDebug(lcAudio) << "started at" << m_player->position() << "ms";
         m_listener(Event::Started, {});
     }
 
@@ -194,6 +195,7 @@ private:
         // of a file paused or stopped since is not recitation's business.
         const qint64 duration = m_player->duration();
         const qint64 position = m_player->position();
+        qCDebug(lcAudio) << "end of media at" << position << "ms of" << duration << "ms";
         switch (m_phase.endOfMedia(position, duration)) {
         case PlaybackPhase::End::Ignore:
             return;
