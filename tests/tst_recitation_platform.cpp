@@ -130,6 +130,11 @@ private Q_SLOTS:
         QCOMPARE(fetchOne(), QString());
         QCOMPARE(readFile(m_sandbox.cached(1, 1)), m_tone);
         QCOMPARE(fetchOne(QStringLiteral("data/Verdani_128kbps/001002.mp3")), QStringLiteral("файл не найден"));
+        // Larger than any ayah: not read (a sparse file, so the test writes little).
+        QFile huge(archive.filePath("data/Verdani_128kbps/001004.mp3"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(RecitationFetcher::maximumReplySize + 1));
+        huge.close();
+        QCOMPARE(fetchOne(QStringLiteral("data/Verdani_128kbps/001004.mp3")), RecitationFetcher::notAudioText());
 #ifdef Q_OS_UNIX
         // A pipe is never opened: that waits for a writer, on the interface's thread.
         PipeWatch pipe(archive.filePath("data/Verdani_128kbps/001003.mp3"));

@@ -257,9 +257,14 @@ void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath
 void RecitationFetcher::onFinished(QNetworkReply *reply, const QString &filePath, const QString &refusal)
 {
     reply->deleteLater();
-    if (!refusal.isEmpty())
-        qCDebug(lcRecitation) << "fetch refused" << reply->url() << refusal;
-    finish(filePath, refusal.isEmpty() ? storeReply(reply, filePath) : refusal);
+    // A status other than 200 says more than why the body was not waited for.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (refusal.isEmpty() || (status.isValid() && status.toInt() != 200)) {
+        finish(filePath, storeReply(reply, filePath));
+        return;
+    }
+    qCDebug(lcRecitation) << "fetch refused" << reply->url() << refusal;
+    finish(filePath, refusal);
 }
 
 QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &filePath) const
