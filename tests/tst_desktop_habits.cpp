@@ -430,8 +430,9 @@ private Q_SLOTS:
         const qreal y1 = list->property("contentY").toReal();
         m_app.key(Qt::Key_PageDown);
         QTRY_VERIFY(list->property("contentY").toReal() > y1 + 200);
+        const qreal y2 = list->property("contentY").toReal();
         m_app.key(Qt::Key_Up);
-        QTRY_VERIFY(list->property("contentY").toReal() < list->property("contentY").toReal() + 1);
+        QTRY_VERIFY(list->property("contentY").toReal() < y2);
         // Left turns to surah 1 and the keys keep working there.
         m_app.key(Qt::Key_Left);
         QTRY_VERIFY(view(1) && m_app.find("surahPager")->property("currentIndex").toInt() == 0);

@@ -2,16 +2,23 @@
 // file, file:///) and the real player (Qt Multimedia, from the media library) on real MP3 files.
 #include "recitation/audio_player.h"
 #include "recitation/recitation_fetcher.h"
+#include "support/pipe_watch.h"
 #include "support/recitation_sandbox.h"
 #include "support/test_support.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+
+#include <optional>
+
+Q_DECLARE_METATYPE(RecitationFetcher::Body)
 
 class RecitationPlatformTest : public QObject {
     Q_OBJECT
@@ -37,6 +44,8 @@ class RecitationPlatformTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
+        // No sound server, on any machine: PulseAudio's clients look here, and find nothing.
+        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(m_sandbox.root.filePath("no-sound-server")));
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(1, 1, 300));
         m_tone = m_sandbox.tone(1, 1);
@@ -44,6 +53,9 @@ private Q_SLOTS:
 
     void init()
     {
+        // A quiet console without a sound server: the log says so once, at the first play, and
+        // neither Qt Multimedia nor GStreamer's sink repeats it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("PulseAudio|Failed to connect|^No sound output")));
         m_sandbox.clearDocuments();
         m_sandbox.server.resetHits();
         QSettings settings(RecitationFetcher::settingsFilePath(), QSettings::IniFormat);
@@ -118,41 +130,81 @@ private Q_SLOTS:
         QCOMPARE(fetchOne(), QString());
         QCOMPARE(readFile(m_sandbox.cached(1, 1)), m_tone);
         QCOMPARE(fetchOne(QStringLiteral("data/Verdani_128kbps/001002.mp3")), QStringLiteral("файл не найден"));
+        // Larger than any ayah: not read (a sparse file, so the test writes little).
+        QFile huge(archive.filePath("data/Verdani_128kbps/001004.mp3"));
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(RecitationFetcher::maximumReplySize + 1));
+        huge.close();
+        QCOMPARE(fetchOne(QStringLiteral("data/Verdani_128kbps/001004.mp3")), RecitationFetcher::notAudioText());
+#ifdef Q_OS_UNIX
+        // A pipe is never opened: that waits for a writer, on the interface's thread.
+        PipeWatch pipe(archive.filePath("data/Verdani_128kbps/001003.mp3"));
+        QVERIFY(pipe.made());
+        QCOMPARE(fetchOne(QStringLiteral("data/Verdani_128kbps/001003.mp3")), RecitationFetcher::notAudioText());
+        QVERIFY(!pipe.opened());
+#endif
         RecitationSandbox::useBaseAddress(m_sandbox.server.baseUrl());
     }
 
-    void recognisesMpegAudio_data()
+    void examinesTheBody_data()
     {
+        using Body = RecitationFetcher::Body;
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("audio");
+        QTest::addColumn<Body>("body");
         QByteArray random(30000, Qt::Uninitialized);
         QRandomGenerator(14).fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
-        // An ID3v2.4 tag of 20 bytes (the size is syncsafe), then what follows it.
+        // ID3v2.4 tags (the size is syncsafe: seven bits a byte) of 20 and 300 bytes.
         const QByteArray tag = QByteArray("ID3\x04\x00\x00\x00\x00\x00\x14", 10) + QByteArray(20, '\0');
+        const QByteArray longTag = QByteArray("ID3\x04\x00\x00\x00\x00\x02\x2C", 10) + QByteArray(300, '\0');
         // MPEG 1 layer III, 128 kbit/s, 44.1 kHz, no padding: 417 bytes a frame.
         const QByteArray frame = QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(413, '\0');
         const QByteArray id3v1 = "TAG" + QByteArray(125, ' ');
-        QTest::newRow("lame's output") << m_tone << true;
-        QTest::newRow("ID3 tag, then lame's frames") << tag + m_tone << true;
-        QTest::newRow("ID3, then random bytes") << "ID3" + random << false;
-        QTest::newRow("ID3 tag, then random bytes") << tag + random << false;
-        QTest::newRow("ID3 tag alone") << tag << false;
-        QTest::newRow("a frame header, then random bytes") << m_tone.left(4) + random << false;
-        QTest::newRow("lame's frames after junk") << "junk" + m_tone << false;
-        QTest::newRow("two frames, the whole file") << frame + frame << true;
-        QTest::newRow("two frames and an ID3v1 tag") << frame + frame + id3v1 << true;
-        QTest::newRow("two frames and a few bytes") << frame + frame + "abcde" << false;
-        QTest::newRow("HTML") << QByteArray("<!DOCTYPE html><html></html>") << false;
-        QTest::newRow("empty") << QByteArray() << false;
-        QTest::newRow("sync with the reserved layer") << QByteArray("\xFF\xF9\x50\xC4", 4) + random << false;
-        QTest::newRow("sync with a bad bitrate") << QByteArray("\xFF\xFB\xF0\xC4", 4) + random << false;
+        // An APE tag of one item, with its header and footer (32 bytes each); the size in both
+        // counts the item and the footer.
+        const auto apeTag = [] {
+            const QByteArray item = QByteArray("\x05\0\0\0\0\0\0\0", 8) + "Title" + '\0' + "Verse";
+            const auto part = [&](bool header) {
+                QByteArray bytes = "APETAGEX";
+                const quint32 fields[] = {2000, quint32(item.size() + 32), 1, header ? 0xA0000000u : 0x80000000u};
+                for (quint32 field : fields) {
+                    char le[4];
+                    qToLittleEndian(field, le);
+                    bytes += QByteArray(le, 4);
+                }
+                return bytes + QByteArray(8, '\0');
+            };
+            return part(true) + item + part(false);
+        }();
+        QTest::newRow("lame's output") << m_tone << Body::Audio;
+        QTest::newRow("ID3 tag, then lame's frames") << tag + m_tone << Body::Audio;
+        QTest::newRow("ID3 tag of 300 bytes, then lame's frames") << longTag + m_tone << Body::Audio;
+        QTest::newRow("lame's frames and an ID3v1 tag") << m_tone + id3v1 << Body::Audio;
+        QTest::newRow("lame's frames and an APE tag") << m_tone + apeTag << Body::Audio;
+        QTest::newRow("lame's frames, an APE and an ID3v1 tag") << m_tone + apeTag + id3v1 << Body::Audio;
+        QTest::newRow("two frames, the whole file") << frame + frame << Body::Audio;
+        QTest::newRow("two frames and an ID3v1 tag") << frame + frame + id3v1 << Body::Audio;
+        QTest::newRow("lame's output cut in half") << m_tone.left(m_tone.size() / 2 + 1) << Body::CutShort;
+        QTest::newRow("ID3 tag, lame's output cut in half")
+            << tag + m_tone.left(m_tone.size() / 2 + 1) << Body::CutShort;
+        QTest::newRow("two frames and a header cut short") << frame + frame + frame.left(2) << Body::CutShort;
+        QTest::newRow("lame's output, then random bytes") << m_tone + random << Body::NotAudio;
+        QTest::newRow("lame's output twice with junk between") << m_tone + "junk" + m_tone << Body::NotAudio;
+        QTest::newRow("two frames and a few bytes") << frame + frame + "abcde" << Body::NotAudio;
+        QTest::newRow("ID3, then random bytes") << "ID3" + random << Body::NotAudio;
+        QTest::newRow("ID3 tag, then random bytes") << tag + random << Body::NotAudio;
+        QTest::newRow("ID3 tag alone") << tag << Body::NotAudio;
+        QTest::newRow("a frame header, then random bytes") << m_tone.left(4) + random << Body::NotAudio;
+        QTest::newRow("lame's frames after junk") << "junk" + m_tone << Body::NotAudio;
+        QTest::newRow("HTML") << QByteArray("<!DOCTYPE html><html></html>") << Body::NotAudio;
+        QTest::newRow("empty") << QByteArray() << Body::NotAudio;
+        QTest::newRow("sync with the reserved layer") << QByteArray("\xFF\xF9\x50\xC4", 4) + random << Body::NotAudio;
+        QTest::newRow("sync with a bad bitrate") << QByteArray("\xFF\xFB\xF0\xC4", 4) + random << Body::NotAudio;
     }
 
-    void recognisesMpegAudio()
+    void examinesTheBody()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(bool, audio);
-        QCOMPARE(RecitationFetcher::isMpegAudio(bytes), audio);
+        QFETCH(RecitationFetcher::Body, body);
+        QCOMPARE(RecitationFetcher::examineBody(bytes), body);
     }
 
     // --- The real player --------------------------------------------------------------------
@@ -175,6 +227,7 @@ private Q_SLOTS:
         QVERIFY(!mapped("libQt6Multimedia"));
         QVERIFY(!mapped("libpulse"));
         std::optional<AudioPlayer::Outcome> outcome;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No sound output was found")));
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
         QVERIFY(mapped("libQt6Multimedia"));
         QTRY_VERIFY(outcome);
@@ -278,6 +331,48 @@ private Q_SLOTS:
         QTRY_VERIFY(outcome);
         QCOMPARE(*outcome, AudioPlayer::Outcome::Started);
         QVERIFY(ended.wait(5000));
+    }
+
+    void playerRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a link to a pipe") << "link to a pipe";
+        QTest::newRow("a folder") << "folder";
+    }
+
+    // Only a regular file is opened: a pipe would hold the interface's thread until a writer
+    // comes. Anything else is no audio file.
+    void playerRefusesWhatIsNotAFile()
+    {
+        QFETCH(QString, entry);
+#ifndef Q_OS_UNIX
+        if (entry != "folder")
+            QSKIP("named pipes are POSIX");
+#else
+        std::optional<PipeWatch> pipe;
+        if (entry == "pipe")
+            pipe.emplace(m_sandbox.cached(1, 1));
+        if (entry == "link to a pipe") {
+            pipe.emplace(m_sandbox.root.filePath("pipe"));
+            QVERIFY(QFile::link(m_sandbox.root.filePath("pipe"), m_sandbox.cached(1, 1)));
+        }
+        QVERIFY(!pipe || pipe->made());
+        const auto removePipe = qScopeGuard([&] { QFile::remove(m_sandbox.root.filePath("pipe")); });
+#endif
+        if (entry == "folder")
+            QVERIFY(QDir().mkpath(m_sandbox.cached(1, 1)));
+        const auto removeFolder = qScopeGuard([&] { QDir().rmdir(m_sandbox.cached(1, 1)); });
+
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
+        QList<std::pair<AudioPlayer::Outcome, QString>> calls;
+        player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) { calls.append({o, e}); });
+        QTRY_COMPARE(calls.size(), 1);
+        QCOMPARE(calls.first().first, AudioPlayer::Outcome::Rejected);
+        QCOMPARE(calls.first().second, QStringLiteral("файл не является аудиофайлом"));
+#ifdef Q_OS_UNIX
+        QVERIFY(!pipe || !pipe->opened());
+#endif
     }
 
     void playerRequestEndedByANewerOneOrStop_data()

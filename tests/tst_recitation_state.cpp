@@ -3,16 +3,19 @@
 #include "recitation/ayah_recitation.h"
 #include "recitation/recitation_files.h"
 #include "support/fake_audio_player.h"
+#include "support/pipe_watch.h"
 #include "support/recitation_sandbox.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 Q_DECLARE_METATYPE(RecitationServer::Behaviour)
 
@@ -55,6 +58,7 @@ private Q_SLOTS:
         QVERIFY(m_sandbox.serveSurah(surah, 7, 200));
         m_fetcher = std::make_unique<RecitationFetcher>();
         m_fetcher->setTransferTimeout(1000);
+        m_fetcher->setDeadline(3000);
     }
 
     void cleanupTestCase() { m_fetcher.reset(); }
@@ -128,6 +132,20 @@ private Q_SLOTS:
         QTest::newRow("200 with no body") << B::Empty << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         QTest::newRow("200 as audio, ID3 and random bytes")
             << B::FakeAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+        // Without a length to compare with, the frames show the cut; bytes after the last frame
+        // make it something else than the file.
+        QTest::newRow("no Content-Length, cut in half")
+            << B::ShortBodyNoLength << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        QTest::newRow("the file, then 100 kB of junk")
+            << B::TrailingJunk << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+        // Larger than any ayah: refused from the headers (the rest never comes), or once the
+        // bytes pass the limit.
+        QTest::newRow("announces 2 GB") << B::HugeAnnounced << 0
+                                        << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+        QTest::newRow("audio past 16 MB, no Content-Length")
+            << B::Unbounded << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+        QTest::newRow("a byte every 10 ms, past the deadline")
+            << B::Trickle << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
     }
 
     void fetchFailure()
@@ -198,18 +216,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::newRow("the system names none") << QString();
         QTest::newRow("it cannot be made") << QStringLiteral("/proc/lumora-test/Documents");
+        QTest::newRow("a file in its place") << QStringLiteral("file");
     }
 
-    // The request ends silently once the ayah is marked current: no fetch, no play, no notice,
-    // no scroll; the controls still work.
+    // The request ends once the ayah is marked current, with the notice that the file cannot be
+    // kept (and the reason in the log): no fetch, no play, no scroll; the controls still work.
     void noDocumentsFolder()
     {
         QFETCH(QString, folder);
+        if (folder == "file") {
+            folder = m_sandbox.root.filePath("not-a-folder");
+            QVERIFY(writeFile(folder, "mine"));
+        }
         m_state = std::make_unique<AyahRecitation>(
             m_fetcher.get(), FakeAudioPlayer::factory(&m_players), DocumentsFolder(folder));
         m_state->setSurah(surah, 7);
-        QSignalSpy notices(m_state.get(), &AyahRecitation::notice);
+        connect(m_state.get(), &AyahRecitation::notice, this, [this](const QString &text) { m_notices << text; });
         QSignalSpy requested(m_state.get(), &AyahRecitation::ayahRequested);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("[Dd]ocuments folder"));
         m_state->ayahPlayPressed(3);
         QCOMPARE(m_state->currentAyah(), 3);
         QVERIFY(m_state->showAudioControls());
@@ -218,7 +242,7 @@ private Q_SLOTS:
         QVERIFY(!m_state->isPlaying());
         QVERIFY(player()->requests.isEmpty());
         QCOMPARE(server().totalHits(), 0);
-        QCOMPARE(notices.size(), 0);
+        QCOMPARE(m_notices, QStringList {QStringLiteral("Ошибка загрузки аята 3: не удалось сохранить файл")});
         QCOMPARE(requested.size(), 0);
         m_state->closeAudio();
         QCOMPARE(m_state->currentAyah(), 0);
@@ -274,31 +298,49 @@ private Q_SLOTS:
 
     void storedFileThatIsNotAudio_data()
     {
-        QTest::addColumn<bool>("serverHasIt");
-        QTest::newRow("fetched again, replaced, played") << true;
-        QTest::newRow("the fetch fails too: its notice") << false;
+        QTest::addColumn<QString>("refetch");
+        QTest::newRow("fetched again, replaced, played") << "good";
+        QTest::newRow("the fetch fails too: its notice") << "404";
+        QTest::newRow("the new file cannot be written: the old one stays") << "unwritable";
     }
 
     // A stored file the player cannot load is fetched once more; it is replaced only by a good
-    // reply, and the failure shows on every press. A file that plays is not fetched again.
+    // reply written whole, and the failure shows on every press. A file that plays is not
+    // fetched again.
     void storedFileThatIsNotAudio()
     {
-        QFETCH(bool, serverHasIt);
+        QFETCH(QString, refetch);
+        const bool replaced = refetch == "good";
         const QByteArray junk = "ID3" + QByteArray(3000, '\x5A');
         QVERIFY(writeFile(m_sandbox.cached(surah, 4), junk));
-        if (!serverHasIt) {
+        if (refetch == "404") {
             server().behaviour = RecitationServer::Behaviour::Status;
             server().status = 404;
         }
+#ifdef Q_OS_UNIX
+        // Writes stop growing a file at half the new one's size.
+        std::optional<FileSizeLimit> limit;
+        if (refetch == "unwritable") {
+            limit.emplace(m_sandbox.tone(surah, 4).size() / 2);
+            QVERIFY(limit->isSet());
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot save "));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot save "));
+        }
+#else
+        if (refetch == "unwritable")
+            QSKIP("the write is cut short with a POSIX file-size limit");
+#endif
+        const QString failure = refetch == "404" ? QStringLiteral("Ошибка загрузки аята 4: Exception: Код сервера 404")
+                                                 : QStringLiteral("Ошибка загрузки аята 4: не удалось сохранить файл");
         for (int press = 1; press <= 2; ++press) {
             m_state->ayahPlayPressed(4);
-            QCOMPARE(player()->requests.size(), press == 1 ? 1 : serverHasIt ? 3 : 2);
-            if (serverHasIt && press == 2)
+            QCOMPARE(player()->requests.size(), press == 1 ? 1 : replaced ? 3 : 2);
+            if (replaced && press == 2)
                 break;  // the good file plays from the cache
             player()->reject(QStringLiteral("файл не является аудиофайлом"));
             QVERIFY(m_state->isDownloading());  // the spinner, as for any fetch
             QVERIFY(settle());
-            if (serverHasIt) {
+            if (replaced) {
                 QCOMPARE(readFile(m_sandbox.cached(surah, 4)), m_sandbox.tone(surah, 4));
                 QCOMPARE(player()->requests.size(), 2);
                 player()->start();
@@ -307,15 +349,83 @@ private Q_SLOTS:
                 QCOMPARE(notice(), QString());
                 m_state->togglePlayPause();
             } else {
-                QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 4: Exception: Код сервера 404"));
+                QCOMPARE(notice(), failure);
                 dismissNotices();
                 QVERIFY(!m_state->isPlaying());
                 QCOMPARE(readFile(m_sandbox.cached(surah, 4)), junk);
+                QCOMPARE(m_sandbox.documentsEntries(), QStringList {RecitationFiles::cachedName(surah, 4)});
             }
             QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 4)), press);
         }
         QTRY_VERIFY(idleFetcher());
-        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 4)), serverHasIt ? 1 : 2);
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 4)), replaced ? 1 : 2);
+    }
+
+    void storedEntryThatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("a link to a file outside the folder") << "link";
+        QTest::newRow("a link to an MP3 outside the folder") << "link to audio";
+        QTest::newRow("a link to nothing") << "dangling link";
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a folder") << "folder";
+    }
+
+    // Only a regular file under an ayah's name is played. Anything else is fetched again and
+    // the new file takes its place in the folder: never written through a link, whose target
+    // stays as it was, and a pipe is never opened. A folder stays, and the file cannot be kept.
+    void storedEntryThatIsNotAFile()
+    {
+        QFETCH(QString, entry);
+        const QString stored = m_sandbox.cached(surah, 2);
+        const QString outside = m_sandbox.root.filePath("elsewhere/mine");
+        const QByteArray mine = entry == "link to audio" ? m_sandbox.tone(surah, 5) : QByteArray("a letter\n");
+        QFile::remove(outside);  // an earlier row's
+        if (entry == "link" || entry == "link to audio")
+            QVERIFY(writeFile(outside, mine));
+        QVERIFY(QDir().mkpath(QFileInfo(outside).path()));
+        if (entry.contains("link"))
+            QVERIFY(QFile::link(outside, stored));
+        else if (entry == "folder")
+            QVERIFY(QDir().mkpath(stored + "/inside"));
+#ifdef Q_OS_UNIX
+        std::optional<PipeWatch> pipe;
+        if (entry == "pipe") {
+            pipe.emplace(stored);
+            QVERIFY(pipe->made());
+        }
+#else
+        if (entry == "pipe")
+            QSKIP("named pipes are POSIX");
+#endif
+        const auto removeFolder = qScopeGuard([&] { QDir(stored).removeRecursively(); });
+        if (entry == "folder")
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Cannot save "));
+
+        m_state->ayahPlayPressed(2);
+        QVERIFY(m_state->isDownloading());
+        QVERIFY(player()->requests.isEmpty());
+        QVERIFY(settle());
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 2)), 1);
+        if (entry == "folder") {
+            QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 2: не удалось сохранить файл"));
+            QVERIFY(QFileInfo(stored + "/inside").isDir());
+            QVERIFY(player()->requests.isEmpty());
+            return;
+        }
+        QCOMPARE(player()->requests, QStringList {stored});
+        QVERIFY(!QFileInfo(stored).isSymLink());
+        QVERIFY(QFileInfo(stored).isFile());
+        QCOMPARE(readFile(stored), m_sandbox.tone(surah, 2));
+        if (entry == "dangling link")
+            QVERIFY(!QFileInfo::exists(outside));
+        else if (entry != "pipe")
+            QCOMPARE(readFile(outside), mine);
+#ifdef Q_OS_UNIX
+        if (pipe)
+            QVERIFY(!pipe->opened());
+#endif
+        QCOMPARE(notice(), QString());
     }
 
     void playerBreaksDownWhilePlaying()
@@ -460,7 +570,7 @@ private Q_SLOTS:
         QTest::newRow("while the stored file loads") << true;
     }
 
-    // The fetch is not cancelled: it stores its file and plays it once, and nothing follows.
+    // The fetch is not cancelled: it stores its file, but a closed bar plays nothing.
     void closeDuringFetch()
     {
         QFETCH(bool, whileLoading);
@@ -478,21 +588,17 @@ private Q_SLOTS:
         QCOMPARE(player()->stops, 1);
         QVERIFY(QFile::exists(m_sandbox.cached(surah, 3)));
 
-        if (whileLoading) {
-            // The stop ended the load: the file stays cached, nothing plays, no notice.
-            QVERIFY(!player()->hasPending());
-            QVERIFY(!m_state->isDownloading());
-            QVERIFY(!m_state->isPlaying());
-        } else {
-            QVERIFY(m_state->isDownloading());
-            player()->start();
-            QVERIFY(m_state->isPlaying());
-            QVERIFY(!m_state->isDownloading());
-            player()->finish();
-            QCOMPARE(player()->requests.size(), 1);
-            QCOMPARE(m_state->currentAyah(), 0);
-        }
+        // The stored file is not played, or its load ends with the stop; no notice.
+        QCOMPARE(player()->requests.size(), whileLoading ? 1 : 0);
+        QVERIFY(!player()->hasPending());
+        QVERIFY(!m_state->isDownloading());
+        QVERIFY(!m_state->isPlaying());
+        QCOMPARE(readFile(m_sandbox.cached(surah, 3)), m_sandbox.tone(surah, 3));
         QCOMPARE(notice(), QString());
+        // It plays from the file when asked for again.
+        m_state->ayahPlayPressed(3);
+        QCOMPARE(player()->requests.last(), m_sandbox.cached(surah, 3));
+        QCOMPARE(server().totalHits(), 1);
     }
 
     void afterAnAyahEnds_data()

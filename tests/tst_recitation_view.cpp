@@ -345,8 +345,11 @@ private Q_SLOTS:
         QTest::newRow("downloaded") << false;
     }
 
-    // The real player through forty short ayahs: each is asked for once, in order, and plays
-    // for at least 90 % of its length in real time (no sound device here either).
+    // The real player through forty short ayahs: each is asked for once, in order, and ends no
+    // sooner than 90 % of its length after it was asked for, in real time (no sound device here
+    // either). Its reported start is no measure: it is seen from the event loop, which on a busy
+    // machine learns of it well after the sound began (the player's position then read up to
+    // 71 ms with three busy processes beside it, while every file ended at 499 ms of 500).
     void recitesFortyAyahsInOrder()
     {
         QFETCH(bool, cached);
@@ -382,8 +385,8 @@ private Q_SLOTS:
             };
             const qint64 asked = at(Kind::Requested), started = at(Kind::Started), ended = at(Kind::Completed);
             QVERIFY2(started >= asked && ended >= started, qPrintable(QStringLiteral("ayah %1 did not play").arg(a)));
-            // From the request (before any sound) and from the reported start (after it).
-            QVERIFY2(ended - asked >= lengthMs * 9 / 10 && ended - started >= lengthMs / 2,
+            // From the request, which comes before any sound.
+            QVERIFY2(ended - asked >= lengthMs * 9 / 10,
                 qPrintable(QStringLiteral("ayah %1: asked at %2 ms, started at %3, ended at %4")
                                .arg(a)
                                .arg(asked)

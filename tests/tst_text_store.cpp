@@ -4,7 +4,9 @@
 #include "services/quran_database.h"
 #include "services/quran_text_assets.h"
 #include "services/tafsir_database.h"
+#include "support/pipe_watch.h"
 #include "support/test_support.h"
+#include "support/write_faults.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -31,6 +33,8 @@
 #include <csignal>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <thread>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -212,6 +216,27 @@ int tafsirRows(const QString &path)
     return rows;
 }
 
+// Another program's lock on a database: a connection of its own in an exclusive transaction,
+// which readers wait for and then find "database is locked".
+struct DatabaseLock {
+    sqlite3 *db = nullptr;
+    bool held = false;
+    explicit DatabaseLock(const QString &path)
+    {
+        held = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+            && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~DatabaseLock() { release(); }
+    void release()
+    {
+        if (held)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+        held = false;
+    }
+};
+
 // The lines logged under the text store's category while it lives.
 struct TextStoreLog {
     static inline QStringList *lines = nullptr;
@@ -219,8 +244,8 @@ struct TextStoreLog {
     QStringList captured;
     TextStoreLog()
     {
+        // What shows by default: nothing is turned on.
         lines = &captured;
-        QLoggingCategory::setFilterRules(QStringLiteral("lumora.textstore.info=true"));
         previous
             = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
                   if (lines && context.category && QByteArray(context.category) == "lumora.textstore")
@@ -232,7 +257,6 @@ struct TextStoreLog {
     ~TextStoreLog()
     {
         qInstallMessageHandler(previous);
-        QLoggingCategory::setFilterRules(QString());
         lines = nullptr;
     }
 };
@@ -257,6 +281,9 @@ private Q_SLOTS:
     void unusableCopyIsReplaced();
     void usableCopyIsKept_data();
     void usableCopyIsKept();
+    void busyCopyIsLeftAlone_data();
+    void busyCopyIsLeftAlone();
+    void olderCopyThatCannotBeReplacedServes();
     void pageCheckOverBeforeItsContinuation_data();
     void pageCheckOverBeforeItsContinuation();
     void fullDiskNamesTheReason();
@@ -413,6 +440,10 @@ void TextStoreTest::unusableCopyIsReplaced_data()
     QTest::newRow("tafsir table without its columns") << "no columns";
     QTest::newRow("older version") << "older";
     QTest::newRow("damaged pages, found in the background") << "pages";
+    // Not a file of its own: replaced, never written through, and a pipe is never opened.
+    QTest::newRow("a link to a database outside the folder") << "link";
+    QTest::newRow("a link to nothing") << "dangling link";
+    QTest::newRow("a pipe") << "pipe";
 }
 
 void TextStoreTest::unusableCopyIsReplaced()
@@ -447,9 +478,27 @@ void TextStoreTest::unusableCopyIsReplaced()
         QVERIFY(QFile::copy(f.assets() + "/" + kDatabase, f.copyPath()));
         QVERIFY(runSql(f.copyPath(), "INSERT OR REPLACE INTO meta VALUES ('version', '2')"));
     }
+    // Someone's own database elsewhere, which the link would have let the copy overwrite.
+    const QString outside = f.dir.filePath("elsewhere/notes.db");
+    QVERIFY(QDir().mkpath(QFileInfo(outside).path()));
+    if (damage == "link")
+        QVERIFY(runSql(outside, "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('mine');"));
+    if (damage.contains("link"))
+        QVERIFY(QFile::link(outside, f.copyPath()));
+    const QByteArray outsideBefore = readFile(outside);
+#ifdef Q_OS_UNIX
+    std::optional<PipeWatch> pipe;
+    if (damage == "pipe") {
+        pipe.emplace(f.copyPath());
+        QVERIFY(pipe->made());
+    }
+#else
+    if (damage == "pipe")
+        QSKIP("named pipes are POSIX");
+#endif
     const QByteArray expected = readFile(f.assets() + "/" + kDatabase);
 
-    const QByteArray damaged = readFile(f.copyPath());
+    const QByteArray damaged = damage == "pipe" ? QByteArray() : readFile(f.copyPath());
     bool checkStarted = false;
     QuranDatabase::setPageCheckStarter([&](std::function<QString()> check) {
         checkStarted = true;
@@ -476,7 +525,13 @@ void TextStoreTest::unusableCopyIsReplaced()
     QVERIFY2(!log.captured.first().contains('\n'), qPrintable(log.captured.first()));
     QVERIFY(QuranDatabase::isDatabaseOpen());
     QCOMPARE(readFile(f.copyPath()), expected);
-    QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList {"quran.db"});
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {"quran.db"});
+    QVERIFY(!QFileInfo(f.copyPath()).isSymLink());
+    QCOMPARE(readFile(outside), outsideBefore);
+    QCOMPARE(QFileInfo::exists(outside), damage == "link");
+#ifdef Q_OS_UNIX
+    QVERIFY(!pipe || !pipe->opened());
+#endif
     QCOMPARE(tafsirOf(2, 255),
         sqliteText(builtAssetPath(kDatabase), 2, 255).isEmpty() ? QuranDatabase::tafsirMissing
                                                                 : sqliteText(builtAssetPath(kDatabase), 2, 255));
@@ -542,6 +597,113 @@ void TextStoreTest::usableCopyIsKept()
 #ifdef Q_OS_UNIX
     QCOMPARE(::stat(QFile::encodeName(f.copyPath()).constData(), &st), 0);
     QCOMPARE(st.st_ino, inode);  // not written again under the same name
+#endif
+}
+
+// Another program's lock makes a copy busy, not damaged: its reads wait a moment for the lock,
+// and a copy still held then is left alone for the run (not open, not replaced, nothing on the
+// console); the tafsir says so when asked for. The check of its pages finds nothing either.
+void TextStoreTest::busyCopyIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::newRow("held through the start") << "start";
+    QTest::newRow("let go within the wait") << "let go";
+    QTest::newRow("held while its pages are checked") << "page check";
+}
+
+void TextStoreTest::busyCopyIsLeftAlone()
+{
+    QFETCH(QString, lock);
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.documents()));
+    // A copy that may hold more than the packaged one: losing it loses the reader's data.
+    QVERIFY(QFile::copy(f.assets() + "/" + kDatabase, f.copyPath()));
+    QVERIFY(runSql(f.copyPath(), "INSERT OR REPLACE INTO meta VALUES ('note', 'the reader''s own')"));
+    const QByteArray before = readFile(f.copyPath());
+#ifdef Q_OS_UNIX
+    struct stat st { };
+    QCOMPARE(::stat(QFile::encodeName(f.copyPath()).constData(), &st), 0);
+    const ino_t inode = st.st_ino;
+#endif
+
+    std::optional<DatabaseLock> held;
+    std::thread letGo;
+    if (lock == "start") {
+        held.emplace(f.copyPath());
+    } else if (lock == "let go") {
+        held.emplace(f.copyPath());
+        // A tenth of the wait; the start is then already waiting, or finds no lock.
+        letGo = std::thread([&held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            held->release();
+        });
+    }
+    QVERIFY(!held || held->held);
+    int checks = 0;
+    QuranDatabase::setPageCheckStarter([&](std::function<QString()> check) {
+        ++checks;
+        std::optional<DatabaseLock> during;
+        if (lock == "page check") {
+            during.emplace(f.copyPath());
+            if (!during->held)
+                return QtFuture::makeReadyFuture(QStringLiteral("<the test could not lock the copy>"));
+        }
+        return QtFuture::makeReadyFuture(check());
+    });
+
+    TextStoreLog log;
+    QCOMPARE(f.start(), QStringList());
+    if (letGo.joinable())
+        letGo.join();
+    QuranDatabase::finishBackgroundCheck();
+    QCOMPARE(log.captured, QStringList());
+    QCOMPARE(checks, lock == "start" ? 0 : 1);
+    QCOMPARE(QuranDatabase::isDatabaseOpen(), lock != "start");
+    if (lock == "start")
+        QCOMPARE(tafsirOf(2, 255), TafsirDatabase::tafsirBusy);
+    held.reset();
+    QVERIFY(readFile(f.copyPath()) == before);
+#ifdef Q_OS_UNIX
+    QCOMPARE(::stat(QFile::encodeName(f.copyPath()).constData(), &st), 0);
+    QCOMPARE(st.st_ino, inode);
+#endif
+
+    // Free again at the next start: opened as it is.
+    QCOMPARE(f.start(), QStringList());
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QVERIFY(readFile(f.copyPath()) == before);
+}
+
+// A healthy copy older than the packaged one that cannot be replaced (here every write stops
+// half-way) still serves, with one line in the log that shows by default.
+void TextStoreTest::olderCopyThatCannotBeReplacedServes()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the write is cut short with a POSIX file-size limit");
+#else
+    Fixture f;
+    QVERIFY(QDir().mkpath(f.documents()));
+    QVERIFY(runSql(f.assets() + "/" + kDatabase, "INSERT OR REPLACE INTO meta VALUES ('version', '3')"));
+    QVERIFY(QFile::copy(f.assets() + "/" + kDatabase, f.copyPath()));
+    QVERIFY(runSql(f.copyPath(), "INSERT OR REPLACE INTO meta VALUES ('version', '2')"));
+    const QByteArray before = readFile(f.copyPath());
+    TextStoreLog log;
+    QStringList console;
+    {
+        FileSizeLimit limit(before.size() / 2);
+        QVERIFY(limit.isSet());
+        console = f.start();
+    }
+    QCOMPARE(console, QStringList());
+    QCOMPARE(log.captured.size(), 1);
+    QVERIFY2(log.captured.first().contains("is used as it is: version 2 is older than the packaged 3"),
+        qPrintable(log.captured.first()));
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QVERIFY(readFile(f.copyPath()) == before);
+    QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden), QStringList {"quran.db"});
+    QCOMPARE(tafsirOf(2, 255),
+        sqliteText(builtAssetPath(kDatabase), 2, 255).isEmpty() ? QuranDatabase::tafsirMissing
+                                                                : sqliteText(builtAssetPath(kDatabase), 2, 255));
 #endif
 }
 

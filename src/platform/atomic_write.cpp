@@ -1,9 +1,27 @@
 #include "platform/atomic_write.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+bool isRegularFile(const QString &path)
+{
+    const QFileInfo entry(path);
+    // isFile() follows a link and is true for regular files only (not pipes or devices).
+    return !entry.isSymLink() && entry.isFile();
+}
 
 QString writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
+    // QSaveFile resolves links and writes the link's target (it creates a dangling link's), and
+    // it would open a pipe or a device: such an entry goes first, so the new file takes its name.
+    // A folder stays; the rename below fails on it.
+    const QFileInfo entry(path);
+    if (entry.isSymLink() || (entry.exists() && !entry.isFile() && !entry.isDir())) {
+        QFile old(path);
+        if (!old.remove())
+            return old.errorString();
+    }
     QSaveFile file(path);
     // Unbuffered: a short write then shows in write()'s count. Through the buffer, a write cut
     // short at flush time goes unnoticed and commit() renames a truncated file into place.

@@ -1,7 +1,7 @@
 #include "recitation/ayah_recitation.h"
+#include "platform/atomic_write.h"
+#include "platform/log_categories.h"
 #include "recitation/recitation_files.h"
-
-#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -58,7 +58,8 @@ void AyahRecitation::startAudioPressed()
 
 void AyahRecitation::closeAudio()
 {
-    // A fetch under way is not cancelled: it still stores its file and plays it once.
+    // A fetch under way is not cancelled: it still stores its file, but plays nothing.
+    ++m_closes;
     _audioPlayer->stop();
     reset();
 }
@@ -80,12 +81,14 @@ void AyahRecitation::reset()
 
 // --- Playing ----------------------------------------------------------------------------------
 
-QString AyahRecitation::cachedFilePath(int ayah) const
+QString AyahRecitation::cachedFilePath(int ayah, QString *problem) const
 {
     QString folder;
     try {
         folder = m_documents.ensure();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (problem)
+            *problem = QString::fromUtf8(e.what());
         return {};
     }
     return folder + QLatin1Char('/') + RecitationFiles::cachedName(m_surah, ayah);
@@ -100,12 +103,19 @@ void AyahRecitation::playAyah(int ayah)
     _isPlaying = false;
     Q_EMIT changed();
 
-    const QString path = cachedFilePath(ayah);
-    if (path.isEmpty())
-        return;  // no documents folder: nothing to play from, and nothing to say
+    QString problem;
+    const QString path = cachedFilePath(ayah, &problem);
+    if (path.isEmpty()) {
+        // No folder to keep the file in: nothing can be fetched or played.
+        qCWarning(lcRecitation).noquote() << problem;
+        Q_EMIT notice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + RecitationFetcher::saveFailedText());
+        return;
+    }
 
     Q_EMIT ayahRequested(ayah);
-    if (QFileInfo::exists(path))
+    // Only a regular file is played. Anything else under the name (a link, a pipe, a folder)
+    // is no stored file: it is fetched again, and the new file takes its place.
+    if (isRegularFile(path))
         playFile(ayah, path, false);
     else
         fetchAndPlay(ayah, path);
@@ -156,12 +166,19 @@ void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
         return;
     }
     // The ayah being fetched in the background already: this joins that fetch, no second GET.
-    m_fetcher->fetch(RecitationFiles::remoteName(m_surah, ayah), path, this, [this, ayah, path](const QString &error) {
-        if (error.isEmpty())
-            playFile(ayah, path, true);
-        else
-            fetchFailed(ayah, error);
-    });
+    const int closes = m_closes;
+    m_fetcher->fetch(
+        RecitationFiles::remoteName(m_surah, ayah), path, this, [this, ayah, path, closes](const QString &error) {
+            if (!error.isEmpty()) {
+                fetchFailed(ayah, error);
+            } else if (closes != m_closes) {
+                // The audio controls were closed meanwhile: the file is kept, nothing plays.
+                _isDownloading = false;
+                Q_EMIT changed();
+            } else {
+                playFile(ayah, path, true);
+            }
+        });
 }
 
 void AyahRecitation::fetchFailed(int ayah, const QString &error)
@@ -189,7 +206,7 @@ void AyahRecitation::prefetchNext()
     if (next == m_lastPrefetched || next > m_ayahCount)
         return;
     const QString path = cachedFilePath(next);
-    if (path.isEmpty() || QFileInfo::exists(path))
+    if (path.isEmpty() || isRegularFile(path))
         return;
     m_prefetching = m_lastPrefetched = next;
     m_fetcher->fetch(RecitationFiles::remoteName(m_surah, next), path, this, [this](const QString &) {

@@ -55,8 +55,9 @@ Q_SIGNALS:
     void notice(const QString &text);
 
 private:
-    // The path of the ayah's stored file; empty when there is no documents folder.
-    QString cachedFilePath(int ayah) const;
+    // The path of the ayah's stored file; empty when there is no documents folder, and then
+    // `problem` says why.
+    QString cachedFilePath(int ayah, QString *problem = nullptr) const;
     // Plays the stored file; `fetched`: it was fetched for this request, which ends with the play.
     void playFile(int ayah, const QString &path, bool fetched);
     void fetchAndPlay(int ayah, const QString &path);
@@ -78,4 +79,5 @@ private:
     bool _showAudioControls = false;
     int m_prefetching = 0;  // the ayah fetched in the background now, 0: none
     int m_lastPrefetched = 0;  // the ayah fetched in the background last: not tried twice
+    int m_closes = 0;  // how often the audio controls were closed: a fetch from before plays nothing
 };

@@ -1,13 +1,18 @@
 // The lumora_media library: MediaBackend on QMediaPlayer and QAudioOutput.
 #include "platform/log_categories.h"
 #include "recitation/media_backend.h"
+#include "recitation/playback_phase.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFile>
+#include <QFileInfo>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QObject>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 #if defined(_WIN32)
@@ -32,6 +37,37 @@ QString playerErrorText(QMediaPlayer::Error error)
     return QStringLiteral("не удалось воспроизвести файл");
 }
 
+// Without a sound output (no sound server), Qt Multimedia warns on its first use that it cannot
+// reach PulseAudio, and GStreamer's sink says the same for every file (which still plays, into
+// nothing, and keeps its time). The log says it once in the app's own words instead.
+std::atomic<bool> soundless {false};
+QtMessageHandler previousMessageHandler = nullptr;
+
+void dropSoundServerWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && soundless.load()) {
+        const QByteArrayView category(context.category ? context.category : "");
+        if (category.startsWith("qt.multimedia") || message.startsWith(QLatin1String("PulseAudioService:")))
+            return;
+    }
+    if (previousMessageHandler)
+        previousMessageHandler(type, context, message);
+}
+
+// Once for the process, before the first audio output is made.
+void checkSoundOutput()
+{
+    static bool checked = false;
+    if (std::exchange(checked, true))
+        return;
+    soundless = true;  // until the outputs are known: looking for them is what warns
+    previousMessageHandler = qInstallMessageHandler(dropSoundServerWarnings);
+    soundless = QMediaDevices::audioOutputs().isEmpty();
+    if (soundless)
+        qCWarning(lcAudio) << "No sound output was found (is a sound server running?): recitation plays on time, "
+                              "without sound";
+}
+
 class QtMediaBackend final : public MediaBackend {
 public:
     explicit QtMediaBackend(Listener listener) : m_listener(std::move(listener)) { }
@@ -51,8 +87,7 @@ public:
     void play(const QString &path) override
     {
         ensurePlayer();
-        m_phase = Phase::Loading;
-        m_restarts = 0;
+        m_phase.request();
         const quint64 request = ++m_requests;
         // Handed over as an open file, not by address. From an address, Qt 6.4's GStreamer player
         // starts reading the file on its own threads while it still sets the new source up on
@@ -63,18 +98,22 @@ public:
         // is fed from this thread's event loop, so nothing is linked before the set-up is done.
         // A new device is also a new source: the same file again is read afresh, so a file that
         // failed to load fails again and a file replaced on disk is read.
+        // Only a regular file is opened: opening a pipe waits, on this thread, for a writer that
+        // may never come, and a device never ends. Anything else is no audio file.
         auto file = std::make_unique<QFile>(path);
-        if (!file->open(QIODevice::ReadOnly)) {
-            const QString error = file->error() == QFileDevice::PermissionsError
+        const bool regular = QFileInfo(path).isFile();
+        if (!regular || !file->open(QIODevice::ReadOnly)) {
+            const Event event = regular ? Event::Failed : Event::Rejected;
+            const QString error = regular && file->error() == QFileDevice::PermissionsError
                 ? playerErrorText(QMediaPlayer::AccessDeniedError)
                 : playerErrorText(QMediaPlayer::ResourceError);
             m_player->stop();
             QMetaObject::invokeMethod(
                 m_context.get(),
-                [this, request, error] {
-                    if (request == m_requests && m_phase == Phase::Loading) {
-                        m_phase = Phase::Idle;
-                        m_listener(Event::Failed, error);
+                [this, request, event, error] {
+                    if (request == m_requests && m_phase.phase() == Phase::Loading) {
+                        m_phase.setPhase(Phase::Idle);
+                        m_listener(event, error);
                     }
                 },
                 Qt::QueuedConnection);
@@ -89,28 +128,21 @@ public:
 
     void pause() override
     {
-        if (m_phase == Phase::Playing)
-            m_phase = Phase::Paused;
+        if (m_phase.phase() == Phase::Playing)
+            m_phase.setPhase(Phase::Paused);
         if (m_player)
             m_player->pause();
     }
 
     void stop() override
     {
-        m_phase = Phase::Idle;
+        m_phase.setPhase(Phase::Idle);
         if (m_player)
             m_player->stop();
     }
 
 private:
-    // Where the file requested last stands; events that do not fit it belong to an earlier file
-    // or to one that was paused or stopped, and are dropped.
-    enum class Phase { Idle, Loading, Playing, Paused };
-
-    // A file that ends this early was cut short; it is played again this often before its
-    // failure is reported.
-    static constexpr qint64 cutShortMs = 100;
-    static constexpr int maxRestarts = 2;
+    using Phase = PlaybackPhase::Phase;
 
     // The media pipeline is made on the first play: every reader page has a player, and most
     // pages are only read.
@@ -118,6 +150,7 @@ private:
     {
         if (m_player)
             return;
+        checkSoundOutput();
         m_output = std::make_unique<QAudioOutput>();
         m_player = std::make_unique<QMediaPlayer>();
         m_player->setAudioOutput(m_output.get());
@@ -134,7 +167,8 @@ private:
             [this](QMediaPlayer::Error error, const QString &text) {
                 qCDebug(lcAudio) << "player error" << error << text;
                 // GStreamer may report more than one error for one file: the first decides.
-                const Phase phase = std::exchange(m_phase, Phase::Idle);
+                const Phase phase = m_phase.phase();
+                m_phase.setPhase(Phase::Idle);
                 if (phase == Phase::Loading)
                     m_listener(isBadFile(error) ? Event::Rejected : Event::Failed, playerErrorText(error));
                 else if (phase == Phase::Playing || phase == Phase::Paused)
@@ -144,38 +178,42 @@ private:
 
     void checkStarted()
     {
-        if (m_phase != Phase::Loading || !m_player || m_player->playbackState() != QMediaPlayer::PlayingState)
+        if (m_phase.phase() != Phase::Loading || !m_player || m_player->playbackState() != QMediaPlayer::PlayingState)
             return;
         const auto status = m_player->mediaStatus();
         if (status != QMediaPlayer::BufferedMedia && status != QMediaPlayer::BufferingMedia)
             return;
-        m_phase = Phase::Playing;
+        m_phase.setPhase(Phase::Playing);
+        qCDebug(lcAudio) << "started at" << m_player->position() << "ms";
         m_listener(Event::Started, {});
     }
 
     void endOfMedia()
     {
-        if (m_phase != Phase::Loading && m_phase != Phase::Playing)
-            return;  // paused or stopped since: that file's end is not recitation's business
         // An end within the first frames of a longer file is not its end (see play()): played
-        // again from there, Qt's seek carries the real duration and the file plays whole.
+        // again from there, Qt's seek carries the real duration and the file plays whole. The end
+        // of a file paused or stopped since is not recitation's business.
         const qint64 duration = m_player->duration();
         const qint64 position = m_player->position();
-        if (duration > 2 * cutShortMs && position < cutShortMs) {
-            if (m_restarts++ < maxRestarts) {
-                qCDebug(lcAudio) << "ended at" << position << "ms of" << duration << "ms; played again";
-                m_player->play();
-                return;
-            }
-            m_phase = Phase::Idle;
+        qCDebug(lcAudio) << "end of media at" << position << "ms of" << duration << "ms";
+        switch (m_phase.endOfMedia(position, duration)) {
+        case PlaybackPhase::End::Ignore:
+            return;
+        case PlaybackPhase::End::PlayAgain:
+            qCDebug(lcAudio) << "ended at" << position << "ms of" << duration << "ms; played again";
+            m_player->play();
+            return;
+        case PlaybackPhase::End::Fail:
             m_listener(Event::Failed, playerErrorText(QMediaPlayer::NoError));
             return;
-        }
-        // A file too short to be seen starting has started all the same.
-        if (std::exchange(m_phase, Phase::Idle) == Phase::Loading) {
+        case PlaybackPhase::End::StartedAndFinished:
+            // A file too short to be seen starting has started all the same.
             m_listener(Event::Started, {});
-            if (m_phase != Phase::Idle)
+            if (m_phase.phase() != Phase::Idle)
                 return;  // the listener asked for another file
+            break;
+        case PlaybackPhase::End::Finished:
+            break;
         }
         m_listener(Event::EndOfMedia, {});
     }
@@ -186,8 +224,7 @@ private:
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QFile> m_file;  // the file the player reads
     std::unique_ptr<QMediaPlayer> m_player;  // destroyed before the file it reads and the output it plays into
-    Phase m_phase = Phase::Idle;
-    int m_restarts = 0;
+    PlaybackPhase m_phase;
     quint64 m_requests = 0;
 };
 

@@ -2,9 +2,14 @@
 #include "platform/atomic_write.h"
 #include "platform/log_categories.h"
 
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
+#include <QTimer>
+#include <QtEndian>
+
+#include <memory>
 
 namespace {
 
@@ -135,30 +140,48 @@ int mpegFrameLength(const uchar *p)
 
 }  // namespace
 
-bool RecitationFetcher::isMpegAudio(const QByteArray &bytes)
+RecitationFetcher::Body RecitationFetcher::examineBody(const QByteArray &bytes)
 {
-    constexpr int framesToTrust = 4;  // four chained headers by chance: far below one in a billion
     const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
     const qsizetype size = bytes.size();
     qsizetype at = 0;
     if (bytes.startsWith("ID3")) {
         if (size < 10 || ((data[6] | data[7] | data[8] | data[9]) & 0x80))
-            return false;
+            return Body::NotAudio;
         // The size is "syncsafe" (seven bits a byte) and leaves out the header and the footer.
         const qsizetype tagSize = (qsizetype(data[6]) << 21) | (data[7] << 14) | (data[8] << 7) | data[9];
         at = 10 + tagSize + ((data[5] & 0x10) ? 10 : 0);
     }
+    // Tags that may end the file: an ID3v1 tag (128 bytes, the last), and before it an APE tag,
+    // found by its footer, whose size counts its items and the footer (and its header if flagged).
+    qsizetype end = size;
+    if (end - at >= 128 && bytes.mid(end - 128, 3) == "TAG")
+        end -= 128;
+    if (end - at >= 32 && bytes.mid(end - 32, 8) == "APETAGEX") {
+        const qsizetype tagSize = qFromLittleEndian<quint32>(data + end - 32 + 12);
+        const bool header = qFromLittleEndian<quint32>(data + end - 32 + 20) & 0x80000000u;
+        const qsizetype start = end - tagSize - (header ? 32 : 0);
+        if (tagSize < 32 || start < at)
+            return Body::NotAudio;
+        end = start;
+    }
+    // Every frame, to the end: a frame header is four bytes, and bytes after a good frame that
+    // are no frame (junk, a page appended) make the body something else than the file.
+    // A frame that runs past the end of the body, or a header begun at its end, was cut short;
+    // one that runs into a tag is not a frame.
     int frames = 0;
-    while (at + 4 <= size) {
+    while (at < end) {
+        if (end - at < 4)
+            return end == size && data[at] == 0xFF ? Body::CutShort : Body::NotAudio;
         const int length = mpegFrameLength(data + at);
         if (length <= 0)
-            break;
+            return Body::NotAudio;
+        if (length > end - at)
+            return end == size ? Body::CutShort : Body::NotAudio;
         at += length;
-        if (++frames == framesToTrust)
-            return true;
+        ++frames;
     }
-    // Fewer frames than that: the whole file, to its end or to an ID3v1 tag.
-    return frames > 0 && (at == size || (at == size - 128 && bytes.mid(at, 3) == "TAG"));
+    return frames > 0 ? Body::Audio : Body::NotAudio;
 }
 
 QString RecitationFetcher::resolve(const QString &remoteName, QUrl *url) const
@@ -188,7 +211,13 @@ void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath
     m_fetches.insert(filePath, {{context, std::move(done)}});
 
     QUrl url;
-    const QString error = resolve(remoteName, &url);
+    QString error = resolve(remoteName, &url);
+    if (error.isEmpty() && url.isLocalFile()) {
+        // Opening a pipe waits for a writer, on this thread, for good; a device never ends.
+        const QFileInfo source(url.toLocalFile());
+        if (source.exists() && (!source.isFile() || source.size() > maximumReplySize))
+            error = notAudioText();
+    }
     if (!error.isEmpty()) {
         QMetaObject::invokeMethod(
             this, [this, filePath, error] { finish(filePath, error); }, Qt::QueuedConnection);
@@ -198,13 +227,44 @@ void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath
     request.setTransferTimeout(m_transferTimeoutMs);
     qCDebug(lcRecitation) << "GET" << url;
     QNetworkReply *reply = m_network.get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, filePath] { onFinished(reply, filePath); });
+    // The reply is ended early, once, when it cannot be an ayah's file or takes too long; what
+    // it had received goes with it.
+    auto refusal = std::make_shared<QString>();
+    const auto refuse = [reply, refusal](const QString &why) {
+        if (refusal->isEmpty()) {
+            *refusal = why;
+            reply->abort();
+        }
+    };
+    const auto tooLarge = [refuse](qint64 size) {
+        if (size > maximumReplySize)
+            refuse(notAudioText());
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+        [reply, tooLarge] { tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
+    connect(reply, &QNetworkReply::downloadProgress, this, [tooLarge](qint64 received, qint64 total) {
+        tooLarge(received);
+        tooLarge(total);
+    });
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, [refuse] { refuse(timeoutText()); });
+    deadline->start(m_deadlineMs);
+    connect(reply, &QNetworkReply::finished, this,
+        [this, reply, filePath, refusal] { onFinished(reply, filePath, *refusal); });
 }
 
-void RecitationFetcher::onFinished(QNetworkReply *reply, const QString &filePath)
+void RecitationFetcher::onFinished(QNetworkReply *reply, const QString &filePath, const QString &refusal)
 {
     reply->deleteLater();
-    finish(filePath, storeReply(reply, filePath));
+    // A status other than 200 says more than why the body was not waited for.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (refusal.isEmpty() || (status.isValid() && status.toInt() != 200)) {
+        finish(filePath, storeReply(reply, filePath));
+        return;
+    }
+    qCDebug(lcRecitation) << "fetch refused" << reply->url() << refusal;
+    finish(filePath, refusal);
 }
 
 QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &filePath) const
@@ -223,8 +283,14 @@ QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &fileP
         && reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
     if (announced.isValid() && !encoded && announced.toLongLong() != body.size())
         return droppedText();
-    if (!isMpegAudio(body))
+    switch (examineBody(body)) {
+    case Body::Audio:
+        break;
+    case Body::CutShort:  // without a length to compare with, the frames tell
+        return droppedText();
+    case Body::NotAudio:
         return notAudioText();
+    }
 
     const QString reason = writeFileAtomically(filePath, body);
     if (!reason.isEmpty()) {

@@ -14,13 +14,17 @@ class QNetworkReply;
 
 // Fetches one ayah's recitation file from the recitation server and stores it. The app's reader
 // pages share one instance, so a fetch outlives the page that asked for it and still stores
-// its file. A file is stored only when the whole body arrived and is MPEG audio, through a
-// temporary file in the same folder that replaces the target (if any) in one step.
+// its file. A file is stored only when the whole body arrived and is MPEG audio to its last byte,
+// through a temporary file in the same folder that replaces the target (if any) in one step.
+// A reply larger than any ayah is refused as soon as that shows, and every fetch has a deadline.
 class RecitationFetcher : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int defaultTransferTimeoutMs = 30000;
+    static constexpr int defaultDeadlineMs = 60000;
+    // The longest ayah at 128 kbit/s is under 3 MB.
+    static constexpr qint64 maximumReplySize = 16 * 1024 * 1024;
     static inline const QString environmentKey = QStringLiteral("LUMORA_RECITATION_URL");
     static inline const QString settingsKey = QStringLiteral("recitation/baseUrl");
 
@@ -38,6 +42,10 @@ public:
     // A transfer that makes no progress for this long is abandoned.
     void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
     int transferTimeout() const { return m_transferTimeoutMs; }
+    // A fetch still running this long after it was sent is abandoned, however steadily bytes
+    // arrive (a server may send one every few seconds).
+    void setDeadline(int ms) { m_deadlineMs = ms; }
+    int deadline() const { return m_deadlineMs; }
 
     // Fetches remoteName (relative to the base address) into filePath. `done` runs later, on
     // this thread, only while `context` exists. A fetch of a file already being fetched joins it.
@@ -55,10 +63,12 @@ public:
     static QString hostNotFoundText();
     static QString timeoutText();
 
-    // True when the bytes are MPEG audio: after an ID3 tag, if any (skipped by its declared
-    // size), a run of frames whose headers are valid and each where the previous frame's length
-    // says; a few such frames, or all of a shorter file's, chaining to its end.
-    static bool isMpegAudio(const QByteArray &bytes);
+    // What a reply's body is. Audio: after an ID3v2 tag, if any (skipped by its declared size),
+    // MPEG frames whose headers are valid, each where the previous frame's length says, up to
+    // the end of the body or to an APE or ID3v1 tag that ends it. CutShort: such frames, the
+    // last of which runs past the end. NotAudio: anything else.
+    enum class Body { Audio, CutShort, NotAudio };
+    static Body examineBody(const QByteArray &bytes);
 
 Q_SIGNALS:
     // Each fetch's end, after its callers were told.
@@ -70,11 +80,13 @@ private:
         Done done;
     };
     QString resolve(const QString &remoteName, QUrl *url) const;
-    void onFinished(QNetworkReply *reply, const QString &filePath);
+    // `refusal`: why the fetcher itself ended the reply early, if it did.
+    void onFinished(QNetworkReply *reply, const QString &filePath, const QString &refusal);
     QString storeReply(QNetworkReply *reply, const QString &filePath) const;
     void finish(const QString &filePath, const QString &error);
 
     QNetworkAccessManager m_network;
     QHash<QString, QList<Caller>> m_fetches;  // by target file
     int m_transferTimeoutMs = defaultTransferTimeoutMs;
+    int m_deadlineMs = defaultDeadlineMs;
 };

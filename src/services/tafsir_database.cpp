@@ -33,16 +33,28 @@ void writeWholeFile(const QString &path, const QByteArray &bytes)
         fail("Cannot write " + path + ": " + reason);
 }
 
-sqlite3 *openReadOnly(const QString &path, QString *reason)
+// Another program holds a lock on the database: it is in use, not damaged.
+bool isBusy(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+// How long a read waits for another program's lock before the copy counts as busy.
+constexpr int busyWaitMs = 1000;
+
+sqlite3 *openReadOnly(const QString &path, QString *reason, bool *busy = nullptr)
 {
     sqlite3 *handle = nullptr;
     int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(handle, busyWaitMs);
         // Opening is lazy; reading the schema is what tells a database from any other file.
         rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
         *reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        if (busy)
+            *busy = isBusy(rc);
         sqlite3_close(handle);
         return nullptr;
     }
@@ -89,12 +101,16 @@ QString damageOf(sqlite3 *db)
 QString pageDamageOf(const QString &path)
 {
     QString reason;
-    sqlite3 *db = openReadOnly(path, &reason);
+    bool busy = false;
+    sqlite3 *db = openReadOnly(path, &reason, &busy);
     if (!db)
-        return reason;
+        return busy ? QString() : reason;  // in another program's hands: nothing is known
     QString error;
     const std::optional<QString> result = firstText(db, "PRAGMA quick_check", &error);
+    busy = !result && isBusy(sqlite3_errcode(db));
     sqlite3_close(db);
+    if (busy)
+        return {};
     if (!result)
         return error.isEmpty() ? QStringLiteral("quick_check gave no result") : error;
     if (*result == QLatin1String("ok"))
@@ -142,13 +158,32 @@ void TafsirDatabase::open(const AssetBundle &assets, const DocumentsFolder &docu
     sqlite3 *handle = nullptr;
     QString reason;
     bool keptCopy = false;
-    if (!QFileInfo::exists(path)) {
+    _busy = false;
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink()) {
         writeWholeFile(path, assets.load(databaseAsset));
     } else {
-        // A copy that cannot serve (damaged, foreign, cut short) or that an update has outdated
-        // is replaced from the packaged database; a healthy one is kept as it is.
-        handle = openReadOnly(path, &reason);
-        QString damage = handle ? damageOf(handle) : reason;
+        // A copy that cannot serve (damaged, foreign, cut short, not a file of its own) or that
+        // an update has outdated is replaced from the packaged database; a healthy one is kept
+        // as it is. A link is replaced, never written through, and a pipe is never opened.
+        bool busy = false;
+        QString damage = QStringLiteral("it is not a regular file");
+        if (isRegularFile(path)) {
+            handle = openReadOnly(path, &reason, &busy);
+            damage = handle ? damageOf(handle) : reason;
+            busy = busy || (handle && !damage.isEmpty() && isBusy(sqlite3_errcode(handle)));
+        }
+        if (busy) {
+            // Another program holds it: not damaged, and not ours to replace. Left alone for this
+            // run; the tafsir says so when asked for.
+            sqlite3_close(handle);
+            if (_database)
+                sqlite3_close(_database);
+            _database = nullptr;
+            _busy = true;
+            qCInfo(lcTextStore).noquote() << "The tafsir database" << path << "is in use by another program:" << damage;
+            return;
+        }
         QString outdated;
         if (damage.isEmpty()) {
             if (const std::optional<qint64> version = versionOf(handle)) {
@@ -165,13 +200,18 @@ void TafsirDatabase::open(const AssetBundle &assets, const DocumentsFolder &docu
         if (!damage.isEmpty() || !outdated.isEmpty()) {
             sqlite3_close(handle);
             handle = nullptr;
-            writeWholeFile(path, assets.load(databaseAsset));
-            if (!damage.isEmpty())
-                qCWarning(lcTextStore).noquote()
-                    << "Replaced the tafsir database" << path << "from the packaged one:" << damage;
-            else
-                qCInfo(lcTextStore).noquote()
-                    << "Replaced the tafsir database" << path << "from the packaged one:" << outdated;
+            try {
+                writeWholeFile(path, assets.load(databaseAsset));
+                qCWarning(lcTextStore).noquote() << "Replaced the tafsir database" << path
+                                                 << "from the packaged one:" << (damage.isEmpty() ? outdated : damage);
+            } catch (const std::exception &e) {
+                if (!damage.isEmpty())
+                    throw;
+                // A healthy older copy still serves (a read-only folder, say): better than none.
+                qCWarning(lcTextStore).noquote() << "The tafsir database" << path << "is used as it is:" << outdated
+                                                 << "and it could not be replaced:" << e.what();
+                keptCopy = true;
+            }
         } else {
             keptCopy = true;
         }
@@ -192,6 +232,7 @@ void TafsirDatabase::open(const AssetBundle &assets, const DocumentsFolder &docu
 void TafsirDatabase::close()
 {
     discardPageCheck();
+    _busy = false;
     if (_database)
         sqlite3_close(_database);
     _database = nullptr;
@@ -261,7 +302,7 @@ void TafsirDatabase::finishBackgroundCheck()
 QString TafsirDatabase::lookup(int surah, int ayah) const
 {
     if (!_database)
-        return tafsirNotInitialized;
+        return _busy ? tafsirBusy : tafsirNotInitialized;
     sqlite3_stmt *statement = nullptr;
     int rc = sqlite3_prepare_v2(
         _database, "SELECT text FROM tafsir WHERE surah = ?1 AND ayah = ?2", -1, &statement, nullptr);

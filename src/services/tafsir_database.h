@@ -22,6 +22,7 @@ public:
     static inline const QString tafsirNotInitialized = QStringLiteral("База данных тафсира не инициализирована");
     static inline const QString tafsirMissing = QStringLiteral("Тафсир для этого аята отсутствует");
     static inline const QString tafsirFailed = QStringLiteral("Не удалось загрузить тафсир");
+    static inline const QString tafsirBusy = QStringLiteral("База данных тафсира занята другой программой");
 
     TafsirDatabase() = default;
     // Waits for a running page check; closes the database.
@@ -31,13 +32,15 @@ public:
 
     // Copies the packaged database into the documents folder when there is no usable copy there,
     // and opens the copy. A kept copy's pages are checked in the background some time later.
+    // A copy another program keeps locked is left alone, not open, for this run (lookups say so).
     // Throws std::runtime_error when there is no copy to open; the database is not open then.
     void open(const AssetBundle &assets, const DocumentsFolder &documents);
     // Back to not open; a page check not yet applied is forgotten.
     void close();
     bool isOpen() const { return _database != nullptr; }
 
-    // The ayah's tafsir; tafsirNotInitialized when not open, tafsirMissing without a row,
+    // The ayah's tafsir; tafsirNotInitialized when not open (tafsirBusy when the copy was in
+    // another program's hands at open), tafsirMissing without a row,
     // tafsirFailed (and a warning) when the query fails.
     QString lookup(int surah, int ayah) const;
     // The ayahs that share the ayah's commentary (tafsirGroupOf); nothing when not open, without
@@ -74,4 +77,5 @@ private:
     // arrives after it.
     QObject _events;
     sqlite3 *_database = nullptr;
+    bool _busy = false;  // the copy was locked by another program at open
 };

@@ -22,6 +22,11 @@ public:
         Empty,  // 200 with no body
         ResetMidBody,  // headers and half the body, then the connection is aborted
         ShortBody,  // headers and half the body, then the connection is closed in order
+        ShortBodyNoLength,  // as ShortBody, without a Content-Length
+        TrailingJunk,  // the file and 100 kB of random bytes, all announced
+        HugeAnnounced,  // announces 2 GB, sends 1 kB of the file, then nothing more
+        Unbounded,  // the file over and over, some 17 MB without a Content-Length, then closes
+        Trickle,  // the file at 100 bytes a second
         Silent,  // accepts and never answers
     };
 
@@ -99,12 +104,19 @@ private:
             socket->flush();
         };
         const QByteArray file = m_files.value(path);
+        const auto random = [](int size, quint32 seed) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            QRandomGenerator(seed).fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
+            return bytes;
+        };
+        const QByteArray noLength = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n";
         switch (behaviour) {
         case Behaviour::Serve:
             if (m_files.contains(path) && (firstByteDelayMs > 0 || bytesPerSecond > 0)) {
                 sendPaced(socket,
                     "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " + QByteArray::number(file.size())
-                        + "\r\nConnection: close\r\n\r\n" + file);
+                        + "\r\nConnection: close\r\n\r\n" + file,
+                    bytesPerSecond);
                 break;
             }
             if (m_files.contains(path))
@@ -124,8 +136,7 @@ private:
             break;
         }
         case Behaviour::FakeAudio: {
-            QByteArray junk(30000, Qt::Uninitialized);
-            QRandomGenerator(14).fillRange(reinterpret_cast<quint32 *>(junk.data()), junk.size() / 4);
+            QByteArray junk = random(30000, 14);
             junk.replace(0, 3, "ID3");
             send(200, "audio/mpeg", junk, junk.size());
             socket->disconnectFromHost();
@@ -144,16 +155,40 @@ private:
             send(200, "audio/mpeg", file.left(file.size() / 2), file.size());
             socket->disconnectFromHost();
             break;
+        case Behaviour::ShortBodyNoLength:
+            socket->write(noLength + file.left(file.size() / 2));
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::TrailingJunk: {
+            const QByteArray body = file + random(100 * 1000, 5);
+            send(200, "audio/mpeg", body, body.size());
+            socket->disconnectFromHost();
+            break;
+        }
+        case Behaviour::HugeAnnounced:
+            send(200, "audio/mpeg", file.left(1000), qint64(2) * 1024 * 1024 * 1024);
+            break;
+        case Behaviour::Unbounded:
+            socket->write(noLength + file.repeated(int(17 * 1024 * 1024 / file.size()) + 1));
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::Trickle:
+            sendPaced(socket,
+                "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " + QByteArray::number(file.size())
+                    + "\r\nConnection: close\r\n\r\n" + file,
+                100);
+            break;
         case Behaviour::Silent:
             break;
         }
     }
 
-    // The whole response after firstByteDelayMs, then bytesPerSecond in steps of 10 ms.
-    void sendPaced(QTcpSocket *socket, const QByteArray &response)
+    // The whole response after firstByteDelayMs, then `rate` bytes a second in steps of 10 ms
+    // (0: at once), until it is sent or the client has gone.
+    void sendPaced(QTcpSocket *socket, const QByteArray &response, int rate)
     {
         QPointer<QTcpSocket> target(socket);
-        const int step = bytesPerSecond > 0 ? std::max(1, bytesPerSecond / 100) : int(response.size());
+        const int step = rate > 0 ? std::max(1, rate / 100) : int(response.size());
         QTimer::singleShot(firstByteDelayMs, Qt::PreciseTimer, this, [target, response, step] {
             if (!target)
                 return;
@@ -164,7 +199,7 @@ private:
                 const QByteArray part = response.mid(*sent, step);
                 *sent += part.size();
                 target->write(part);
-                if (*sent >= response.size()) {
+                if (*sent >= response.size() || target->state() != QAbstractSocket::ConnectedState) {
                     timer->stop();
                     target->disconnectFromHost();
                 }

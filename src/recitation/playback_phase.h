@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <utility>
+
+// Where the file the media library was asked for last stands, and what an end of media means
+// for it. Plain logic, without the player, so that its rules are tested on their own.
+class PlaybackPhase {
+public:
+    enum class Phase { Idle, Loading, Playing, Paused };
+    enum class End {
+        Ignore,  // not the current file's end: it was paused, stopped or replaced
+        PlayAgain,  // cut short just after its start: to be played again from there
+        Fail,  // cut short once more than it may be played again
+        Finished,  // its end
+        StartedAndFinished,  // its end, and its start, which was too short to be seen
+    };
+    // A file that ends this early was cut short; it is played again this often before its
+    // failure is reported.
+    static constexpr qint64 cutShortMs = 100;
+    static constexpr int maxRestarts = 2;
+
+    Phase phase() const { return m_phase; }
+    void setPhase(Phase phase) { m_phase = phase; }
+    // A new file is requested.
+    void request()
+    {
+        m_phase = Phase::Loading;
+        m_restarts = 0;
+    }
+
+    // The player reached the end of media at `positionMs` of a file of `durationMs`. After
+    // anything but Ignore and PlayAgain the file is done with (Idle).
+    End endOfMedia(qint64 positionMs, qint64 durationMs)
+    {
+        if (m_phase != Phase::Loading && m_phase != Phase::Playing)
+            return End::Ignore;
+        if (durationMs > 2 * cutShortMs && positionMs < cutShortMs) {
+            if (m_restarts++ < maxRestarts)
+                return End::PlayAgain;
+            m_phase = Phase::Idle;
+            return End::Fail;
+        }
+        return std::exchange(m_phase, Phase::Idle) == Phase::Loading ? End::StartedAndFinished : End::Finished;
+    }
+
+private:
+    Phase m_phase = Phase::Idle;
+    int m_restarts = 0;
+};
