@@ -396,8 +396,8 @@ private Q_SLOTS:
         QVERIFY(tabTo("tuneButton"));
         m_app.key(Qt::Key_Return);
         QTRY_VERIFY(ReaderApp::isOpen(settings(1)));
-        const QStringList inSheet = {"showArabicCheck", "showTranslationCheck", "showTajweedCheck", "fontDropdown",
-            "arabicSizeSlider", "translationSizeSlider", "showArabicCheck"};
+        const QStringList inSheet = {"showArabicCheck", "showTranslationCheck", "showTajweedCheck",
+            "tajweedLegendButton", "fontDropdown", "arabicSizeSlider", "translationSizeSlider", "showArabicCheck"};
         QCOMPARE(tabThrough(inSheet.size()), inSheet);
         // Space ticks a box; Right moves a slider and the text follows.
         ReadingPreferences *prefs = m_app.pager()->preferences();

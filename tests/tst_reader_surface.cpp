@@ -11,8 +11,10 @@
 #include "support/recording_audio_player.h"
 #include "ui/snack_bar_host.h"
 
+#include <QDir>
 #include <QFontInfo>
 #include <QGlyphRun>
+#include <QPainter>
 #include <QRawFont>
 #include <QScreen>
 #include <QTextLayout>
@@ -330,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(font.pixelSize(), 13);
         QVERIFY(font.bold());
         const QString text = marker->property("text").toString();
-        QCOMPARE(text, QString::fromUtf8("\uFD3F 3 \uFD3E"));
+        QCOMPARE(text, QString::fromUtf8("\u200E\uFD3E 3 \uFD3F\u200E"));
         QTextLayout layout(text, font);
         layout.beginLayout();
         layout.createLine();
@@ -350,6 +352,63 @@ private Q_SLOTS:
         QCOMPARE(families.first(), QStringLiteral("Amiri"));
         QVERIFY(runs.first().rawFont().weight() >= QFont::Bold);
         m_app.saveScreenshot("reader_ayah_markers");
+    }
+
+    // The ornate parentheses enclose the number, "(3)", never ")3(": the marker's own text in its
+    // own font, drawn large, has each bracket bulging outwards, in a line of either direction.
+    void ayahMarkerEnclosesTheNumber_data()
+    {
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("left-to-right line") << false;
+        QTest::newRow("right-to-left line") << true;
+    }
+    void ayahMarkerEnclosesTheNumber()
+    {
+        QFETCH(bool, rightToLeft);
+        QQuickItem *marker = m_app.find("ayahMarker", inView("ayahItem3"));
+        QFont font = marker->property("font").value<QFont>();
+        font.setPixelSize(120);
+        const QString text = marker->property("text").toString();
+        QImage image(900, 240, QImage::Format_ARGB32);
+        image.fill(Qt::black);
+        {
+            QPainter p(&image);
+            p.setFont(font);
+            p.setPen(Qt::white);
+            p.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            QTextOption option(rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+            option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+            p.drawText(QRectF(10, 10, 880, 220), text, option);
+        }
+        // The ink's extent, then each bracket: a third of the width at each side.
+        int left = image.width(), right = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) > 128) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        QVERIFY(right > left && bottom > top);
+        const int third = (right - left) / 4;
+        // The outermost ink of a bracket in a band of rows: its leftmost x for the left bracket,
+        // its rightmost for the right one.
+        auto outermost = [&](bool leftBracket, double from, double to) {
+            int best = leftBracket ? image.width() : -1;
+            for (int y = top + int((bottom - top) * from); y <= top + int((bottom - top) * to); ++y) {
+                for (int x = leftBracket ? left : right - third; x <= (leftBracket ? left + third : right); ++x)
+                    if (qGray(image.pixel(x, y)) > 128)
+                        best = leftBracket ? std::min(best, x) : std::max(best, x);
+            }
+            return best;
+        };
+        const int leftMiddle = outermost(true, 0.4, 0.6), leftEnds = outermost(true, 0.0, 0.15);
+        const int rightMiddle = outermost(false, 0.4, 0.6), rightEnds = outermost(false, 0.0, 0.15);
+        QDir().mkpath(QStringLiteral(LUMORA_BUILD_DIR) + "/screenshots");
+        image.save(QStringLiteral(LUMORA_BUILD_DIR) + "/screenshots/"
+            + (rightToLeft ? "ayah_marker_rtl" : "ayah_marker_ltr") + ".png");
+        // "(": the middle lies further out than the ends; ")" mirrors it.
+        QVERIFY2(leftMiddle < leftEnds, qPrintable(QStringLiteral("left %1 vs %2").arg(leftMiddle).arg(leftEnds)));
+        QVERIFY2(rightMiddle > rightEnds, qPrintable(QStringLiteral("right %1 vs %2").arg(rightMiddle).arg(rightEnds)));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "reader/arabic_text_item.h"
 #include "reader/settings_sheet_state.h"
+#include "services/tajweed_parser.h"
 #include "support/reader_app.h"
 
 #include <QSignalSpy>
@@ -84,6 +85,42 @@ private Q_SLOTS:
     }
 
     // Each control sends all six values, in order, with only its own changed.
+    // The "?" beside the tajweed switch shows what each colour means: the parser's six colours,
+    // each with its rule's Russian name; Escape closes the legend and leaves the sheet open.
+    void tajweedLegend()
+    {
+        QVERIFY(openSheet());
+        auto *button = inSheet("tajweedLegendButton");
+        QVERIFY(button && button->isVisible());
+        // Beside the switch, on its line.
+        QQuickItem *check = inSheet("showTajweedCheck");
+        const QRectF box = check->mapRectToScene(QRectF(0, 0, check->width(), check->height()));
+        const QRectF mark = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY(mark.left() >= box.right() && mark.left() - box.right() < 16);
+        QVERIFY(std::abs(mark.center().y() - box.center().y()) < 2);
+        QVERIFY(m_app.click(button));
+        QQuickItem *title = nullptr;
+        QTRY_VERIFY((title = m_app.find("tajweedLegendTitle")) != nullptr);
+        QTRY_VERIFY(title->isVisible() && title->opacity() > 0.99);
+        const QStringList names
+            = {u"Гунна"_qs, u"Калькаля"_qs, u"Икляб"_qs, u"Идгам с гунной"_qs, u"Идгам без гунны"_qs, u"Ихфа"_qs};
+        const QList<QColor> colours = TajweedParser::ruleColours();
+        QCOMPARE(colours.size(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            auto *rule = m_app.find("tajweedRule" + QString::number(i));
+            QVERIFY(rule && rule->isVisible());
+            QCOMPARE(m_app.find("swatch", rule)->property("color").value<QColor>(), colours[i]);
+            bool named = false;
+            for (QQuickItem *child : rule->childItems())
+                named = named || child->property("text").toString() == names[i];
+            QVERIFY2(named, qPrintable(names[i]));
+        }
+        m_app.saveScreenshot("tajweed_legend");
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!title->isVisible());
+        QVERIFY(ReaderApp::isOpen(m_sheet));
+    }
+
     void eachControlChangesOnlyItsValue_data()
     {
         QTest::addColumn<QString>("control");

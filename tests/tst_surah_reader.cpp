@@ -202,7 +202,8 @@ private Q_SLOTS:
         QCOMPARE(ayah(2, 2)->property("color").value<QColor>(), QColor::fromRgba(0x33223E61));
         QCOMPARE(app.find("ayahBorder", ayah(2, 2))->height(), 1.5);
         QCOMPARE(app.find("ayahMarker", ayah(2, 2))->property("color").value<QColor>(), QColor::fromRgba(0xFF3B75B5));
-        QCOMPARE(app.find("ayahMarker", ayah(2, 2))->property("text").toString(), QString::fromUtf8("\uFD3F 2 \uFD3E"));
+        QCOMPARE(app.find("ayahMarker", ayah(2, 2))->property("text").toString(),
+            QString::fromUtf8("\u200E\uFD3E 2 \uFD3F\u200E"));
         app.saveScreenshot("reader_highlight");
 
         QVERIFY(app.click(app.find("ayahTranslation", ayah(2, 1))));

@@ -22,6 +22,7 @@ copy filled/mosque mosque
 copy filled/pause_circle pause_circle_filled
 copy filled/play_circle_outline play_circle_outline
 copy outlined/info info_outline
+copy outlined/help_outline help_outline
 copy filled/keyboard_double_arrow_down keyboard_double_arrow_down
 copy filled/pause pause
 copy outlined/assignment assignment_outlined

@@ -37,11 +37,13 @@ if [ "$target" = "search" ]; then
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root/src" \
     "$root/fuzz/search_query_fuzz.cpp" "$root/src/search/search_text.cpp" "$root/src/search/search_query.cpp" \
     "$root/src/search/search_snippet.cpp" "$root/src/search/search_tokenizer.cpp" \
+    "$root/src/search/search_rank.cpp" \
     "$root/src/search/surah_names.cpp" "$root/src/search/surah_name_table.cpp" \
-    $(pkg-config --libs sqlite3) -o "$out/search_query_fuzz"
+    $(pkg-config --libs sqlite3) -lstemmer -o "$out/search_query_fuzz"
   i=0
   for seed in 'قل هو الله احد' 'قُلۡ هُوَ ٱللَّهُ أَحَدٌ' 'ٱلصَّلَوٰةَ يَٰٓأَيُّهَا إِبۡرَٰهِـۧمَ' 'Аль-Бакара милост' \
-              '2:255' '"a" NEAR(b c) -d ^e *' 'کهیعص ی ک ٢:٢٥٥' 'Сура Йа Син' "Al-Ma'idah" 'سورة الفاتحة'; do
+              '2:255' '"a" NEAR(b c) -d ^e *' 'کهیعص ی ک ٢:٢٥٥' 'Сура Йа Син' "Al-Ma'idah" 'سورة الفاتحة' \
+              'Милостивому Адама ноя мило' 'والكتاب لله بالله فلله' 'рай и ад '; do
     printf '%s' "$seed" >"$out/seeds/$i"; i=$((i + 1))
   done
   run_fuzzer search_query_fuzz 4096

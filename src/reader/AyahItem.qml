@@ -62,7 +62,12 @@ Rectangle {
                 id: marker
                 objectName: "ayahMarker"
                 anchors.verticalCenter: parent.verticalCenter
-                text: "\uFD3F " + item.ayahNum + " \uFD3E"
+                // The ornate parentheses enclose the number as printed copies show it: the left
+                // one first, held in a left-to-right run by a mark at each end whatever the
+                // line's direction (they are not mirrored, so a right-to-left order turns them
+                // outwards). Amiri has the marks, so no glyph comes from another font; made from
+                // code points, as a literal direction mark in the compiled QML trips the compiler.
+                text: String.fromCharCode(0x200E, 0xFD3E, 0x20) + item.ayahNum + String.fromCharCode(0x20, 0xFD3F, 0x200E)
                 color: item.current ? LumoraTheme.accent : LumoraTheme.primaryText
                 // Amiri draws the ornate parentheses for ayah numbers, digits included; the
                 // interface font has no such glyphs and a fallback shows them as spikes.

@@ -92,12 +92,29 @@ BottomSheet {
                     value: sheet.prefs.showTranslation
                     onToggledTo: (on) => logic.setShowTranslation(on)
                 }
-                SettingsCheckbox {
-                    objectName: "showTajweedCheck"
-                    label: "Таджвид"
-                    trailingGap: 4
-                    value: sheet.prefs.showTajweed
-                    onToggledTo: (on) => logic.setShowTajweed(on)
+                // What the colours mean, beside the switch that shows them.
+                Row {
+                    spacing: 6
+                    SettingsCheckbox {
+                        id: tajweedCheck
+                        objectName: "showTajweedCheck"
+                        label: "Таджвид"
+                        value: sheet.prefs.showTajweed
+                        onToggledTo: (on) => logic.setShowTajweed(on)
+                    }
+                    Item {
+                        width: 20 + 4
+                        height: tajweedCheck.height
+                        IconButton {
+                            objectName: "tajweedLegendButton"
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 20
+                            source: "qrc:/assets/icons/help_outline.svg"
+                            color: LumoraTheme.secondaryText
+                            toolTip: "Что означают цвета таджвида"
+                            onClicked: legend.open()
+                        }
+                    }
                 }
             }
             Item { width: 1; height: 16 }
@@ -262,5 +279,9 @@ BottomSheet {
                 Accessible.name: "Размер шрифта перевода"
             }
         }
+    }
+
+    TajweedLegend {
+        id: legend
     }
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 namespace SearchText {
 namespace {
@@ -385,11 +386,19 @@ struct StemmerDeleter {
 
 std::string_view protectedName(std::string_view word)
 {
-    for (const ProtectedName &n : protectedNames)
-        for (std::string_view f : n.forms)
-            if (!f.empty() && f == word)
-                return n.name;
-    return {};
+    // Asked for every Russian word of a text: one hash look-up, not a walk of the list.
+    static const auto names = [] {
+        std::unordered_map<std::string_view, std::string_view> out;
+        for (const ProtectedName &n : protectedNames)
+            for (std::string_view f : n.forms)
+                if (!f.empty())
+                    out.emplace(f, n.name);
+        return out;
+    }();
+    if (word.size() > 16)
+        return {};
+    const auto it = names.find(word);
+    return it == names.end() ? std::string_view() : it->second;
 }
 
 // The Snowball stem of a folded Russian word (lower case, ё as е). One stemmer per thread:

@@ -634,6 +634,14 @@ int TajweedParser::_getEndOffset(int end, const QString &text)
     return int(endOffset(end, reinterpret_cast<const char16_t *>(text.constData()), text.size()));
 }
 
+QList<QColor> TajweedParser::ruleColours()
+{
+    QList<QColor> out;
+    for (const QRgb c : kColours)
+        out.append(QColor::fromRgba(c));
+    return out;
+}
+
 QList<int> TajweedParser::_ruleMatches(int rule, const QString &text)
 {
     QList<int> out;

@@ -57,6 +57,9 @@ public:
     // The same runs as offsets; what the ayah text item paints from.
     static QList<TajweedSpan> spans(const QString &text, bool showTajweed);
 
+    // Each rule's colour, in the order the rules are applied (a later one paints over an earlier).
+    static QList<QColor> ruleColours();
+
     // The rules' expressions, in the order the rules are applied.
     static const TajweedRegex regexGhunna;
     static const TajweedRegex regexQalqala;

@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Lumora
+
+// What each tajweed colour means: a swatch and the rule's Russian name, over the reader.
+Popup {
+    id: legend
+    objectName: "tajweedLegend"
+    parent: Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(parent ? parent.width - 48 : 300, 320)
+    padding: 20
+
+    Overlay.modal: Rectangle { color: LumoraTheme.scrim }
+    background: Rectangle { color: LumoraTheme.sheet; radius: 12 }
+
+    contentItem: Column {
+        spacing: 12
+        Label {
+            objectName: "tajweedLegendTitle"
+            text: "Цвета таджвида"
+            color: LumoraTheme.primaryText
+            font.pixelSize: 16
+            font.weight: Font.Bold
+        }
+        Repeater {
+            model: TajweedRules.legend
+            delegate: Row {
+                id: rule
+                required property var modelData
+                required property int index
+                objectName: "tajweedRule" + index
+                spacing: 12
+                Accessible.role: Accessible.StaticText
+                Accessible.name: modelData.name
+                Rectangle {
+                    objectName: "swatch"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 18
+                    height: 18
+                    radius: 9
+                    color: rule.modelData.color
+                }
+                Label {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: rule.modelData.name
+                    color: rule.modelData.color
+                    font.pixelSize: 15
+                }
+            }
+        }
+    }
+}
