@@ -115,6 +115,7 @@ private Q_SLOTS:
                 named = named || child->property("text").toString() == names[i];
             QVERIFY2(named, qPrintable(names[i]));
         }
+        QTest::qWait(300);  // the popup's enter transition
         m_app.saveScreenshot("tajweed_legend");
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!title->isVisible());

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -17,9 +18,9 @@ Popup {
     padding: 20
 
     Overlay.modal: Rectangle { color: LumoraTheme.scrim }
-    background: Rectangle { color: LumoraTheme.sheet; radius: 12 }
+    background: Rectangle { color: LumoraTheme.sheet; radius: 12; border.width: 1; border.color: LumoraTheme.pillBorder }
 
-    contentItem: Column {
+    Column {
         spacing: 12
         Label {
             objectName: "tajweedLegendTitle"
