@@ -18,7 +18,7 @@ class SearchScreenTest : public QObject {
     ReaderApp m_app;
 
     QQuickItem *search() const { return m_app.find("searchScreen"); }
-    SearchState *state() const { return search() ? search()->property("state").value<SearchState *>() : nullptr; }
+    SearchState *state() const { return search() ? search()->property("searchState").value<SearchState *>() : nullptr; }
     QQuickItem *field() const { return m_app.find("searchField"); }
     QQuickItem *results() const { return m_app.find("searchResults"); }
     QQuickItem *pages() const { return m_app.find("pages"); }
@@ -49,7 +49,7 @@ class SearchScreenTest : public QObject {
         QQuickItem *reader = top();
         if (!reader || reader->objectName() != QStringLiteral("surahPage") || !settled())
             return false;
-        auto *pager = reader->property("state").value<QObject *>();
+        auto *pager = reader->property("pageState").value<QObject *>();
         return pager && pager->property("surahNumber").toInt() == surah
             && pager->property("initialAyah").toInt() == ayah
             && m_app.find("surahContentView" + QString::number(surah), reader);

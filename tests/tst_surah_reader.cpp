@@ -57,7 +57,7 @@ class SurahReaderTest : public QObject {
     QQuickItem *view(int surah) const { return app.view(surah); }
     static SurahContentViewState *stateOf(QQuickItem *view)
     {
-        return view->property("state").value<SurahContentViewState *>();
+        return view->property("viewState").value<SurahContentViewState *>();
     }
     QQuickItem *list(int surah) const { return app.list(surah); }
     QQuickItem *ayah(int surah, int n) const { return app.find("ayahItem" + QString::number(n), view(surah)); }
