@@ -77,7 +77,9 @@ struct App {
         if (!Startup::loadRoot(engine))
             return false;
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        state = QuickApp::findIn(window->contentItem(), "mainActivity")->property("homeState").value<MainActivityState *>();
+        state = QuickApp::findIn(window->contentItem(), "mainActivity")
+                    ->property("homeState")
+                    .value<MainActivityState *>();
         stack = QuickApp::findIn(window->contentItem(), "pages");
         if (!waitFor([&] { return window->isExposed(); }))
             return false;

@@ -3,7 +3,7 @@
 #include <QKeySequence>
 #include <QObject>
 #include <QQmlEngine>
-#include <QStringList>
+#include <QVariantList>
 
 // The platform's standard key sequences for QML, which Qt 6.4's qmllint cannot read from the
 // engine's `StandardKey` enumeration.
@@ -12,17 +12,18 @@ class StandardKeys : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     // Every sequence that means Find here (Ctrl+F on the usual desktops).
-    Q_PROPERTY(QStringList find READ find CONSTANT)
+    Q_PROPERTY(QVariantList find READ find CONSTANT)
 
 public:
     using QObject::QObject;
 
-    static QStringList find() { return sequences(QKeySequence::Find); }
+    static QVariantList find() { return sequences(QKeySequence::Find); }
 
 private:
-    static QStringList sequences(QKeySequence::StandardKey key)
+    // As a Shortcut's `sequences` takes them.
+    static QVariantList sequences(QKeySequence::StandardKey key)
     {
-        QStringList out;
+        QVariantList out;
         const auto bindings = QKeySequence::keyBindings(key);
         for (const QKeySequence &sequence : bindings)
             out << sequence.toString(QKeySequence::PortableText);
