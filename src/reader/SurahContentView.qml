@@ -247,6 +247,7 @@ Page {
         objectName: "bottomArea"
         implicitHeight: childrenRect.height
         Repeater {
+            id: navigationBars
             model: view.viewState.showAudioControls ? 0 : 1
             ReaderNavigationBar {
                 width: bottomArea.width
@@ -255,6 +256,7 @@ Page {
             }
         }
         Repeater {
+            id: audioBars
             model: view.viewState.showAudioControls ? 1 : 0
             AudioControlBar {
                 width: bottomArea.width
@@ -262,6 +264,13 @@ Page {
                 surahName: view.surahName
             }
         }
+    }
+
+    // A closing page destroys its state before a repeater lets its bar go, and the bar would read
+    // the state gone: the bars go first.
+    Component.onDestruction: {
+        navigationBars.model = 0
+        audioBars.model = 0
     }
 
     // The settings sheet and the tafsir sheet open over the reader.
