@@ -190,6 +190,35 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return readerOn(2, 0); }));
     }
 
+    // Each search on the stack keeps Ctrl+F to itself: search, a result, Ctrl+F in its reader
+    // (a second search), back twice, and Ctrl+F on the first search selects its query.
+    void everySearchOwnsCtrlF()
+    {
+        QVERIFY(openSearch());
+        QQuickItem *first = search();
+        type(u"Ясин"_qs);
+        QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
+        m_app.key(Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(36, 0); }));
+        // The first search's helpers would find the first search: this one is the top.
+        m_app.key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] {
+            QQuickItem *second = top();
+            return depth() == 4 && settled() && second != first
+                && second->objectName() == QStringLiteral("searchScreen")
+                && m_app.find("searchField", second)->hasActiveFocus();
+        }));
+        QVERIFY(closeTop());
+        QVERIFY(closeTop());
+        QCOMPARE(top(), first);
+        QVERIFY(QTest::qWaitFor([&] { return field()->hasActiveFocus(); }));
+        m_app.key(Qt::Key_End);
+        QCOMPARE(field()->property("selectedText").toString(), QString());
+        QVERIFY(openSearch());
+        QCOMPARE(depth(), 2);
+        QCOMPARE(field()->property("selectedText").toString(), u"Ясин"_qs);
+    }
+
     void keyboardMovesTheCurrentResult()
     {
         QVERIFY(openSearch());

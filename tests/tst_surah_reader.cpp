@@ -8,6 +8,7 @@
 #include "support/reader_app.h"
 
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -86,7 +87,13 @@ class SurahReaderTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
-    void init() { QVERIFY(app.load()); }
+    void init()
+    {
+        // A binding of the reader that reads what is gone (a page's state as the page closes, a
+        // bar after its view) is a fault even when nothing shows it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml/Lumora/.*(TypeError|ReferenceError)")));
+        QVERIFY(app.load());
+    }
     void cleanup() { app.unload(); }
 
     void pagerEnds_data()
