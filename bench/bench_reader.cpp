@@ -77,7 +77,9 @@ struct App {
         if (!Startup::loadRoot(engine))
             return false;
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        state = QuickApp::findIn(window->contentItem(), "mainActivity")->property("state").value<MainActivityState *>();
+        state = QuickApp::findIn(window->contentItem(), "mainActivity")
+                    ->property("homeState")
+                    .value<MainActivityState *>();
         stack = QuickApp::findIn(window->contentItem(), "pages");
         if (!waitFor([&] { return window->isExposed(); }))
             return false;
@@ -139,7 +141,7 @@ void benchScroll(App &app, const char *backend)
     app.state->openSurah(2, 0);
     waitFor([&] { return app.view(2) && !app.stack->property("busy").toBool(); });
     auto *reader = app.stack->property("currentItem").value<QQuickItem *>();
-    reader->property("state").value<SurahPageState *>()->onSettingsChanged(true, true, true, 33, 18, "Hafs");
+    reader->property("pageState").value<SurahPageState *>()->onSettingsChanged(true, true, true, 33, 18, "Hafs");
     QQuickItem *list = QuickApp::findIn(app.view(2), "ayahList");
     spin(500);
     // The same surah drawn by this scene graph, to hold beside the other one.

@@ -198,12 +198,12 @@ int main(int argc, char **argv)
     std::printf("platform %s, scene graph %s\n", qPrintable(QGuiApplication::platformName()),
         window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software" : "OpenGL/RHI");
 
-    findIn(window->contentItem(), "mainActivity")->property("state").value<MainActivityState *>()->openSurah(2, 0);
+    findIn(window->contentItem(), "mainActivity")->property("homeState").value<MainActivityState *>()->openSurah(2, 0);
     runFor(1000);
     auto *reader = findIn(window->contentItem(), "surahPage");
-    auto *pager = reader->property("state").value<SurahPageState *>();
+    auto *pager = reader->property("pageState").value<SurahPageState *>();
     auto *view = findIn(window->contentItem(), "surahContentView2");
-    auto *state = view->property("state").value<SurahContentViewState *>();
+    auto *state = view->property("viewState").value<SurahContentViewState *>();
     auto *list = findIn(view, "ayahList");
     pager->onSettingsChanged(true, true, true, 33, 18, QStringLiteral("Hafs"));
     runFor(500);

@@ -73,7 +73,7 @@ class DesktopHabitsTest : public QObject {
     int depth() const { return pages()->property("depth").toInt(); }
     bool settled() const { return !pages()->property("busy").toBool(); }
     QQuickItem *home() const { return m_app.find("mainActivity"); }
-    MainActivityState *homeState() const { return home()->property("state").value<MainActivityState *>(); }
+    MainActivityState *homeState() const { return home()->property("homeState").value<MainActivityState *>(); }
     QQuickItem *view(int surah) const { return m_app.view(surah); }
     QQuickItem *inView(int surah, const QString &name) const { return m_app.find(name, view(surah)); }
     QQuickItem *ayah(int surah, int n) const { return inView(surah, "ayahItem" + QString::number(n)); }
@@ -300,7 +300,7 @@ private Q_SLOTS:
             if (where == "audio") {
                 QVERIFY(m_app.click(inView(1, "readerNavItem2")));
                 QTRY_VERIFY(inView(1, "audioControlBar"));
-                QTRY_VERIFY(!view(1)->property("state").value<SurahContentViewState *>()->isDownloading());
+                QTRY_VERIFY(!view(1)->property("viewState").value<SurahContentViewState *>()->isDownloading());
             }
             button = name == "playButton" || name == "infoButton" ? m_app.find(name, ayah(1, 1)) : inView(1, name);
         }
@@ -390,7 +390,7 @@ private Q_SLOTS:
         // Space on an ayah makes it current, as a tap does.
         QVERIFY(tabTo("ayahItem2"));
         m_app.key(Qt::Key_Space);
-        QCOMPARE(view(1)->property("state").value<SurahContentViewState *>()->currentAyah(), 2);
+        QCOMPARE(view(1)->property("viewState").value<SurahContentViewState *>()->currentAyah(), 2);
 
         // Enter on the tuning button opens the sheet; Tab stays inside it.
         QVERIFY(tabTo("tuneButton"));
@@ -635,7 +635,7 @@ private Q_SLOTS:
         QAccessibleInterface *repeat = accessible(inView(2, "repeatButton"));
         QVERIFY(!repeat->state().checked);
         repeat->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_VERIFY(view(2)->property("state").value<SurahContentViewState *>()->repeatAyah());
+        QTRY_VERIFY(view(2)->property("viewState").value<SurahContentViewState *>()->repeatAyah());
         QVERIFY(repeat->state().checked);
 
         QVERIFY(m_app.click(inView(2, "tuneButton")));
@@ -674,7 +674,7 @@ private Q_SLOTS:
     void ayahItemsReadTheirText()
     {
         openReader(2);
-        SurahContentViewState *state = view(2)->property("state").value<SurahContentViewState *>();
+        SurahContentViewState *state = view(2)->property("viewState").value<SurahContentViewState *>();
         QQuickItem *item = ayah(2, 2);
         QAccessibleInterface *iface = accessible(item);
         QCOMPARE(roleName(iface->role()), QStringLiteral("ListItem"));

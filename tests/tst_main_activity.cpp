@@ -61,7 +61,7 @@ private Q_SLOTS:
         m_window = m_app.window();
         QQuickItem *screen = find("mainActivity");
         QVERIFY(screen);
-        m_state = screen->property("state").value<MainActivityState *>();
+        m_state = screen->property("homeState").value<MainActivityState *>();
         m_notices = screen->property("notices").value<SnackBarHost *>();
         QVERIFY(m_state && m_notices);
     }

@@ -30,7 +30,7 @@ class RecitationViewTest : public QObject {
     SurahContentViewState *state() const
     {
         QQuickItem *v = view();
-        return v ? v->property("state").value<SurahContentViewState *>() : nullptr;
+        return v ? v->property("viewState").value<SurahContentViewState *>() : nullptr;
     }
     QQuickItem *inReader(const QString &name) const { return m_app.find(name, m_app.find("surahPage")); }
     // The pager keeps neighbouring surahs built too: look inside this surah's page only.

@@ -19,7 +19,7 @@ class SearchScreenTest : public QObject {
     ReaderApp m_app;
 
     QQuickItem *search() const { return m_app.find("searchScreen"); }
-    SearchState *state() const { return search() ? search()->property("state").value<SearchState *>() : nullptr; }
+    SearchState *state() const { return search() ? search()->property("searchState").value<SearchState *>() : nullptr; }
     QQuickItem *field() const { return m_app.find("searchField"); }
     QQuickItem *results() const { return m_app.find("searchResults"); }
     QQuickItem *pages() const { return m_app.find("pages"); }
@@ -50,7 +50,7 @@ class SearchScreenTest : public QObject {
         QQuickItem *reader = top();
         if (!reader || reader->objectName() != QStringLiteral("surahPage") || !settled())
             return false;
-        auto *pager = reader->property("state").value<QObject *>();
+        auto *pager = reader->property("pageState").value<QObject *>();
         return pager && pager->property("surahNumber").toInt() == surah
             && pager->property("initialAyah").toInt() == ayah
             && m_app.find("surahContentView" + QString::number(surah), reader);
@@ -221,6 +221,35 @@ private Q_SLOTS:
         // A surah row opens the surah at its top.
         m_app.key(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return readerOn(2, 0); }));
+    }
+
+    // Each search on the stack keeps Ctrl+F to itself: search, a result, Ctrl+F in its reader
+    // (a second search), back twice, and Ctrl+F on the first search selects its query.
+    void everySearchOwnsCtrlF()
+    {
+        QVERIFY(openSearch());
+        QQuickItem *first = search();
+        type(u"Ясин"_qs);
+        QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
+        m_app.key(Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(36, 0); }));
+        // The first search's helpers would find the first search: this one is the top.
+        m_app.key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(QTest::qWaitFor([&] {
+            QQuickItem *second = top();
+            return depth() == 4 && settled() && second != first
+                && second->objectName() == QStringLiteral("searchScreen")
+                && m_app.find("searchField", second)->hasActiveFocus();
+        }));
+        QVERIFY(closeTop());
+        QVERIFY(closeTop());
+        QCOMPARE(top(), first);
+        QVERIFY(QTest::qWaitFor([&] { return field()->hasActiveFocus(); }));
+        m_app.key(Qt::Key_End);
+        QCOMPARE(field()->property("selectedText").toString(), QString());
+        QVERIFY(openSearch());
+        QCOMPARE(depth(), 2);
+        QCOMPARE(field()->property("selectedText").toString(), u"Ясин"_qs);
     }
 
     void keyboardMovesTheCurrentResult()

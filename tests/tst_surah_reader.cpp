@@ -8,6 +8,7 @@
 #include "support/reader_app.h"
 
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -57,7 +58,7 @@ class SurahReaderTest : public QObject {
     QQuickItem *view(int surah) const { return app.view(surah); }
     static SurahContentViewState *stateOf(QQuickItem *view)
     {
-        return view->property("state").value<SurahContentViewState *>();
+        return view->property("viewState").value<SurahContentViewState *>();
     }
     QQuickItem *list(int surah) const { return app.list(surah); }
     QQuickItem *ayah(int surah, int n) const { return app.find("ayahItem" + QString::number(n), view(surah)); }
@@ -86,7 +87,13 @@ class SurahReaderTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
-    void init() { QVERIFY(app.load()); }
+    void init()
+    {
+        // A binding of the reader that reads what is gone (a page's state as the page closes, a
+        // bar after its view) is a fault even when nothing shows it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("qml/Lumora/.*(TypeError|ReferenceError)")));
+        QVERIFY(app.load());
+    }
     void cleanup() { app.unload(); }
 
     void pagerEnds_data()

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Lints every QML file under src/ with qmllint against the built QML module; any warning fails.
 #   tools/qmllint.sh [BUILD_DIR]     BUILD_DIR defaults to build/ and must hold a finished build
-# Where a check cannot be met in Qt 6.4, the file turns it off around the lines concerned
-# (`// qmllint disable CATEGORY`), with the reason beside it.
+# No file may turn a check off (`// qmllint disable`): every check holds everywhere.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
@@ -14,6 +13,11 @@ qmllint=/usr/lib/qt6/bin/qmllint  # from qt6-declarative-dev-tools
 cd "$root"
 mapfile -t files < <(find src -name '*.qml' | sort)
 [ ${#files[@]} -gt 0 ] || { echo "qmllint: no QML files under src/" >&2; exit 1; }
+
+if grep -n 'qmllint disable' "${files[@]}" >&2; then
+  echo "qmllint: a check is turned off in the lines above; none may be" >&2
+  exit 1
+fi
 
 # qmllint exits non-zero on a warning; the output is checked too, so that nothing printed as a
 # warning passes whatever the exit code says.

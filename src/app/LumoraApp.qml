@@ -20,40 +20,45 @@ T.ApplicationWindow {
     // Search, from the home screen and the reader: the platform's Find key (Ctrl+F).
     Shortcut {
         objectName: "findShortcut"
-        // qmllint disable unqualified
-        // Qt 6.4's qmllint does not know the StandardKey enumeration; the engine does.
-        sequences: [StandardKey.Find]
-        // qmllint enable unqualified
+        sequences: StandardKeys.find
         onActivated: app.openSearch()
     }
-    // By address, so the search screen is compiled when first opened (or in the background
-    // after the first frame), not at start.
+
+    // Every move between pages is made here; the pages ask through their signals (StackPage).
+    // The reader and the search are pushed by address, so that they are compiled when first
+    // opened (or in the background after the first frame), not at start.
+    readonly property url readerPage: Qt.resolvedUrl("../reader/SurahPage.qml")
     readonly property url searchPage: Qt.resolvedUrl("../search/SearchScreen.qml")
+    function openReader(surahNumber: int, initialAyah: int) {
+        app.push(app.readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
+    }
     function openSearch() {
-        const top = pages.currentItem
+        const top = pages.currentItem as StackPage
         if (pages.busy || !top)
             return
-        if (top.objectName === "searchScreen") {
-            // The stack hands its items out as Item; this one is the search screen, whose type is
-            // not named here so that it compiles only when first opened.
-            top["focusQuery"]()
+        if (top.ownsFind)
+            top.findPressed()
+        else
+            app.push(app.searchPage, {})
+    }
+    function back() {
+        pages.pop()
+    }
+    function push(page: url, properties: var) {
+        const pushed = pages.push(page, properties) as StackPage
+        if (!pushed)
             return
-        }
-        // A sheet open over the reader would stay above the search.
-        if (top.currentView && top.currentView.closeOverlay)
-            top.currentView.closeOverlay()
-        const search = pages.push(searchPage)
-        const home = pages.get(0)
-        // A result opens the reader as an index row does.
-        if (search && home && home.state)
-            search.openRequested.connect(home.state.openSurah)
+        pushed.surahRequested.connect(app.openReader)
+        pushed.closeRequested.connect(app.back)
     }
 
     T.StackView {
         id: pages
         objectName: "pages"
         anchors.fill: parent
-        initialItem: MainActivity {}
+        initialItem: MainActivity {
+            onSurahRequested: (surahNumber, initialAyah) => app.openReader(surahNumber, initialAyah)
+        }
 
         // Material's page transitions: a half-width slide with a fade, 200 ms.
         pushEnter: Transition {

@@ -4,24 +4,22 @@ import QtQuick.Templates as T
 import Lumora
 
 // The home screen: app bar, five tab bodies kept alive in one stack, bottom navigation bar.
-T.Page {
+StackPage {
     id: screen
     objectName: "mainActivity"
 
-    readonly property MainActivityState state: MainActivityState {
+    readonly property MainActivityState homeState: MainActivityState {
         snackBarHost: screen.notices
     }
     readonly property SnackBarHost notices: SnackBarHost {}
 
     // The reader goes on top of this screen, which stays as it is underneath.
     Connections {
-        target: screen.state
+        target: screen.homeState
         function onSurahOpened(surahNumber, initialAyah) {
-            screen.T.StackView.view.push(screen.readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
+            screen.surahRequested(surahNumber, initialAyah)
         }
     }
-    // By address, so the reader's documents are compiled when it is first opened, not at start.
-    readonly property url readerPage: Qt.resolvedUrl("../reader/SurahPage.qml")
 
     readonly property var tabs: [
         { label: "Home", name: "Главная", icon: "qrc:/assets/icons/home_rounded.svg" },
@@ -37,7 +35,7 @@ T.Page {
 
     header: Rectangle {
         color: LumoraTheme.background
-        height: 56
+        height: LumoraTheme.appBarHeight
 
         AppBarButton {
             objectName: "menuButton"
@@ -45,7 +43,7 @@ T.Page {
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/assets/icons/menu.svg"
             toolTip: "Меню"
-            onClicked: screen.state.openMenu()
+            onClicked: screen.homeState.openMenu()
         }
         Text {
             objectName: "title"
@@ -53,7 +51,7 @@ T.Page {
             x: 72
             width: parent.width - x - 48
             anchors.verticalCenter: parent.verticalCenter
-            text: screen.state.title
+            text: screen.homeState.title
             color: LumoraTheme.primaryText
             font.pixelSize: 18
             font.weight: Font.Bold
@@ -65,8 +63,8 @@ T.Page {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/assets/icons/search_rounded.svg"
-            toolTip: screen.state.searchToolTip
-            onClicked: screen.state.openSearch()
+            toolTip: screen.homeState.searchToolTip
+            onClicked: screen.homeState.openSearch()
         }
     }
 
@@ -75,14 +73,14 @@ T.Page {
         id: bodies
         objectName: "tabBodies"
         anchors.fill: parent
-        readonly property int currentIndex: screen.state.currentTab
+        readonly property int currentIndex: screen.homeState.currentTab
 
         // Home: the Quran index.
         QuranIndex {
             objectName: "homeTab"
             anchors.fill: parent
             visible: bodies.currentIndex === 0
-            state: screen.state
+            homeState: screen.homeState
         }
         Repeater {
             model: 4
@@ -93,7 +91,7 @@ T.Page {
                 objectName: "placeholderTab" + (index + 1)
                 Text {
                     anchors.centerIn: parent
-                    text: screen.state.placeholderText
+                    text: screen.homeState.placeholderText
                     color: LumoraTheme.primaryText
                     font.pixelSize: 16
                 }
@@ -136,7 +134,7 @@ T.Page {
                     id: item
                     required property var modelData
                     required property int index
-                    readonly property bool selected: screen.state.currentTab === index
+                    readonly property bool selected: screen.homeState.currentTab === index
                     checked: selected
                     objectName: "navItem" + index
                     width: parent.width / screen.tabs.length
@@ -148,7 +146,7 @@ T.Page {
                     rightPadding: 0
                     focusPolicy: Qt.TabFocus
                     hoverEnabled: true
-                    onClicked: screen.state.selectTab(index)
+                    onClicked: screen.homeState.selectTab(index)
                     // The labels are English; a screen reader and the tooltip say it in Russian.
                     Accessible.name: modelData.name
                     Accessible.checkable: true

@@ -36,7 +36,7 @@ public:
     Q_INVOKABLE void openMenu() { }
     Q_INVOKABLE void openSearch();
     // Opens the reader on a surah, at an ayah of it when initialAyah is above 0. The numbers
-    // are passed on as they are; the screen holding this state pushes the reader.
+    // are passed on as they are; the screen holding this state asks the window for the reader.
     Q_INVOKABLE void openSurah(int surahNumber, int initialAyah = 0);
 
 Q_SIGNALS:

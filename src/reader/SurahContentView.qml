@@ -1,7 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.impl
 import Lumora
 
 // One surah: app bar, page-and-ruku band, surah card, bismillah and the ayahs, with the
@@ -19,7 +19,7 @@ Page {
     property SurahPageState pager
     property SnackBarHost notices
 
-    readonly property SurahContentViewState state: SurahContentViewState {
+    readonly property SurahContentViewState viewState: SurahContentViewState {
         surahNumber: view.surahNumber
         surahName: view.surahName
         initialAyah: view.initialAyah
@@ -49,7 +49,7 @@ Page {
     function scrollByKey(key) {
         if (!ayahList.visible)
             return false
-        const page = ayahList.height - 56
+        const page = ayahList.height - LumoraTheme.appBarHeight
         let y = ayahList.contentY
         switch (key) {
         case Qt.Key_Up: y -= 48; break
@@ -78,10 +78,10 @@ Page {
             return
         const top = item.mapToItem(ayahList.contentItem, 0, 0).y
         let y = ayahList.contentY
-        if (top < y + 56)
-            y = top - 56
+        if (top < y + LumoraTheme.appBarHeight)
+            y = top - LumoraTheme.appBarHeight
         else if (top + item.height > y + ayahList.height)
-            y = Math.min(top - 56, top + item.height - ayahList.height + 8)
+            y = Math.min(top - LumoraTheme.appBarHeight, top + item.height - ayahList.height + 8)
         ayahList.cancelFlick()
         ayahList.contentY = Math.max(ayahList.minY, Math.min(ayahList.maxY, y))
     }
@@ -90,12 +90,12 @@ Page {
     // Tab walks the screen from top to bottom; the page would put its footer first.
     Component.onCompleted: TabOrder.topToBottom(null, view.contentItem, view.footer)
 
-    ListView {
+    HeaderSlotListView {
         id: ayahList
         objectName: "ayahList"
         anchors.fill: parent
-        visible: view.state.ayahs.count > 0
-        model: view.state.ayahs
+        visible: view.viewState.ayahs.count > 0
+        model: view.viewState.ayahs
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         // Up and Down scroll the text (the reader's keys), never an unseen current item.
@@ -104,63 +104,13 @@ Page {
 
         // Scrolls away with the content and comes back as soon as the user scrolls up.
         headerPositioning: ListView.PullBackHeader
-        // Components here use this file's ids. qmllint wants them bound to the file (pragma
-        // ComponentBehavior: Bound), but Qt 6.4 will not create a bound component as a list header or
-        // from a Loader, so its unqualified check is off inside them.
-        // qmllint disable unqualified
-        header: ToolBar {
-            objectName: "readerAppBar"
-            z: 2
+        headerContent: ReaderAppBar {
             width: ayahList.width
-            height: 56
-            Material.background: LumoraTheme.background
-            Material.elevation: 0
-            background: Rectangle { color: LumoraTheme.background }
-
-            // Drawn like the home screen's app-bar buttons: the press is a round ink inside the
-            // button, never the style's ripple, which a real window could leave drawn elsewhere.
-            AppBarButton {
-                objectName: "backButton"
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                source: "qrc:/assets/icons/arrow_back.svg"
-                toolTip: "Назад"
-                onClicked: view.closeRequested()
-            }
-            Label {
-                objectName: "readerTitle"
-                anchors.left: parent.left
-                anchors.leftMargin: 72
-                anchors.right: actions.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: view.surahName
-                color: LumoraTheme.primaryText
-                font.pixelSize: 18
-                font.weight: Font.Bold
-                elide: Text.ElideRight
-            }
-            Row {
-                id: actions
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                AppBarButton {
-                    objectName: "openBookButton"
-                    source: "qrc:/assets/icons/menu_book.svg"
-                    toolTip: "К списку сур"
-                    onClicked: view.closeRequested()
-                }
-                AppBarButton {
-                    objectName: "tuneButton"
-                    source: "qrc:/assets/icons/tune.svg"
-                    toolTip: "Настройки чтения"
-                    onClicked: view.openSettings()
-                }
-            }
+            surahName: view.surahName
+            onCloseRequested: view.closeRequested()
+            onSettingsRequested: view.openSettings()
         }
-        // qmllint enable unqualified
 
-        // Unbound like every component of this file (see above).
-        // qmllint disable unqualified
         delegate: Column {
             id: entry
             required property int index
@@ -171,12 +121,19 @@ Page {
             readonly property Item ayah: ayahItem
             width: ayahList.width
 
-            // Band, surah card and bismillah come before the first ayah and scroll with it.
-            Loader {
-                width: parent.width
-                active: entry.index === 0
-                visible: active
-                sourceComponent: intro
+            // Band, surah card and bismillah come before the first ayah and scroll with it. A
+            // repeater of one: Qt 6.4 will not make a bound component in a Loader.
+            Repeater {
+                model: entry.index === 0 ? 1 : 0
+                SurahIntro {
+                    width: entry.width
+                    bandText: view.viewState.bandText
+                    surahName: view.surahName
+                    meaning: view.viewState.meaning
+                    showsBismillah: view.viewState.showsBismillah
+                    columnX: view.columnX
+                    columnWidth: view.columnWidth
+                }
             }
             AyahItem {
                 id: ayahItem
@@ -185,11 +142,10 @@ Page {
                 ayahNum: entry.ayahNum
                 arabic: entry.arabic
                 russian: entry.russian
-                state: view.state
+                viewState: view.viewState
                 prefs: view.preferences
             }
         }
-        // qmllint enable unqualified
 
         // The scroll position the state reads, and the requests it makes of the list.
         readonly property real minY: originY - topMargin
@@ -202,13 +158,13 @@ Page {
             easing.type: Easing.Bezier
             easing.bezierCurve: [0.42, 0.0, 0.58, 1.0, 1.0, 1.0]
         }
-        Binding { target: view.state.scrollController; property: "shown"; value: ayahList.visible }
-        Binding { target: view.state.scrollController; property: "offset"; value: ayahList.contentY - ayahList.minY }
-        Binding { target: view.state.scrollController; property: "maxScrollExtent"; value: ayahList.maxY - ayahList.minY }
-        Binding { target: view.state.scrollController; property: "animating"; value: settle.running }
-        Binding { target: view.state.scrollController; property: "window"; value: ayahList.Window.window }
+        Binding { target: view.viewState.scrollController; property: "shown"; value: ayahList.visible }
+        Binding { target: view.viewState.scrollController; property: "offset"; value: ayahList.contentY - ayahList.minY }
+        Binding { target: view.viewState.scrollController; property: "maxScrollExtent"; value: ayahList.maxY - ayahList.minY }
+        Binding { target: view.viewState.scrollController; property: "animating"; value: settle.running }
+        Binding { target: view.viewState.scrollController; property: "window"; value: ayahList.Window.window }
         Connections {
-            target: view.state.scrollController
+            target: view.viewState.scrollController
             function onJumpRequested(offset) {
                 settle.stop()
                 ayahList.contentY = ayahList.minY + offset
@@ -264,128 +220,17 @@ Page {
             easing.type: Easing.OutCubic
         }
 
-        Component.onCompleted: view.state.viewReady()
+        Component.onCompleted: view.viewState.viewReady()
     }
     // In the margin right of the text, below the app bar: never over a control or a word.
     LumoraScrollBar {
         id: ayahScrollBar
         objectName: "ayahScrollBar"
         x: ayahList.width - width
-        y: 56
-        height: Math.max(0, ayahList.height - 56)
+        y: LumoraTheme.appBarHeight
+        height: Math.max(0, ayahList.height - LumoraTheme.appBarHeight)
         visible: ayahList.visible
     }
-
-    // Unbound like every component of this file (see above).
-    // qmllint disable unqualified
-    Component {
-        id: intro
-        Column {
-            // Page and ruku of the current ayah, or of ayah 1.
-            Rectangle {
-                objectName: "band"
-                width: parent.width
-                height: bandText.implicitHeight + 12
-                color: LumoraTheme.band
-                Label {
-                    id: bandText
-                    objectName: "bandText"
-                    anchors.centerIn: parent
-                    text: view.state.bandText
-                    color: LumoraTheme.bandText
-                    font.pixelSize: 13
-                }
-            }
-            // The surah card.
-            Item {
-                objectName: "surahCard"
-                width: parent.width
-                height: cardRow.height + 32
-                Row {
-                    id: cardRow
-                    x: view.columnX + 16
-                    y: 16
-                    width: view.columnWidth - 32
-                    spacing: 16
-                    Rectangle {
-                        width: 64
-                        height: 64
-                        radius: 12
-                        color: LumoraTheme.card
-                        IconImage {
-                            anchors.centerIn: parent
-                            source: "qrc:/assets/icons/mosque.svg"
-                            sourceSize.width: 32
-                            sourceSize.height: 32
-                            color: LumoraTheme.surahIcon
-                        }
-                    }
-                    Column {
-                        width: cardRow.width - 64 - 16
-                        Label {
-                            objectName: "cardName"
-                            width: parent.width
-                            text: view.surahName
-                            color: LumoraTheme.primaryText
-                            font.pixelSize: 16
-                            font.weight: Font.Bold
-                            wrapMode: Text.Wrap
-                        }
-                        Item { width: 1; height: 4 }
-                        Label {
-                            objectName: "cardMeaning"
-                            width: parent.width
-                            text: view.state.meaning
-                            color: LumoraTheme.secondaryText
-                            font.pixelSize: 12
-                            wrapMode: Text.Wrap
-                        }
-                        Button {
-                            id: surahInfo
-                            objectName: "surahInfoButton"
-                            flat: true
-                            text: "Surah info"
-                            focusPolicy: Qt.TabFocus
-                            Accessible.name: "Сведения о суре"
-                            Keys.onReturnPressed: surahInfo.clicked()
-                            Keys.onEnterPressed: surahInfo.clicked()
-                            FocusMark { shown: surahInfo.visualFocus; radius: 4 }
-                            leftPadding: 8
-                            rightPadding: 8
-                            Material.foreground: LumoraTheme.accent
-                            font.pixelSize: 14
-                            font.capitalization: Font.MixedCase
-                            // Nothing here yet.
-                            onClicked: {}
-                            background: Rectangle {
-                                implicitHeight: 36
-                                radius: 4
-                                color: LumoraTheme.pressedRow
-                                visible: surahInfo.pressed
-                            }
-                        }
-                    }
-                }
-            }
-            // The bismillah, except before surahs 1 and 9.
-            Item {
-                objectName: "bismillah"
-                visible: view.state.showsBismillah
-                width: parent.width
-                height: visible ? 106 + 48 : 0
-                IconImage {
-                    anchors.centerIn: parent
-                    height: 106
-                    width: Math.min(parent.width - 32, 478)
-                    fillMode: Image.PreserveAspectFit
-                    source: "qrc:/assets/images/bismillah.png"
-                    sourceSize.height: 106
-                    color: LumoraTheme.primaryText
-                }
-            }
-        }
-    }
-    // qmllint enable unqualified
 
     // A surah without texts: only a centred progress indicator.
     BusyIndicator {
@@ -395,31 +240,42 @@ Page {
         running: visible
     }
 
-    footer: Loader {
+    // The navigation bar, or the audio control bar while recitation is shown. Repeaters of one
+    // or none rather than a Loader, which Qt 6.4 will not have make a bound component.
+    footer: Item {
+        id: bottomArea
         objectName: "bottomArea"
-        sourceComponent: view.state.showAudioControls ? audioBar : navigationBar
-    }
-    // Unbound like every component of this file (see above).
-    // qmllint disable unqualified
-    Component {
-        id: navigationBar
-        ReaderNavigationBar {
-            state: view.state
-            onCloseRequested: view.closeRequested()
+        implicitHeight: childrenRect.height
+        Repeater {
+            id: navigationBars
+            model: view.viewState.showAudioControls ? 0 : 1
+            ReaderNavigationBar {
+                width: bottomArea.width
+                viewState: view.viewState
+                onCloseRequested: view.closeRequested()
+            }
+        }
+        Repeater {
+            id: audioBars
+            model: view.viewState.showAudioControls ? 1 : 0
+            AudioControlBar {
+                width: bottomArea.width
+                viewState: view.viewState
+                surahName: view.surahName
+            }
         }
     }
-    Component {
-        id: audioBar
-        AudioControlBar {
-            state: view.state
-            surahName: view.surahName
-        }
+
+    // A closing page destroys its state before a repeater lets its bar go, and the bar would read
+    // the state gone: the bars go first.
+    Component.onDestruction: {
+        navigationBars.model = 0
+        audioBars.model = 0
     }
-    // qmllint enable unqualified
 
     // The settings sheet and the tafsir sheet open over the reader.
     function openSettings() {
-        view.state.showSettingsBottomSheet()
+        view.viewState.showSettingsBottomSheet()
     }
     readonly property alias settingsSheet: settingsSheet
     readonly property alias tafsirSheet: tafsirSheet
@@ -431,7 +287,7 @@ Page {
         id: tafsirSheet
     }
     Connections {
-        target: view.state
+        target: view.viewState
         function onSettingsSheetRequested() { settingsSheet.open() }
         function onTafsirLoadingRequested(request) { tafsirSheet.showLoading(request) }
         function onTafsirReady(request, title, text, groupNote) { tafsirSheet.showText(request, title, text, groupNote) }

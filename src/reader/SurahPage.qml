@@ -6,12 +6,12 @@ import Lumora
 
 // The reader: one page per surah, left to right, built as it comes into view. Owns the reading
 // preferences that every page shows.
-Page {
+StackPage {
     id: reader
     objectName: "surahPage"
     property alias surahNumber: prefs.surahNumber
     property alias initialAyah: prefs.initialAyah
-    readonly property SurahPageState state: SurahPageState { id: prefs }
+    readonly property SurahPageState pageState: SurahPageState { id: prefs }
     readonly property SnackBarHost notices: SnackBarHost {}
     readonly property ListView pager: pages
     // The page in view.
@@ -21,11 +21,16 @@ Page {
     focus: true
     // Keys reach the reader as soon as it is shown.
     StackView.onActivated: forceActiveFocus()
+    // A sheet open over the reader would stay above the page that covers it (the search).
+    StackView.onDeactivating: {
+        const view = pages.currentItem as SurahContentView
+        if (view)
+            view.closeOverlay()
+    }
 
     // Back to the screen that opened the reader.
     function close() {
-        if (StackView.view)
-            StackView.view.pop()
+        reader.closeRequested()
     }
     function showPage(index) {
         pages.currentIndex = Math.max(0, Math.min(prefs.pageCount - 1, index))
@@ -82,7 +87,7 @@ Page {
 
     // Keys of a desktop reader.
     Keys.onPressed: (event) => {
-        const view = pages.currentItem
+        const view = pages.currentItem as SurahContentView
         if (event.key === Qt.Key_Escape || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))
                 || event.key === Qt.Key_Back) {
             if (!view || !view.closeOverlay())
@@ -104,7 +109,7 @@ Page {
         anchors.fill: parent
         acceptedButtons: Qt.BackButton
         onClicked: {
-            const view = pages.currentItem
+            const view = pages.currentItem as SurahContentView
             if (!view || !view.closeOverlay())
                 reader.close()
         }

@@ -1,36 +1,37 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Lumora
 
 // Offline search: a field with the focus and the results below it as the user types.
-Page {
+StackPage {
     id: screen
     objectName: "searchScreen"
 
-    readonly property SearchState state: SearchState {}
+    readonly property SearchState searchState: SearchState {}
     // The readable column, centred on a wide window: field, count and results line up in it.
     readonly property real columnWidth: Math.min(width, 760)
     readonly property real columnX: (width - columnWidth) / 2
     readonly property ListView list: results
     readonly property TextField field: queryField
 
-    // A result to open in the reader: surah and ayah (0: the surah's top).
-    signal openRequested(int surahNumber, int initialAyah)
+    // Ctrl+F here selects the query again rather than opening another search.
+    ownsFind: true
+    onFindPressed: focusQuery()
 
     function focusQuery() {
         queryField.forceActiveFocus()
         queryField.selectAll()
     }
     function close() {
-        if (StackView.view)
-            StackView.view.pop()
+        screen.closeRequested()
     }
     function openCurrent() {
         if (results.count > 0)
-            state.openResult(Math.max(0, results.currentIndex))
-        else if (state.suggestion !== "")
-            state.acceptSuggestion()
+            searchState.openResult(Math.max(0, results.currentIndex))
+        else if (searchState.suggestion !== "")
+            searchState.acceptSuggestion()
     }
     function moveCurrent(step) {
         if (results.count === 0)
@@ -40,9 +41,10 @@ Page {
     }
 
     Connections {
-        target: screen.state
+        target: screen.searchState
+        // A result to open in the reader: surah and ayah (0: the surah's top).
         function onOpenRequested(surahNumber, initialAyah) {
-            screen.openRequested(surahNumber, initialAyah)
+            screen.surahRequested(surahNumber, initialAyah)
         }
         function onResultsChanged() {
             results.currentIndex = 0
@@ -105,8 +107,8 @@ Page {
                 background: null
                 selectByMouse: true
                 inputMethodHints: Qt.ImhNoPredictiveText
-                text: screen.state.query
-                onTextEdited: screen.state.query = text
+                text: screen.searchState.query
+                onTextEdited: screen.searchState.query = text
 
                 Keys.onPressed: (event) => {
                     if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back
@@ -145,7 +147,7 @@ Page {
                 hoverEnabled: true
                 Accessible.name: "Очистить запрос"
                 onClicked: {
-                    screen.state.query = ""
+                    screen.searchState.query = ""
                     queryField.forceActiveFocus()
                 }
                 HoverToolTip {
@@ -167,7 +169,7 @@ Page {
             objectName: "countText"
             x: screen.columnX + 16
             anchors.verticalCenter: parent.verticalCenter
-            text: screen.state.countText
+            text: screen.searchState.countText
             color: LumoraTheme.secondaryText
             font.pixelSize: 12
             font.weight: Font.Medium
@@ -181,8 +183,8 @@ Page {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            visible: !screen.state.unavailable && screen.state.detail !== ""
-            text: screen.state.detail
+            visible: !screen.searchState.unavailable && screen.searchState.detail !== ""
+            text: screen.searchState.detail
             color: LumoraTheme.secondaryText
             font.pixelSize: 12
             elide: Text.ElideRight
@@ -198,25 +200,23 @@ Page {
         anchors.bottom: parent.bottom
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: screen.state.results
+        model: screen.searchState.results
         currentIndex: 0
         highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
         ScrollBar.vertical: ScrollBar {}
 
         // Rows are built as they come into view; the readable column stays narrow on a wide window.
-        // Qt 6.4 reports a delegate's use of the outer ids as unqualified (see QuranIndex.qml).
-        // qmllint disable unqualified
         delegate: SearchResultRow {
+            id: resultRow
             width: results.width
             contentWidth: screen.columnWidth
             current: ListView.isCurrentItem
             onClicked: {
-                results.currentIndex = index
-                screen.state.openResult(index)
+                results.currentIndex = resultRow.index
+                screen.searchState.openResult(resultRow.index)
             }
         }
-        // qmllint enable unqualified
     }
 
     // Nothing found, search unavailable, or how to search.
@@ -230,8 +230,8 @@ Page {
             objectName: "messageText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: screen.state.message !== "" ? screen.state.message : (screen.state.query.trim() === "" ? "Поиск по Корану" : "")
-            color: screen.state.message !== "" ? LumoraTheme.primaryText : LumoraTheme.bodyText
+            text: screen.searchState.message !== "" ? screen.searchState.message : (screen.searchState.query.trim() === "" ? "Поиск по Корану" : "")
+            color: screen.searchState.message !== "" ? LumoraTheme.primaryText : LumoraTheme.bodyText
             font.pixelSize: 18
             font.weight: Font.Bold
         }
@@ -240,8 +240,8 @@ Page {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: screen.state.unavailable ? screen.state.detail
-                  : screen.state.query.trim() === ""
+            text: screen.searchState.unavailable ? screen.searchState.detail
+                  : screen.searchState.query.trim() === ""
                     ? "Арабский текст с огласовками или без, перевод и тафсир, названия сур и ссылки вида 2:255. Работает без сети."
                     : ""
             color: LumoraTheme.secondaryText
@@ -254,14 +254,14 @@ Page {
             objectName: "suggestionLink"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, parent.width)
-            visible: screen.state.suggestion !== ""
+            visible: screen.searchState.suggestion !== ""
             focusPolicy: Qt.TabFocus
-            text: "Возможно, вы искали: " + screen.state.suggestion
+            text: "Возможно, вы искали: " + screen.searchState.suggestion
             Accessible.name: text
             padding: 6
             contentItem: Label {
                 text: "Возможно, вы искали: <b><font color=\"#8AB4F8\">"
-                      + screen.state.suggestion.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</font></b>"
+                      + screen.searchState.suggestion.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</font></b>"
                 textFormat: Text.StyledText
                 color: LumoraTheme.bodyText
                 font.pixelSize: 15
@@ -272,9 +272,9 @@ Page {
             background: FocusMark {
                 shown: suggestionLink.visualFocus
             }
-            onClicked: screen.state.acceptSuggestion()
-            Keys.onReturnPressed: screen.state.acceptSuggestion()
-            Keys.onEnterPressed: screen.state.acceptSuggestion()
+            onClicked: screen.searchState.acceptSuggestion()
+            Keys.onReturnPressed: screen.searchState.acceptSuggestion()
+            Keys.onEnterPressed: screen.searchState.acceptSuggestion()
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor
             }

@@ -41,6 +41,7 @@ class LumoraTheme : public QObject {
     Q_PROPERTY(QString fontFamily MEMBER fontFamily CONSTANT)
     Q_PROPERTY(int animationDuration MEMBER animationDuration CONSTANT)
     Q_PROPERTY(int readingColumnWidth MEMBER readingColumnWidth CONSTANT)
+    Q_PROPERTY(int appBarHeight MEMBER appBarHeight CONSTANT)
 
 public:
     using QObject::QObject;
@@ -79,4 +80,6 @@ public:
     // The widest the reading column grows on a wide window: a translation line of some 72
     // characters at the default size, inside the ayah's 20 + 20 padding.
     const int readingColumnWidth = 720;
+    // The app bars of the home screen and the reader (Material's top app bar).
+    const int appBarHeight = 56;
 };

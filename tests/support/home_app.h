@@ -12,7 +12,7 @@ public:
     MainActivityState *home() const
     {
         auto *activity = find("mainActivity");
-        return activity ? activity->property("state").value<MainActivityState *>() : nullptr;
+        return activity ? activity->property("homeState").value<MainActivityState *>() : nullptr;
     }
     QQuickItem *index() const { return find("homeTab"); }
 };

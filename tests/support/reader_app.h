@@ -31,13 +31,13 @@ public:
     SurahPageState *pager() const
     {
         auto *r = reader();
-        return r ? r->property("state").value<SurahPageState *>() : nullptr;
+        return r ? r->property("pageState").value<SurahPageState *>() : nullptr;
     }
     QQuickItem *view(int surah) const { return find("surahContentView" + QString::number(surah)); }
     SurahContentViewState *state(int surah) const
     {
         auto *v = view(surah);
-        return v ? v->property("state").value<SurahContentViewState *>() : nullptr;
+        return v ? v->property("viewState").value<SurahContentViewState *>() : nullptr;
     }
     QQuickItem *list(int surah) const
     {

@@ -1,0 +1,125 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Lumora
+
+// One row of the index: number, title and subtitle, and the surah's name as an image. A click
+// opens the surah at the row's ayah.
+T.AbstractButton {
+    id: row
+    required property int index
+    required property int number
+    required property string title
+    required property string subtitle
+    required property string image
+    required property real imageWidth
+    required property int targetSurah
+    required property int targetAyah
+    // The reading column the row's content stands in; the ink keeps to it as well.
+    required property real columnX
+    required property real columnWidth
+    // The names are requested once the home screen is on screen.
+    required property bool imagesShown
+    // No divider below the last row.
+    required property bool lastRow
+
+    objectName: "indexRow" + (index + 1)
+    height: subtitle.length > 0 ? 72 : 56
+    // The number and the image stand in the paddings; title and subtitle are the content.
+    leftPadding: columnX + 16 + numberText.width + 16
+    rightPadding: columnX + 16 + (trailing.width > 0 ? trailing.width + 16 : 0)
+    leftInset: columnX
+    rightInset: columnX
+    topPadding: 0
+    bottomPadding: 0
+    focusPolicy: Qt.TabFocus
+    Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
+    FocusMark {
+        anchors.fill: undefined
+        x: row.columnX
+        width: row.columnWidth
+        height: row.height
+        shown: row.visualFocus
+    }
+
+    // The ink of a pressed row.
+    background: Rectangle {
+        color: LumoraTheme.divider
+        opacity: row.pressed ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 120 } }
+    }
+
+    Text {
+        id: numberText
+        objectName: "rowNumber"
+        x: row.columnX + 16
+        width: 32
+        height: 36
+        anchors.verticalCenter: parent.verticalCenter
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: row.number
+        color: LumoraTheme.primaryText
+        font.pixelSize: 16
+        font.weight: Font.Bold
+    }
+    contentItem: Item {
+        Column {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 2
+            Text {
+                objectName: "rowTitle"
+                width: parent.width
+                text: row.title
+                color: LumoraTheme.primaryText
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "rowSubtitle"
+                width: parent.width
+                visible: row.subtitle.length > 0
+                text: row.subtitle
+                color: LumoraTheme.secondaryText
+                font.pixelSize: 13
+                font.weight: Font.Normal
+                elide: Text.ElideRight
+            }
+        }
+    }
+    // The surah's name as a white silhouette; nothing at all when the image is missing.
+    Image {
+        id: trailing
+        objectName: "rowImage"
+        anchors.right: parent.right
+        anchors.rightMargin: row.columnX + 16
+        anchors.verticalCenter: parent.verticalCenter
+        source: row.imageWidth > 0 && row.imagesShown ? row.image : ""
+        sourceSize.width: Math.ceil(row.imageWidth) * 2
+        sourceSize.height: 64
+        visible: row.imageWidth > 0 && status !== Image.Error
+        height: visible ? 32 : 0
+        width: visible ? row.imageWidth : 0
+        fillMode: Image.PreserveAspectFit
+        asynchronous: true
+        // White ink: at 80 % it is the white 80 % silhouette.
+        opacity: 0.8
+        smooth: true
+    }
+
+    // Divider between rows.
+    Rectangle {
+        x: row.columnX
+        width: row.columnWidth
+        anchors.bottom: parent.bottom
+        height: 1
+        color: LumoraTheme.divider
+        visible: !row.lastRow
+    }
+}
