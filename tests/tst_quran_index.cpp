@@ -305,22 +305,33 @@ private Q_SLOTS:
         expectReader(surah, initialAyah);
     }
 
-    void quickLinksOpenAtTheTop_data()
+    // A link opens its surah at the top, and "Аят аль-Курси" at the ayah it names, shown.
+    void quickLinksOpenWhereTheyName_data()
     {
         QTest::addColumn<int>("link");
         QTest::addColumn<int>("surah");
-        QTest::newRow("Йа Син") << 0 << 36;
-        QTest::newRow("Аль-Мульк") << 1 << 67;
-        QTest::newRow("Аят аль-Курси") << 2 << 2;
-        QTest::newRow("Аль-Вакиа") << 3 << 56;
+        QTest::addColumn<int>("ayah");
+        QTest::newRow("Йа Син") << 0 << 36 << 0;
+        QTest::newRow("Аль-Мульк") << 1 << 67 << 0;
+        QTest::newRow("Аят аль-Курси") << 2 << 2 << 255;
+        QTest::newRow("Аль-Вакиа") << 3 << 56 << 0;
     }
 
-    void quickLinksOpenAtTheTop()
+    void quickLinksOpenWhereTheyName()
     {
         QFETCH(int, link);
         QFETCH(int, surah);
+        QFETCH(int, ayah);
         QVERIFY(app.click("quickLink" + QString::number(link)));
-        expectReader(surah, 0);
+        if (ayah > 0) {
+            QTRY_COMPARE(depth(), 2);
+            QQuickItem *item = nullptr;
+            QTRY_VERIFY((item = app.find("ayahItem" + QString::number(ayah), reader())) && item->isVisible());
+            // Settled in the window, not somewhere below it.
+            QTRY_VERIFY(
+                item->mapToScene(QPointF()).y() >= 0 && item->mapToScene(QPointF()).y() < app.window()->height() / 2);
+        }
+        expectReader(surah, ayah);
     }
 
     void narrowWindowScrollsLinksSideways()

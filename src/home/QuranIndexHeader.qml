@@ -15,7 +15,7 @@ Column {
     readonly property var quickLinks: [
         { label: "Йа Син", surah: 36 },
         { label: "Аль-Мульк", surah: 67 },
-        { label: "Аят аль-Курси", surah: 2 },
+        { label: "Аят аль-Курси", surah: 2, ayah: 255 },
         { label: "Аль-Вакиа", surah: 56 }
     ]
     readonly property var selectors: ["Сура", "Страница", "Джуз", "Хизб", "Руку"]
@@ -104,7 +104,8 @@ Column {
                             Behavior on opacity { NumberAnimation { duration: 120 } }
                         }
                     }
-                    onClicked: indexHeader.homeState.openSurah(modelData.surah, 0)
+                    // A link that names an ayah opens it, as a mid-surah index row does.
+                    onClicked: indexHeader.homeState.openSurah(modelData.surah, modelData.ayah ?? 0)
                 }
             }
         }

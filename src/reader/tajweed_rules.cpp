@@ -14,6 +14,7 @@ QVariantList TajweedRules::legend()
     const QList<QColor> colours = TajweedParser::ruleColours();
     QVariantList out;
     for (qsizetype i = 0; i < colours.size() && i < qsizetype(names.size()); ++i)
-        out.append(QVariantMap {{QStringLiteral("name"), names[std::size_t(i)]}, {QStringLiteral("color"), colours[i]}});
+        out.append(
+            QVariantMap {{QStringLiteral("name"), names[std::size_t(i)]}, {QStringLiteral("color"), colours[i]}});
     return out;
 }
