@@ -240,15 +240,28 @@ Page {
         running: visible
     }
 
-    // The navigation bar, or the audio control bar while recitation is shown. Repeaters of one
-    // or none rather than a Loader, which Qt 6.4 will not have make a bound component.
+    // The navigation bar, or the audio control bar while recitation is shown: a repeater of one
+    // or none for each, as Qt 6.4 will not have a Loader make a bound component. The bar to show
+    // is made before the other goes: a footer empty for a moment would move the text.
     footer: Item {
         id: bottomArea
         objectName: "bottomArea"
+        readonly property bool audio: view.viewState.showAudioControls
         implicitHeight: childrenRect.height
+        function showBar() {
+            if (audio) {
+                audioBars.model = 1
+                navigationBars.model = 0
+            } else {
+                navigationBars.model = 1
+                audioBars.model = 0
+            }
+        }
+        onAudioChanged: showBar()
+        Component.onCompleted: showBar()
         Repeater {
             id: navigationBars
-            model: view.viewState.showAudioControls ? 0 : 1
+            model: 0
             ReaderNavigationBar {
                 width: bottomArea.width
                 viewState: view.viewState
@@ -257,7 +270,7 @@ Page {
         }
         Repeater {
             id: audioBars
-            model: view.viewState.showAudioControls ? 1 : 0
+            model: 0
             AudioControlBar {
                 width: bottomArea.width
                 viewState: view.viewState
