@@ -240,51 +240,15 @@ Page {
         running: visible
     }
 
-    // The navigation bar, or the audio control bar while recitation is shown: a repeater of one
-    // or none for each, as Qt 6.4 will not have a Loader make a bound component. The bar to show
-    // is made before the other goes: a footer empty for a moment would move the text.
-    footer: Item {
-        id: bottomArea
+    footer: ReaderBottomBar {
+        id: bottomBar
         objectName: "bottomArea"
-        readonly property bool audio: view.viewState.showAudioControls
-        implicitHeight: childrenRect.height
-        function showBar() {
-            if (audio) {
-                audioBars.model = 1
-                navigationBars.model = 0
-            } else {
-                navigationBars.model = 1
-                audioBars.model = 0
-            }
-        }
-        onAudioChanged: showBar()
-        Component.onCompleted: showBar()
-        Repeater {
-            id: navigationBars
-            model: 0
-            ReaderNavigationBar {
-                width: bottomArea.width
-                viewState: view.viewState
-                onCloseRequested: view.closeRequested()
-            }
-        }
-        Repeater {
-            id: audioBars
-            model: 0
-            AudioControlBar {
-                width: bottomArea.width
-                viewState: view.viewState
-                surahName: view.surahName
-            }
-        }
+        viewState: view.viewState
+        surahName: view.surahName
+        onCloseRequested: view.closeRequested()
     }
-
-    // A closing page destroys its state before a repeater lets its bar go, and the bar would read
-    // the state gone: the bars go first.
-    Component.onDestruction: {
-        navigationBars.model = 0
-        audioBars.model = 0
-    }
+    // A closing page destroys its state before the bar's own end: the bars go first.
+    Component.onDestruction: bottomBar.release()
 
     // The settings sheet and the tafsir sheet open over the reader.
     function openSettings() {
