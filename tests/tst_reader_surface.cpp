@@ -256,6 +256,9 @@ private Q_SLOTS:
             return qBound(0.0, top + bar->height(), bar->height());
         };
         QTRY_VERIFY(listAtRest());
+        // The bars swapped in place: the text still ends at the list's end, where a bottom bar
+        // gone for a moment would have scrolled it back and pulled the app bar out.
+        QCOMPARE(contentY(), list()->property("maxY").toReal());
         QTRY_VERIFY2(shown() == 0.0 || shown() == bar->height(),
             qPrintable(QStringLiteral("%1 of %2 px of the app bar shown").arg(shown()).arg(bar->height())));
         QTest::qWait(300);

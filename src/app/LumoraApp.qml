@@ -30,7 +30,7 @@ T.ApplicationWindow {
     readonly property url readerPage: Qt.resolvedUrl("../reader/SurahPage.qml")
     readonly property url searchPage: Qt.resolvedUrl("../search/SearchScreen.qml")
     function openReader(surahNumber: int, initialAyah: int) {
-        app.push(app.readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
+        app.pushPage(app.readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
     }
     function openSearch() {
         const top = pages.currentItem as StackPage
@@ -39,12 +39,12 @@ T.ApplicationWindow {
         if (top.ownsFind)
             top.findPressed()
         else
-            app.push(app.searchPage, {})
+            app.pushPage(app.searchPage, {})
     }
     function back() {
         pages.pop()
     }
-    function push(page: url, properties: var) {
+    function pushPage(page: url, properties: var) {
         const pushed = pages.push(page, properties) as StackPage
         if (!pushed)
             return

@@ -240,38 +240,15 @@ Page {
         running: visible
     }
 
-    // The navigation bar, or the audio control bar while recitation is shown. Repeaters of one
-    // or none rather than a Loader, which Qt 6.4 will not have make a bound component.
-    footer: Item {
-        id: bottomArea
+    footer: ReaderBottomBar {
+        id: bottomBar
         objectName: "bottomArea"
-        implicitHeight: childrenRect.height
-        Repeater {
-            id: navigationBars
-            model: view.viewState.showAudioControls ? 0 : 1
-            ReaderNavigationBar {
-                width: bottomArea.width
-                viewState: view.viewState
-                onCloseRequested: view.closeRequested()
-            }
-        }
-        Repeater {
-            id: audioBars
-            model: view.viewState.showAudioControls ? 1 : 0
-            AudioControlBar {
-                width: bottomArea.width
-                viewState: view.viewState
-                surahName: view.surahName
-            }
-        }
+        viewState: view.viewState
+        surahName: view.surahName
+        onCloseRequested: view.closeRequested()
     }
-
-    // A closing page destroys its state before a repeater lets its bar go, and the bar would read
-    // the state gone: the bars go first.
-    Component.onDestruction: {
-        navigationBars.model = 0
-        audioBars.model = 0
-    }
+    // A closing page destroys its state before the bar's own end: the bars go first.
+    Component.onDestruction: bottomBar.release()
 
     // The settings sheet and the tafsir sheet open over the reader.
     function openSettings() {
