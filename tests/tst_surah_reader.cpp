@@ -85,7 +85,7 @@ class SurahReaderTest : public QObject {
     qreal topY(int surah) const { return list(surah)->property("originY").toReal(); }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void initTestCase() { QVERIFY(app.initialize(m_documents.filePath("Documents"))); }
     void init() { QVERIFY(app.load()); }
     void cleanup() { app.unload(); }
 
@@ -438,7 +438,8 @@ private Q_SLOTS:
         QQmlEngine *engine = qmlEngine(app.find("mainActivity"));
         QQmlComponent component(engine, QUrl("qrc:/qt/qml/Lumora/reader/SurahContentView.qml"));
         std::unique_ptr<QObject> object(
-            component.createWithInitialProperties({{"width", 400}, {"height", 700}, {"surahNumber", 200}}));
+            component.createWithInitialProperties({{"width", 400}, {"height", 700}, {"surahNumber", 200},
+                {"services", QVariant::fromValue(app.services())}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *empty = qobject_cast<QQuickItem *>(object.get());
         QVERIFY(app.find("loadingIndicator", empty)->isVisible());

@@ -49,8 +49,10 @@ const QString kRussian = QuranDatabase::translationAsset;
 const QString kDatabase = QuranDatabase::databaseAsset;
 
 // A copy of the packaged assets in a temporary folder, which a test may then break.
+// QuranDatabase serves its own text store while it exists.
 struct Fixture {
     QTemporaryDir dir;
+    TextStore store;
     QString assets() const { return dir.filePath("app"); }
     QString documents() const { return dir.filePath("Documents"); }
     QString copyPath() const { return documents() + "/quran.db"; }
@@ -59,6 +61,7 @@ struct Fixture {
     {
         for (const QString &key : {kArabic, kRussian, kDatabase})
             writeFile(assets() + "/" + key, readFile(builtAssetPath(key)));
+        QuranDatabase::serve(&store);
     }
     void put(const QString &key, const QByteArray &bytes) { writeFile(assets() + "/" + key, bytes); }
     void remove(const QString &key) { QFile::remove(assets() + "/" + key); }
@@ -67,7 +70,7 @@ struct Fixture {
     {
         QuranDatabase::reset();
         QStringList console;
-        Startup::initializeTextStore(AssetBundle(assets()),
+        Startup::initializeTextStore(store, AssetBundle(assets()),
             DocumentsFolder(documentsPath.isNull() ? documents() : documentsPath),
             [&](const QString &line) { console << line; });
         return console;
@@ -366,8 +369,9 @@ void TextStoreTest::failingStep()
     QCOMPARE(tafsirOf(1, 1), QuranDatabase::tafsirNotInitialized);
 
     // The application still starts on top of whatever was left.
+    AppServices services(Startup::standardParts(AssetBundle(f.assets())));
     QQmlApplicationEngine engine;
-    QVERIFY(Startup::loadRoot(engine));
+    QVERIFY(Startup::loadRoot(engine, services));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     QVERIFY(window);
     QCOMPARE(window->title(), QStringLiteral("Lumora"));

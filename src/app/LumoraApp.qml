@@ -8,6 +8,8 @@ import Lumora
 // qtquickcontrols2.conf.
 T.ApplicationWindow {
     id: app
+    // Made once by the start-up; each screen takes what it needs.
+    required property AppServices services
     title: "Lumora"
     // Portrait proportions on a desktop (the window system has no orientation lock).
     width: 430
@@ -42,7 +44,7 @@ T.ApplicationWindow {
         // A sheet open over the reader would stay above the search.
         if (top.currentView && top.currentView.closeOverlay)
             top.currentView.closeOverlay()
-        const search = pages.push(searchPage)
+        const search = pages.push(searchPage, { services: app.services })
         const home = pages.get(0)
         // A result opens the reader as an index row does.
         if (search && home && home.state)
@@ -53,7 +55,7 @@ T.ApplicationWindow {
         id: pages
         objectName: "pages"
         anchors.fill: parent
-        initialItem: MainActivity {}
+        initialItem: MainActivity { services: app.services }
 
         // Material's page transitions: a half-width slide with a fade, 200 ms.
         pushEnter: Transition {

@@ -7,6 +7,7 @@ import Lumora
 T.Page {
     id: screen
     objectName: "mainActivity"
+    required property AppServices services
 
     readonly property MainActivityState state: MainActivityState {
         snackBarHost: screen.notices
@@ -17,7 +18,8 @@ T.Page {
     Connections {
         target: screen.state
         function onSurahOpened(surahNumber, initialAyah) {
-            screen.T.StackView.view.push(screen.readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
+            screen.T.StackView.view.push(screen.readerPage,
+                                         { surahNumber: surahNumber, initialAyah: initialAyah, services: screen.services })
         }
     }
     // By address, so the reader's documents are compiled when it is first opened, not at start.

@@ -26,7 +26,6 @@ public:
     // Bytes that may be read from data(), the content and whatever follows it.
     qsizetype readableSize() const { return m_readable; }
     QByteArrayView view() const { return QByteArrayView(m_data, m_size); }
-    bool isMapped() const { return m_file != nullptr; }
     // A mapped asset's pages leave the process's resident set; the next read brings them back
     // from the file cache. For an asset read once whole and then only in parts.
     void releaseResidentPages() const;

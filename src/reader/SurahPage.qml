@@ -9,6 +9,7 @@ import Lumora
 Page {
     id: reader
     objectName: "surahPage"
+    required property AppServices services
     property alias surahNumber: prefs.surahNumber
     property alias initialAyah: prefs.initialAyah
     readonly property SurahPageState state: SurahPageState { id: prefs }
@@ -65,6 +66,7 @@ Page {
             preferences: prefs.preferences
             pager: prefs
             notices: reader.notices
+            services: reader.services
             onCloseRequested: reader.close()
         }
     }

@@ -1,17 +1,13 @@
 #include "reader/surah_content_view_state.h"
 
-#include "recitation/recitation_environment.h"
 #include "services/quran_database.h"
 #include "services/quran_info.h"
 
+#include <QQmlInfo>
+
 SurahContentViewState::SurahContentViewState(QObject *parent)
-    : QObject(parent), m_ayahs(this), _scrollController(new ListScrollController(this)),
-      m_recitation(RecitationEnvironment::standard().createRecitation(this))
+    : QObject(parent), m_ayahs(this), _scrollController(new ListScrollController(this))
 {
-    connect(m_recitation, &AyahRecitation::changed, this, &SurahContentViewState::stateChanged);
-    connect(m_recitation, &AyahRecitation::notice, this, &SurahContentViewState::showNotice);
-    connect(m_recitation, &AyahRecitation::ayahRequested, this,
-        [this](int ayah) { _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); }); });
     // Empty texts (a store that failed to load) are asked for again at every change.
     connect(this, &SurahContentViewState::stateChanged, this, [this] {
         if (m_ayahs.count() == 0 && m_surahNumber > 0)
@@ -44,7 +40,8 @@ void SurahContentViewState::setSurahNumber(int surah)
 void SurahContentViewState::loadAyahs()
 {
     m_ayahs.load(m_surahNumber);
-    m_recitation->setSurah(m_surahNumber, m_ayahs.count());
+    if (m_recitation)
+        m_recitation->setSurah(m_surahNumber, m_ayahs.count());
 }
 
 void SurahContentViewState::setSurahName(const QString &name)
@@ -69,6 +66,24 @@ void SurahContentViewState::setSnackBarHost(SnackBarHost *host)
         return;
     m_snackBarHost = host;
     Q_EMIT snackBarHostChanged();
+}
+
+void SurahContentViewState::setServices(AppServices *services)
+{
+    if (services == m_services)
+        return;
+    if (m_recitation || !services) {
+        qmlWarning(this) << "the services are set once";
+        return;
+    }
+    m_services = services;
+    m_recitation = services->createRecitation(this);
+    m_recitation->setSurah(m_surahNumber, m_ayahs.count());
+    connect(m_recitation, &AyahRecitation::changed, this, &SurahContentViewState::stateChanged);
+    connect(m_recitation, &AyahRecitation::notice, this, &SurahContentViewState::showNotice);
+    connect(m_recitation, &AyahRecitation::ayahRequested, this,
+        [this](int ayah) { _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); }); });
+    Q_EMIT servicesChanged();
 }
 
 QString SurahContentViewState::bandText() const
@@ -105,6 +120,55 @@ void SurahContentViewState::showNotice(const QString &text)
 }
 
 // --- Controls ---------------------------------------------------------------------------------
+
+// Before the services are set there is no recitation, and the controls do nothing.
+void SurahContentViewState::tapAyah(int ayah)
+{
+    if (m_recitation)
+        m_recitation->tapAyah(ayah);
+}
+
+void SurahContentViewState::ayahPlayPressed(int ayah)
+{
+    if (m_recitation)
+        m_recitation->ayahPlayPressed(ayah);
+}
+
+void SurahContentViewState::startAudioPressed()
+{
+    if (m_recitation)
+        m_recitation->startAudioPressed();
+}
+
+void SurahContentViewState::closeAudio()
+{
+    if (m_recitation)
+        m_recitation->closeAudio();
+}
+
+void SurahContentViewState::toggleRepeat()
+{
+    if (m_recitation)
+        m_recitation->toggleRepeat();
+}
+
+void SurahContentViewState::playAyah(int ayah)
+{
+    if (m_recitation)
+        m_recitation->playAyah(ayah);
+}
+
+void SurahContentViewState::togglePlayPause()
+{
+    if (m_recitation)
+        m_recitation->togglePlayPause();
+}
+
+void SurahContentViewState::playNextAyah()
+{
+    if (m_recitation)
+        m_recitation->playNextAyah();
+}
 
 void SurahContentViewState::skipBack()
 {

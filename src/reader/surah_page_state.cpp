@@ -2,11 +2,6 @@
 
 #include "services/quran_info.h"
 
-SurahPageState::SurahPageState(QObject *parent) : QObject(parent)
-{
-    connect(&m_preferences, &ReadingPreferences::changed, this, &SurahPageState::settingsChanged);
-}
-
 int SurahPageState::pageCount()
 {
     return QuranInfo::surahCount;

@@ -18,7 +18,7 @@ class SurahPageState : public QObject {
     Q_PROPERTY(ReadingPreferences *preferences READ preferences CONSTANT)
 
 public:
-    explicit SurahPageState(QObject *parent = nullptr);
+    explicit SurahPageState(QObject *parent = nullptr) : QObject(parent) { }
 
     int surahNumber() const { return m_surahNumber; }
     void setSurahNumber(int surah);
@@ -40,8 +40,6 @@ public:
 
 Q_SIGNALS:
     void openedChanged();
-    // The preferences changed: every built page shows the new values.
-    void settingsChanged();
 
 private:
     int m_surahNumber = 1;

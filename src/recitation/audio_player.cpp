@@ -8,30 +8,11 @@
 
 #include <memory>
 
-namespace {
-
-struct MediaLibrary {
-    QStringList folders;  // empty: the usual places
-    MediaBackendFactory make = nullptr;  // once loaded
-    bool warned = false;
-};
-
-MediaLibrary &mediaLibrary()
+MediaBackendFactory MediaLibrary::backendFactory()
 {
-    static MediaLibrary library;
-    return library;
-}
-
-// The media library, loaded on the first play of any player and kept for the process's life;
-// a failed load is tried again on the next play. Looked for beside the executable (the build
-// tree, Windows), in ../lib/lumora (installed on Linux), and one folder up (the tests' and
-// benchmarks' executables in the build tree).
-MediaBackendFactory mediaBackendFactory()
-{
-    MediaLibrary &media = mediaLibrary();
-    if (media.make)
-        return media.make;
-    QStringList folders = media.folders;
+    if (_make)
+        return _make;
+    QStringList folders = _folders;
     if (folders.isEmpty()) {
         const QString dir = QCoreApplication::applicationDirPath();
         folders = {dir, dir + QStringLiteral("/../lib/lumora"), dir + QStringLiteral("/..")};
@@ -39,20 +20,25 @@ MediaBackendFactory mediaBackendFactory()
     QStringList errors;
     for (const QString &folder : std::as_const(folders)) {
         QLibrary library(folder + QStringLiteral("/lumora_media"));
-        media.make = reinterpret_cast<MediaBackendFactory>(library.resolve(kMediaBackendFactoryName));
-        if (media.make)
-            return media.make;
+        _make = reinterpret_cast<MediaBackendFactory>(library.resolve(kMediaBackendFactoryName));
+        if (_make)
+            return _make;
         errors << library.errorString();
     }
-    if (!std::exchange(media.warned, true))
+    if (!std::exchange(_warned, true))
         qCWarning(lcAudio).noquote() << "Sound playback is unavailable, the media library was not loaded:"
                                      << errors.join(QStringLiteral("; "));
     return nullptr;
 }
 
+namespace {
+
 class MediaAudioPlayer final : public AudioPlayer {
 public:
-    explicit MediaAudioPlayer(QObject *parent) : AudioPlayer(parent) { }
+    MediaAudioPlayer(std::shared_ptr<MediaLibrary> library, QObject *parent)
+        : AudioPlayer(parent), m_library(std::move(library))
+    {
+    }
 
     ~MediaAudioPlayer() override
     {
@@ -91,7 +77,7 @@ private:
     {
         if (m_backend)
             return true;
-        const MediaBackendFactory make = mediaBackendFactory();
+        const MediaBackendFactory make = m_library->backendFactory();
         if (!make)
             return false;
         m_backend.reset(make([this](MediaBackend::Event event, const QString &error) {
@@ -125,23 +111,21 @@ private:
 
     void interruptPending() { finish(Outcome::Interrupted, {}); }
 
+    std::shared_ptr<MediaLibrary> m_library;
     std::unique_ptr<MediaBackend> m_backend;
     PlayDone m_pending;
 };
 
 }  // namespace
 
-AudioPlayer *AudioPlayer::createMediaPlayer(QObject *parent)
+AudioPlayer *AudioPlayer::createMediaPlayer(std::shared_ptr<MediaLibrary> library, QObject *parent)
 {
-    return new MediaAudioPlayer(parent);
+    return new MediaAudioPlayer(std::move(library), parent);
 }
 
-QStringList AudioPlayer::setMediaLibraryFolders(QStringList folders)
+AudioPlayer::Factory AudioPlayer::mediaPlayers(std::shared_ptr<MediaLibrary> library)
 {
-    MediaLibrary &media = mediaLibrary();
-    media.make = nullptr;  // a library already loaded stays loaded; it is looked up again
-    media.warned = false;
-    return std::exchange(media.folders, std::move(folders));
+    return [library = std::move(library)](QObject *parent) { return createMediaPlayer(library, parent); };
 }
 
 QString AudioPlayer::unavailableError()

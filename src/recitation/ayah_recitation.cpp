@@ -8,7 +8,7 @@
 AyahRecitation::AyahRecitation(
     RecitationFetcher *fetcher, const AudioPlayer::Factory &makePlayer, DocumentsFolder documents, QObject *parent)
     : QObject(parent), m_fetcher(fetcher), m_documents(std::move(documents)),
-      _audioPlayer(makePlayer ? makePlayer(this) : AudioPlayer::createMediaPlayer(this))
+      _audioPlayer(makePlayer(this))
 {
     // The player's events end with the player, which ends with this recitation.
     connect(_audioPlayer, &AudioPlayer::completed, this, &AyahRecitation::playNextAyah);

@@ -25,8 +25,6 @@ public:
 
     // The surah recited, and how many ayahs recitation goes through before it ends.
     void setSurah(int surah, int ayahCount);
-    int surah() const { return m_surah; }
-    int ayahCount() const { return m_ayahCount; }
 
     int currentAyah() const { return _currentAyah; }  // 0: none
     bool isPlaying() const { return _isPlaying; }

@@ -7,8 +7,9 @@ import Lumora
 Page {
     id: screen
     objectName: "searchScreen"
+    required property AppServices services
 
-    readonly property SearchState state: SearchState {}
+    readonly property SearchState state: SearchState { indexPath: screen.services.searchIndexPath }
     // The readable column, centred on a wide window: field, count and results line up in it.
     readonly property real columnWidth: Math.min(width, 760)
     readonly property real columnX: (width - columnWidth) / 2

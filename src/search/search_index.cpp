@@ -1,7 +1,6 @@
 #include "search/search_index.h"
 #include "platform/log_categories.h"
 
-#include "platform/asset_bundle.h"
 #include "search/search_index_format.h"
 #include "search/search_rank.h"
 #include "search/search_tokenizer.h"
@@ -14,26 +13,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
-
-namespace {
-QString &configuredLocation()
-{
-    static QString path;
-    return path;
-}
-}  // namespace
-
-void SearchIndex::setLocation(const QString &path)
-{
-    configuredLocation() = path;
-}
-
-QString SearchIndex::location()
-{
-    if (configuredLocation().isEmpty())
-        return AssetBundle::packaged().pathOf(QString::fromLatin1(SearchIndexFormat::assetKey));
-    return configuredLocation();
-}
 
 SearchIndex::SearchIndex(QString path) : m_path(std::move(path))
 {

@@ -12,11 +12,7 @@ struct sqlite3_stmt;
 // damaged file, an index of another format, a failing query) leaves a reason in error().
 class SearchIndex {
 public:
-    // Where the index of the packaged assets is; set at start-up, read when a search begins.
-    static void setLocation(const QString &path);
-    static QString location();
-
-    explicit SearchIndex(QString path = location());
+    explicit SearchIndex(QString path);
     ~SearchIndex();
     SearchIndex(const SearchIndex &) = delete;
     SearchIndex &operator=(const SearchIndex &) = delete;

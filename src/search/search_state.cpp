@@ -61,9 +61,22 @@ QString styled(const std::string &snippet, bool bold)
 
 }  // namespace
 
-// The index's place is read now; the file is opened on the first search.
-SearchState::SearchState(QObject *parent) : QObject(parent), m_indexPath(SearchIndex::location()), m_results(this)
+SearchState::SearchState(QObject *parent) : QObject(parent), m_results(this)
 {
+}
+
+SearchState::SearchState(const QString &indexPath, QObject *parent) : SearchState(parent)
+{
+    m_indexPath = indexPath;
+}
+
+void SearchState::setIndexPath(const QString &path)
+{
+    if (path == m_indexPath)
+        return;
+    m_indexPath = path;
+    m_index.reset();
+    Q_EMIT indexPathChanged();
 }
 
 SearchState::~SearchState() = default;

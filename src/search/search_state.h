@@ -15,10 +15,11 @@ struct Query;
 }
 
 // State of the search screen: the query, its results and what the screen says about them.
-// The index is opened on the first search, not before.
+// The index (at indexPath, from the app's services) is opened on the first search, not before.
 class SearchState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString indexPath READ indexPath WRITE setIndexPath NOTIFY indexPathChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(SearchResultModel *results READ results CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
@@ -36,7 +37,12 @@ public:
     static inline const QString searchUnavailable = QStringLiteral("Поиск недоступен");
 
     explicit SearchState(QObject *parent = nullptr);
+    explicit SearchState(const QString &indexPath, QObject *parent = nullptr);
     ~SearchState() override;
+
+    QString indexPath() const { return m_indexPath; }
+    // The next search opens this index.
+    void setIndexPath(const QString &path);
 
     QString query() const { return m_query; }
     void setQuery(const QString &query);
@@ -54,6 +60,7 @@ public:
     Q_INVOKABLE void openResult(int row);
 
 Q_SIGNALS:
+    void indexPathChanged();
     void queryChanged();
     void resultsChanged();
     void openRequested(int surahNumber, int initialAyah);
