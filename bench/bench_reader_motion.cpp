@@ -186,8 +186,7 @@ int main(int argc, char **argv)
     const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
     Startup::initializeToolkit(assets);
     AppServices services(Startup::standardParts(assets));
-    if (!Startup::initializeTextStore(
-            services.textStore(), assets, DocumentsFolder(documents.filePath("Documents")))) {
+    if (!Startup::initializeTextStore(services.textStore(), assets, DocumentsFolder(documents.filePath("Documents")))) {
         std::fprintf(stderr, "text store not loaded from %s\n", LUMORA_BUILD_DIR);
         return 1;
     }

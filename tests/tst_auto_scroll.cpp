@@ -201,8 +201,8 @@ private Q_SLOTS:
         QVERIFY(state->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Пауза прокрутки"));
         QCOMPARE(runningTickTimers(state), 1);
-        QVERIFY(Startup::initializeTextStore(m_app.services()->textStore(), 
-            AssetBundle(builtAssetsRoot()), DocumentsFolder(m_documents.filePath("Documents"))));
+        QVERIFY(Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(builtAssetsRoot()),
+            DocumentsFolder(m_documents.filePath("Documents"))));
     }
 };
 

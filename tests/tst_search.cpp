@@ -630,7 +630,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("search.db");
         if (!content.isNull())
             QVERIFY(writeFile(path, content));
-                SearchState state(path);
+        SearchState state(path);
         QCOMPARE(state.unavailable(), false);  // nothing is opened before the first search
         state.setQuery(u"милость"_qs);
         QVERIFY(state.unavailable());
@@ -682,7 +682,7 @@ private Q_SLOTS:
         QVERIFY(generator.readAllStandardOutput().contains("the index holds the texts alone"));
         QVERIFY(!QFile::exists(output + ".partial"));
 
-                SearchState state(output);
+        SearchState state(output);
         state.setQuery(u"лексического анализа словосочетания"_qs);
         QCOMPARE(state.message(), SearchState::nothingFound);
         QVERIFY(state.detail().contains(u"Тафсир не вошёл в поиск"_qs));
@@ -700,7 +700,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const QString copy = folder + u"/search.db"_qs;
         QVERIFY(QFile::copy(indexPath(), copy));
-                SearchState state(copy);
+        SearchState state(copy);
         state.setQuery(u"قل هو الله احد"_qs);
         QCOMPARE(state.message(), QString());
         QCOMPARE(rowAt(state, 0).surah, 112);

@@ -71,8 +71,8 @@ class TafsirSheetTest : public QObject {
     }
     bool reinitializeStore()
     {
-        return Startup::initializeTextStore(m_app.services()->textStore(), 
-            AssetBundle(builtAssetsRoot()), DocumentsFolder(m_documents.filePath("Documents")));
+        return Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(builtAssetsRoot()),
+            DocumentsFolder(m_documents.filePath("Documents")));
     }
 
 private Q_SLOTS:
@@ -204,8 +204,8 @@ private Q_SLOTS:
             QVERIFY(reinitializeStore());
         });
         QuranDatabase::reset();
-        QVERIFY(
-            Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(dir.filePath("app")), DocumentsFolder(dir.filePath("Documents"))));
+        QVERIFY(Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(dir.filePath("app")),
+            DocumentsFolder(dir.filePath("Documents"))));
         if (!databaseOpen)
             QuranDatabase::reset();
 

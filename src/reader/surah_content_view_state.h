@@ -54,32 +54,32 @@ public:
     explicit SurahContentViewState(QObject *parent = nullptr);
     ~SurahContentViewState() override;
 
-    int surahNumber() const { return m_surahNumber; }
+    int surahNumber() const { return _surahNumber; }
     void setSurahNumber(int surah);
-    QString surahName() const { return m_surahName; }
+    QString surahName() const { return _surahName; }
     void setSurahName(const QString &name);
-    int initialAyah() const { return m_initialAyah; }
+    int initialAyah() const { return _initialAyah; }
     void setInitialAyah(int ayah);
-    SnackBarHost *snackBarHost() const { return m_snackBarHost; }
+    SnackBarHost *snackBarHost() const { return _snackBarHost; }
     void setSnackBarHost(SnackBarHost *host);
-    AppServices *services() const { return m_services; }
+    AppServices *services() const { return _services; }
     void setServices(AppServices *services);
 
-    AyahListModel *ayahs() { return &m_ayahs; }
+    AyahListModel *ayahs() { return &_ayahs; }
     ListScrollController *scrollController() { return _scrollController; }
 
-    bool isPlaying() const { return m_recitation && m_recitation->isPlaying(); }
+    bool isPlaying() const { return _recitation && _recitation->isPlaying(); }
     bool isAutoScrolling() const { return _isAutoScrolling; }
-    bool isDownloading() const { return m_recitation && m_recitation->isDownloading(); }
-    int currentAyah() const { return m_recitation ? m_recitation->currentAyah() : 0; }
-    bool showAudioControls() const { return m_recitation && m_recitation->showAudioControls(); }
-    bool repeatAyah() const { return m_recitation && m_recitation->repeatAyah(); }
+    bool isDownloading() const { return _recitation && _recitation->isDownloading(); }
+    int currentAyah() const { return _recitation ? _recitation->currentAyah() : 0; }
+    bool showAudioControls() const { return _recitation && _recitation->showAudioControls(); }
+    bool repeatAyah() const { return _recitation && _recitation->repeatAyah(); }
 
     QString bandText() const;
     QString audioAyahText() const;
     QString meaning() const;
     int ayahCount() const;  // by the catalogue
-    bool showsBismillah() const { return m_surahNumber != 1 && m_surahNumber != 9; }
+    bool showsBismillah() const { return _surahNumber != 1 && _surahNumber != 9; }
 
     // Controls of the view.
     Q_INVOKABLE void tapAyah(int ayah);
@@ -94,7 +94,7 @@ public:
     Q_INVOKABLE void playAyah(int ayah);
     Q_INVOKABLE void togglePlayPause();
     Q_INVOKABLE void playNextAyah();
-    AudioPlayer *audioPlayer() const { return m_recitation ? m_recitation->audioPlayer() : nullptr; }
+    AudioPlayer *audioPlayer() const { return _recitation ? _recitation->audioPlayer() : nullptr; }
 
     // Auto-scroll.
     Q_INVOKABLE void toggleAutoscroll();
@@ -132,19 +132,19 @@ private:
     void autoScrollTick();
     void showNotice(const QString &text);
 
-    int m_surahNumber = 0;
-    QString m_surahName;
-    int m_initialAyah = 0;
-    QPointer<SnackBarHost> m_snackBarHost;
-    QPointer<AppServices> m_services;
-    AyahListModel m_ayahs;
+    int _surahNumber = 0;
+    QString _surahName;
+    int _initialAyah = 0;
+    QPointer<SnackBarHost> _snackBarHost;
+    QPointer<AppServices> _services;
+    AyahListModel _ayahs;
 
     ListScrollController *_scrollController = nullptr;
-    AyahRecitation *m_recitation = nullptr;
+    AyahRecitation *_recitation = nullptr;
     bool _isAutoScrolling = false;
     QTimer *_autoScrollTimer = nullptr;
     qreal _scrollSpeed = 0.6;
-    bool m_viewReady = false;
-    int m_tafsirRequests = 0;
-    qreal m_lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet
+    bool _viewReady = false;
+    int _tafsirRequests = 0;
+    qreal _lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet
 };

@@ -36,51 +36,51 @@ namespace {
 class MediaAudioPlayer final : public AudioPlayer {
 public:
     MediaAudioPlayer(std::shared_ptr<MediaLibrary> library, QObject *parent)
-        : AudioPlayer(parent), m_library(std::move(library))
+        : AudioPlayer(parent), _library(std::move(library))
     {
     }
 
     ~MediaAudioPlayer() override
     {
         // Releasing ends the player's events: nothing reaches the owner any more.
-        m_pending = nullptr;
-        m_backend.reset();
+        _pending = nullptr;
+        _backend.reset();
     }
 
     void play(const QString &path, PlayDone done) override
     {
         interruptPending();
-        m_pending = std::move(done);
+        _pending = std::move(done);
         if (!ensureBackend()) {
             QMetaObject::invokeMethod(
                 this, [this] { finish(Outcome::Failed, unavailableError()); }, Qt::QueuedConnection);
             return;
         }
-        m_backend->play(path);
+        _backend->play(path);
     }
 
     void pause() override
     {
-        if (m_backend)
-            m_backend->pause();
+        if (_backend)
+            _backend->pause();
     }
 
     void stop() override
     {
         interruptPending();
-        if (m_backend)
-            m_backend->stop();
+        if (_backend)
+            _backend->stop();
     }
 
 private:
     bool ensureBackend()
     {
-        if (m_backend)
+        if (_backend)
             return true;
-        const MediaBackendFactory make = m_library->backendFactory();
+        const MediaBackendFactory make = _library->backendFactory();
         if (!make)
             return false;
-        m_backend.reset(make([this](MediaBackend::Event event, const QString &error) {
+        _backend.reset(make([this](MediaBackend::Event event, const QString &error) {
             switch (event) {
             case MediaBackend::Event::Started:
                 finish(Outcome::Started, {});
@@ -89,13 +89,13 @@ private:
                 finish(Outcome::Rejected, error);
                 break;
             case MediaBackend::Event::Failed:
-                if (m_pending)
+                if (_pending)
                     finish(Outcome::Failed, error);
                 else
                     Q_EMIT failed(error);
                 break;
             case MediaBackend::Event::EndOfMedia:
-                if (!m_pending)
+                if (!_pending)
                     Q_EMIT completed();
                 break;
             }
@@ -105,15 +105,15 @@ private:
 
     void finish(Outcome outcome, const QString &error)
     {
-        if (PlayDone done = std::exchange(m_pending, nullptr))
+        if (PlayDone done = std::exchange(_pending, nullptr))
             done(outcome, error);
     }
 
     void interruptPending() { finish(Outcome::Interrupted, {}); }
 
-    std::shared_ptr<MediaLibrary> m_library;
-    std::unique_ptr<MediaBackend> m_backend;
-    PlayDone m_pending;
+    std::shared_ptr<MediaLibrary> _library;
+    std::unique_ptr<MediaBackend> _backend;
+    PlayDone _pending;
 };
 
 }  // namespace
