@@ -67,6 +67,8 @@ template<typename F> bool waitFor(F condition, int ms = 5000)
 }
 
 struct App {
+    explicit App(AppServices &services) : services(services) { }
+
     AppServices &services;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
@@ -225,7 +227,7 @@ int child(int argc, char *argv[], const QString &backend)
     Startup::initializeToolkit(assets);
     AppServices services(Startup::standardParts(assets));
     Startup::initializeTextStore(services.textStore(), assets, DocumentsFolder(documents.filePath("Documents")));
-    App app {services};
+    App app(services);
     if (!app.load())
         return 1;
     const QByteArray name = backend.toUtf8();

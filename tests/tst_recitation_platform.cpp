@@ -272,6 +272,8 @@ private Q_SLOTS:
         QLibrary real(QCoreApplication::applicationDirPath() + QStringLiteral("/../lumora_media"));
         QVERIFY2(real.load(), qPrintable(real.errorString()));
         QVERIFY(QFile::copy(real.fileName(), folder.filePath(QFileInfo(real.fileName()).fileName())));
+        // A copy is a library of its own, which looks for a sound output once too.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No sound output was found")));
         std::optional<AudioPlayer::Outcome> outcome;
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
         QTRY_VERIFY(outcome);

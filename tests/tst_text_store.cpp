@@ -34,6 +34,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -293,6 +294,7 @@ private Q_SLOTS:
     void badAssetStopsInitialization_data();
     void badAssetStopsInitialization();
     void tafsir();
+    void storeGoneLeavesTheFaceEmpty();
     void tafsirLookups_data();
     void tafsirLookups();
     void tafsirGroups_data();
@@ -825,6 +827,29 @@ void TextStoreTest::tafsir()
     }
     QTest::qWait(50);
     QVERIFY(!called);
+}
+
+// The static face answers from the store it serves; once that store is gone, as a store never
+// initialised, a lookup asked for before included, and it initialises nothing.
+void TextStoreTest::storeGoneLeavesTheFaceEmpty()
+{
+    auto f = std::make_unique<Fixture>();
+    QCOMPARE(f->start(), QStringList());
+    QCOMPARE(QuranDatabase::getAyahsForSurah(1).size(), 7);
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QString pending;
+    QObject context;
+    QuranDatabase::getTafsir(1, 1, &context, [&](const QString &text) { pending = text; });
+    const QString documents = f->documents();
+    f.reset();
+
+    QTRY_COMPARE(pending, QuranDatabase::tafsirNotInitialized);
+    QVERIFY(QuranDatabase::getAyahsForSurah(1).isEmpty());
+    QVERIFY(!QuranDatabase::isDatabaseOpen());
+    QVERIFY(!QuranDatabase::getTafsirGroup(1, 1));
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error, QuranDatabase::initialize(AssetBundle(builtAssetsRoot()), DocumentsFolder(documents)));
+    QVERIFY(QuranDatabase::getAyahsForSurah(1).isEmpty());
 }
 
 // The tafsir database alone, on a small database of its own: each way a lookup ends.

@@ -4,7 +4,7 @@
 
 AppServices::AppServices(Parts parts, QObject *parent)
     : QObject(parent), _searchIndexPath(std::move(parts.searchIndexPath)), _documents(std::move(parts.documents)),
-      _mediaLibrary(std::make_shared<MediaLibrary>(std::move(parts.mediaLibraryFolders))),
+      _mediaLibrary(std::make_shared<MediaLibrary>()),
       _makePlayer(parts.makePlayer ? std::move(parts.makePlayer) : AudioPlayer::mediaPlayers(_mediaLibrary))
 {
 }

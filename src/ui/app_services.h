@@ -25,21 +25,17 @@ class AppServices : public QObject {
 
 public:
     struct Parts {
-        // The tafsir copy and the stored recitations.
+        // Where the recitations are stored (the app keeps its tafsir copy there too).
         DocumentsFolder documents;
         QString searchIndexPath;
         // Makes each reader page's player; empty: the real player, from the media library.
         AudioPlayer::Factory makePlayer = {};
-        // Where the media library is looked for; empty: its usual places.
-        QStringList mediaLibraryFolders = {};
     };
     explicit AppServices(Parts parts, QObject *parent = nullptr);
 
     TextStore &textStore() { return _textStore; }
     QString searchIndexPath() const { return _searchIndexPath; }
     RecitationFetcher *fetcher() { return &_fetcher; }
-    const DocumentsFolder &documents() const { return _documents; }
-    std::shared_ptr<MediaLibrary> mediaLibrary() const { return _mediaLibrary; }
 
     // A reader page's recitation, with its own player.
     AyahRecitation *createRecitation(QObject *parent);
