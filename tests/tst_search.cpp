@@ -640,6 +640,11 @@ private Q_SLOTS:
         state.setQuery(u"аллах"_qs);  // and again, without a crash
         QVERIFY(state.unavailable());
         QVERIFY(!QuranDatabase::getAyahsForSurah(1).isEmpty());
+        // Given a usable index, the next search opens that one.
+        state.setIndexPath(indexPath());
+        state.setQuery(u"милость"_qs);
+        QVERIFY(!state.unavailable());
+        QVERIFY(state.count() > 0);
     }
 
     void otherFormatIsRefused()
