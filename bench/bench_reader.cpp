@@ -67,6 +67,9 @@ template<typename F> bool waitFor(F condition, int ms = 5000)
 }
 
 struct App {
+    explicit App(AppServices &services) : services(services) { }
+
+    AppServices &services;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
     MainActivityState *state = nullptr;
@@ -74,7 +77,7 @@ struct App {
 
     bool load()
     {
-        if (!Startup::loadRoot(engine))
+        if (!Startup::loadRoot(engine, services))
             return false;
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         state = QuickApp::findIn(window->contentItem(), "mainActivity")
@@ -224,8 +227,9 @@ int child(int argc, char *argv[], const QString &backend)
     QTemporaryDir documents;
     const AssetBundle assets = AssetBundle::packaged();
     Startup::initializeToolkit(assets);
-    Startup::initializeTextStore(assets, DocumentsFolder(documents.filePath("Documents")));
-    App app;
+    AppServices services(Startup::standardParts(assets));
+    Startup::initializeTextStore(services.textStore(), assets, DocumentsFolder(documents.filePath("Documents")));
+    App app(services);
     if (!app.load())
         return 1;
     const QByteArray name = backend.toUtf8();

@@ -185,12 +185,13 @@ int main(int argc, char **argv)
     QTemporaryDir documents;
     const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
     Startup::initializeToolkit(assets);
-    if (!Startup::initializeTextStore(assets, DocumentsFolder(documents.filePath("Documents")))) {
+    AppServices services(Startup::standardParts(assets));
+    if (!Startup::initializeTextStore(services.textStore(), assets, DocumentsFolder(documents.filePath("Documents")))) {
         std::fprintf(stderr, "text store not loaded from %s\n", LUMORA_BUILD_DIR);
         return 1;
     }
     QQmlApplicationEngine engine;
-    if (!Startup::loadRoot(engine))
+    if (!Startup::loadRoot(engine, services))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (!QTest::qWaitForWindowExposed(window))

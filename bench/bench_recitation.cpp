@@ -81,8 +81,14 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QTemporaryDir store;
     RecitationSandbox sandbox;
-    if (!sandbox.setUp()
-        || !Startup::initializeTextStore(AssetBundle(builtAssetsRoot()), DocumentsFolder(store.path()))) {
+    if (!sandbox.setUp()) {
+        std::fprintf(stderr, "set-up failed\n");
+        return 1;
+    }
+    // As the app's, with the sandbox's documents folder for the stored recitations.
+    const AssetBundle assets(builtAssetsRoot());
+    AppServices services(Startup::standardParts(assets));
+    if (!Startup::initializeTextStore(services.textStore(), assets, DocumentsFolder(store.path()))) {
         std::fprintf(stderr, "set-up failed\n");
         return 1;
     }
@@ -96,6 +102,7 @@ int main(int argc, char *argv[])
     }
 
     SurahContentViewState state;
+    state.setServices(&services);
     state.setSurahNumber(surah);
     QElapsedTimer clock;
     clock.start();
@@ -143,6 +150,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     SurahContentViewState reader;
+    reader.setServices(&services);
     reader.setSurahNumber(longSurah);
     QList<double> fetchedHandover;
     double firstRequest = 0;

@@ -129,9 +129,10 @@ int main(int argc, char **argv)
     QTemporaryDir documents;
     const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
     Startup::initializeToolkit(assets, true);
-    if (!Startup::initializeTextStore(assets, DocumentsFolder(documents.path())))
+    AppServices services(Startup::standardParts(assets));
+    if (!Startup::initializeTextStore(services.textStore(), assets, DocumentsFolder(documents.path())))
         return 1;
-    const QString index = SearchIndex::location();
+    const QString index = services.searchIndexPath();
     std::printf("Search index: %s\n  size on disk: %.1f MB (%lld bytes)\n", qPrintable(index),
         double(QFileInfo(index).size()) / (1024.0 * 1024.0), QFileInfo(index).size());
 
@@ -183,7 +184,7 @@ int main(int argc, char **argv)
             queries.push_back({w.left(w.size() - 1), 3});
     }
 
-    SearchState state;
+    SearchState state(index);
     std::vector<double> queryOnly, cpu;
     const auto keystroke = [&](const QString &text) {
         QElapsedTimer t;
@@ -258,7 +259,7 @@ int main(int argc, char **argv)
 
     // Ctrl+F in the real window.
     QQmlApplicationEngine engine;
-    if (!Startup::loadRoot(engine))
+    if (!Startup::loadRoot(engine, services))
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!window || !QTest::qWaitForWindowExposed(window))

@@ -35,6 +35,8 @@ static const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
 // The child: one initialisation in a fresh process, its time on stdout.
 static int runCold(const QString &documentsPath)
 {
+    TextStore store;
+    QuranDatabase::serve(&store);
     QElapsedTimer t;
     t.start();
     QuranDatabase::initialize(assets, DocumentsFolder(documentsPath));
@@ -51,6 +53,8 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     const QString documentsPath = home.filePath(QStringLiteral("Documents"));
     const DocumentsFolder documents(documentsPath);
+    TextStore store;
+    QuranDatabase::serve(&store);
     QuranDatabase::initialize(assets, documents);  // first start: copies the database
 
     constexpr int runs = 31;

@@ -26,15 +26,19 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Lumora"));
     const double appMs = sinceMain.nsecsElapsed() / 1e6;
+    std::unique_ptr<AppServices> services;  // outlives the engine, as in the app
     QQmlApplicationEngine engine;
     // The steps of Startup::run, timed one by one.
     Startup::chooseSceneGraphBackend();
     const AssetBundle assets = AssetBundle::packaged();
     Startup::initializeToolkit(assets, true);  // as the app: the reader's fonts after the first frame
     const double toolkitMs = sinceMain.nsecsElapsed() / 1e6;
-    Startup::initializeTextStore(assets, DocumentsFolder::standard());
+    AppServices::Parts parts = Startup::standardParts(assets);
+    const DocumentsFolder documents = parts.documents;
+    services = std::make_unique<AppServices>(std::move(parts));
+    Startup::initializeTextStore(services->textStore(), assets, documents);
     const double storeMs = sinceMain.nsecsElapsed() / 1e6;
-    if (!Startup::loadRoot(engine))
+    if (!Startup::loadRoot(engine, *services))
         return 1;
     const double rootMs = sinceMain.nsecsElapsed() / 1e6;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -10,8 +10,11 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Lumora"));
+    // Declared before the engine: the services outlive the objects that use them.
+    std::unique_ptr<AppServices> services;
     QQmlApplicationEngine engine;
-    if (!Startup::run(engine))
+    services = Startup::run(engine);
+    if (!services)
         return 1;
     return QGuiApplication::exec();
 }

@@ -32,7 +32,7 @@ class AutoScrollTest : public QObject {
     void toggleByBar() { QVERIFY(m_app.click(bar("readerNavItem1"))); }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void initTestCase() { QVERIFY(m_app.initialize(m_documents.filePath("Documents"))); }
     void init() { QVERIFY(m_app.load()); }
     void cleanup() { m_app.unload(); }
 
@@ -201,8 +201,8 @@ private Q_SLOTS:
         QVERIFY(state->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Пауза прокрутки"));
         QCOMPARE(runningTickTimers(state), 1);
-        QVERIFY(Startup::initializeTextStore(
-            AssetBundle(builtAssetsRoot()), DocumentsFolder(m_documents.filePath("Documents"))));
+        QVERIFY(Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(builtAssetsRoot()),
+            DocumentsFolder(m_documents.filePath("Documents"))));
     }
 };
 

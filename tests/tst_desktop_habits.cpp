@@ -156,7 +156,7 @@ private Q_SLOTS:
         // Every recitation fails: the failure notice is the notice of the screenshots.
         m_sandbox.server.behaviour = RecitationServer::Behaviour::Status;
         m_sandbox.server.status = 404;
-        QVERIFY(QuickApp::initializeOnce(m_sandbox.documents()));
+        QVERIFY(m_app.initialize(m_sandbox.documents()));
         // A screen reader's presence, as Orca or NVDA would make it known.
         QAccessible::setActive(true);
         QVERIFY(m_app.load());

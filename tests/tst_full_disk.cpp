@@ -34,11 +34,12 @@ private Q_SLOTS:
         const AssetBundle assets(builtAssetsRoot());
         const QString packaged = builtAssetPath(QuranDatabase::databaseAsset);
         QStringList console;
+        TextStore store;
         const auto start = [&] {
             console.clear();
             QuranDatabase::reset();
             Startup::initializeTextStore(
-                assets, DocumentsFolder(documents), [&](const QString &line) { console << line; });
+                store, assets, DocumentsFolder(documents), [&](const QString &line) { console << line; });
         };
         {
             FullDisk disk(documents, QFileInfo(packaged).size() / 2);

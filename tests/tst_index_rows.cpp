@@ -37,7 +37,7 @@ class IndexRowsTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void initTestCase() { QVERIFY(app.initialize(m_documents.filePath("Documents"))); }
     void init()
     {
         QVERIFY(app.loadHome());

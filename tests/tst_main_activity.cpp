@@ -53,7 +53,7 @@ class MainActivityTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void initTestCase() { QVERIFY(m_app.initialize(m_documents.filePath("Documents"))); }
 
     void init()
     {

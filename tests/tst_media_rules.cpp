@@ -6,7 +6,6 @@
 #include "support/scripted_media_backend.h"
 
 #include <QLibrary>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -89,14 +88,13 @@ private Q_SLOTS:
         QFETCH(int, completed);
         QFETCH(int, brokeDown);
         const QString folder = QStringLiteral(LUMORA_SCRIPTED_MEDIA_DIR);
-        const QStringList usual = AudioPlayer::setMediaLibraryFolders({folder});
-        const auto restore = qScopeGuard([&] { AudioPlayer::setMediaLibraryFolders(usual); });
         QLibrary library(folder + QStringLiteral("/lumora_media"));
         const auto backend
             = reinterpret_cast<ScriptedMediaBackendAccess>(library.resolve(kScriptedMediaBackendAccessName));
         QVERIFY2(backend, qPrintable(library.errorString()));
 
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
+        std::unique_ptr<AudioPlayer> player(
+            AudioPlayer::createMediaPlayer(std::make_shared<MediaLibrary>(QStringList {folder}), nullptr));
         QSignalSpy ends(player.get(), &AudioPlayer::completed);
         QSignalSpy breakdowns(player.get(), &AudioPlayer::failed);
         QStringList outcomes;

@@ -56,7 +56,7 @@ class QuranIndexTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void initTestCase() { QVERIFY(app.initialize(m_documents.filePath("Documents"))); }
 
     void init()
     {
@@ -231,7 +231,7 @@ private Q_SLOTS:
     {
         // A second home screen of its own, looked at before its window has drawn anything.
         QQmlApplicationEngine engine;
-        QVERIFY(Startup::loadRoot(engine));
+        QVERIFY(Startup::loadRoot(engine, *app.services()));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
         QVERIFY(window);
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);

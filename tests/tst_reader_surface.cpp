@@ -100,10 +100,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(surah, 7, 300));
-        RecordingAudioPlayer::install();
-        QVERIFY(QuickApp::initializeOnce(m_sandbox.documents()));
+        QVERIFY(m_app.initialize(m_sandbox.documents(), RecordingAudioPlayer::factory()));
     }
-    void cleanupTestCase() { RecordingAudioPlayer::uninstall(); }
     void init()
     {
         m_sandbox.clearDocuments();
@@ -116,7 +114,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_app.unload();
-        QTRY_COMPARE(RecitationEnvironment::standard().fetcher->activeFetches(), 0);
+        QTRY_COMPARE(m_app.services()->fetcher()->activeFetches(), 0);
     }
 
     // After a press, nothing is left drawn away from the pressed control: no grey disc over the

@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -24,6 +25,8 @@ class RecitationPlatformTest : public QObject {
     Q_OBJECT
 
     RecitationSandbox m_sandbox;
+    // The app's one media library, found in its usual places.
+    std::shared_ptr<MediaLibrary> m_media = std::make_shared<MediaLibrary>();
     QByteArray m_tone;
 
     // Fetches ayah 1:1 into the documents folder; the error text, or empty on success.
@@ -223,7 +226,7 @@ private Q_SLOTS:
         QSKIP("reads /proc/self/maps");
 #endif
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(m_media, nullptr));
         QVERIFY(!mapped("libQt6Multimedia"));
         QVERIFY(!mapped("libpulse"));
         std::optional<AudioPlayer::Outcome> outcome;
@@ -237,9 +240,9 @@ private Q_SLOTS:
     void missingMediaLibraryFailsEveryPlay()
     {
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
-        QTemporaryDir empty;
-        const QStringList usual = AudioPlayer::setMediaLibraryFolders({empty.path()});
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
+        QTemporaryDir folder;
+        auto library = std::make_shared<MediaLibrary>(QStringList {folder.path()});
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(library, nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         // Said once in the log, with the loader's reasons: the first line is expected, a second fails.
         const QRegularExpression unavailable(QStringLiteral("^Sound playback is unavailable"));
@@ -265,8 +268,12 @@ private Q_SLOTS:
         QCOMPARE(interrupted, QList {AudioPlayer::Outcome::Interrupted});
         QVERIFY(ended.isEmpty());
 
-        // Found again in its usual place: the same player plays.
-        AudioPlayer::setMediaLibraryFolders(usual);
+        // The library put in its folder afterwards: the same player finds it and plays.
+        QLibrary real(QCoreApplication::applicationDirPath() + QStringLiteral("/../lumora_media"));
+        QVERIFY2(real.load(), qPrintable(real.errorString()));
+        QVERIFY(QFile::copy(real.fileName(), folder.filePath(QFileInfo(real.fileName()).fileName())));
+        // A copy is a library of its own, which looks for a sound output once too.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No sound output was found")));
         std::optional<AudioPlayer::Outcome> outcome;
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
         QTRY_VERIFY(outcome);
@@ -277,7 +284,7 @@ private Q_SLOTS:
     void playerPlaysToTheEnd()
     {
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(m_media, nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         std::optional<AudioPlayer::Outcome> outcome;
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
@@ -309,7 +316,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QVERIFY(writeFile(m_sandbox.cached(1, 1), bytes));
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(m_media, nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         for (int attempt = 0; attempt < 2; ++attempt) {
             QList<std::pair<AudioPlayer::Outcome, QString>> calls;
@@ -364,7 +371,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(m_sandbox.cached(1, 1)));
         const auto removeFolder = qScopeGuard([&] { QDir().rmdir(m_sandbox.cached(1, 1)); });
 
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(m_media, nullptr));
         QList<std::pair<AudioPlayer::Outcome, QString>> calls;
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &e) { calls.append({o, e}); });
         QTRY_COMPARE(calls.size(), 1);
@@ -386,7 +393,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, byStop);
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
-        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(nullptr));
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(m_media, nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         QList<AudioPlayer::Outcome> first, second;
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { first << o; });
@@ -409,7 +416,7 @@ private Q_SLOTS:
     {
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
         int calls = 0;
-        auto *player = AudioPlayer::createMediaPlayer(nullptr);
+        auto *player = AudioPlayer::createMediaPlayer(m_media, nullptr);
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome, const QString &) { ++calls; });
         delete player;
         QTest::qWait(300);

@@ -82,13 +82,10 @@ private Q_SLOTS:
     {
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(surah, 7, 400));
-        RecitationEnvironment::standard().fetcher->setTransferTimeout(1000);
-        RecordingAudioPlayer::install();
-        QVERIFY(QuickApp::initializeOnce(m_store.path()));
+        QVERIFY(m_app.initialize(m_store.path(), RecordingAudioPlayer::factory()));
+        m_app.services()->fetcher()->setTransferTimeout(1000);
         QVERIFY(m_app.load());
     }
-
-    void cleanupTestCase() { RecordingAudioPlayer::uninstall(); }
 
     void init()
     {
@@ -111,7 +108,7 @@ private Q_SLOTS:
         if (view())
             leaveReader();
         QTRY_VERIFY(!m_app.find("surahPage"));
-        QTRY_COMPARE(RecitationEnvironment::standard().fetcher->activeFetches(), 0);
+        QTRY_COMPARE(m_app.services()->fetcher()->activeFetches(), 0);
     }
 
     // Fetched with the spinner showing, played to the end, the next ayah by itself, then the
@@ -328,7 +325,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_app.find("surahPage"));
         const qint64 left = RecordingAudioPlayer::now();
         server().release();
-        QTRY_COMPARE(RecitationEnvironment::standard().fetcher->activeFetches(), 0);
+        QTRY_COMPARE(m_app.services()->fetcher()->activeFetches(), 0);
         QCOMPARE(readFile(m_sandbox.cached(surah, 4)), succeeds ? m_sandbox.tone(surah, 4) : QByteArray());
         QTest::qWait(500);
         QVERIFY(homeShown.isEmpty() && !homeNotices->isActive());

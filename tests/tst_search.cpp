@@ -27,6 +27,7 @@ class SearchTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_documents;
+    TextStore m_store;
 
     static QString indexPath() { return builtAssetPath(QString::fromLatin1(SearchIndexFormat::assetKey)); }
 
@@ -48,8 +49,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_documents.isValid());
         const AssetBundle assets(builtAssetsRoot());
-        QVERIFY(Startup::initializeTextStore(assets, DocumentsFolder(m_documents.path())));
-        QCOMPARE(SearchIndex::location(), indexPath());
+        QVERIFY(Startup::initializeTextStore(m_store, assets, DocumentsFolder(m_documents.path())));
+        // The app searches the index the build made.
+        QCOMPARE(Startup::standardParts(assets).searchIndexPath, indexPath());
     }
 
     // Query folding: diacritics, hamza forms of alef, Persian letters, case and ё.
@@ -260,7 +262,7 @@ private Q_SLOTS:
         QFETCH(int, surah);
         QFETCH(int, ayah);
         QFETCH(int, within);
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(query);
         QVERIFY2(!state.unavailable(), qPrintable(state.detail()));
         QVERIFY(state.count() > 0);
@@ -341,7 +343,7 @@ private Q_SLOTS:
     // A row tells where it matched and marks the words in that text's snippet.
     void rowTagsAndMarks()
     {
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(u"قل هو الله احد"_qs);
         QCOMPARE(role(state, 0, SearchResultModel::TagsRole), QStringLiteral("текст"));
         QCOMPARE(role(state, 0, SearchResultModel::ArabicRole).count(u"<font color=\"#8AB4F8\">"_qs), 4);
@@ -400,7 +402,7 @@ private Q_SLOTS:
         QFETCH(QStringList, sameAs);
         QFETCH(QStringList, marked);
         QFETCH(QString, neverMarked);
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(sameAs.first());
         QVERIFY(state.count() > 0);
         const QSet<int> first = ayahsOf(state);
@@ -437,7 +439,7 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QFETCH(int, surah);
         QFETCH(int, ayah);
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(query);
         QVERIFY(state.count() > 0);
         const Row r = rowAt(state, 0);
@@ -459,7 +461,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, query);
         QFETCH(QList<int>, among);
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(query);
         const QSet<int> found = ayahsOf(state);
         for (int rowid : among)
@@ -469,7 +471,7 @@ private Q_SLOTS:
     // Nothing found: the nearest words are offered, and accepting them searches them.
     void suggestion()
     {
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(u"верблюдд игольное"_qs);
         QCOMPARE(state.message(), SearchState::nothingFound);
         QVERIFY2(state.suggestion().startsWith(u"верблюд"_qs), qPrintable(state.suggestion()));
@@ -530,7 +532,7 @@ private Q_SLOTS:
             QRegularExpression(u"[^\\w]+"_qs, QRegularExpression::UseUnicodePropertiesOption), Qt::SkipEmptyParts);
         QVERIFY(words.size() > 20);
         const QString query = words.mid(words.size() / 2, 5).join(u' ') + u' ';
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(query);
         const QString range = QStringLiteral("2:%1–%2").arg(from).arg(to);
         int groupRows = 0;
@@ -550,7 +552,7 @@ private Q_SLOTS:
     // Results are ranked: best bm25 first, equal scores in reading order; each ayah once.
     void oneRowPerAyah()
     {
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(u"аллах"_qs);
         QSet<int> seen;
         for (int i = 0; i < state.count(); ++i) {
@@ -594,7 +596,7 @@ private Q_SLOTS:
     void badInput()
     {
         QFETCH(QString, query);
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(query);
         QVERIFY2(!state.unavailable(), qPrintable(state.detail()));
         if (query.trimmed().isEmpty()) {
@@ -628,9 +630,7 @@ private Q_SLOTS:
         const QString path = dir.filePath("search.db");
         if (!content.isNull())
             QVERIFY(writeFile(path, content));
-        SearchIndex::setLocation(path);
-        SearchState state;
-        SearchIndex::setLocation(indexPath());
+        SearchState state(path);
         QCOMPARE(state.unavailable(), false);  // nothing is opened before the first search
         state.setQuery(u"милость"_qs);
         QVERIFY(state.unavailable());
@@ -640,6 +640,11 @@ private Q_SLOTS:
         state.setQuery(u"аллах"_qs);  // and again, without a crash
         QVERIFY(state.unavailable());
         QVERIFY(!QuranDatabase::getAyahsForSurah(1).isEmpty());
+        // Given a usable index, the next search opens that one.
+        state.setIndexPath(indexPath());
+        state.setQuery(u"милость"_qs);
+        QVERIFY(!state.unavailable());
+        QVERIFY(state.count() > 0);
     }
 
     void otherFormatIsRefused()
@@ -682,9 +687,7 @@ private Q_SLOTS:
         QVERIFY(generator.readAllStandardOutput().contains("the index holds the texts alone"));
         QVERIFY(!QFile::exists(output + ".partial"));
 
-        SearchIndex::setLocation(output);
-        SearchState state;
-        SearchIndex::setLocation(indexPath());
+        SearchState state(output);
         state.setQuery(u"лексического анализа словосочетания"_qs);
         QCOMPARE(state.message(), SearchState::nothingFound);
         QVERIFY(state.detail().contains(u"Тафсир не вошёл в поиск"_qs));
@@ -702,9 +705,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(folder));
         const QString copy = folder + u"/search.db"_qs;
         QVERIFY(QFile::copy(indexPath(), copy));
-        SearchIndex::setLocation(copy);
-        SearchState state;
-        SearchIndex::setLocation(indexPath());
+        SearchState state(copy);
         state.setQuery(u"قل هو الله احد"_qs);
         QCOMPARE(state.message(), QString());
         QCOMPARE(rowAt(state, 0).surah, 112);
@@ -729,7 +730,7 @@ private Q_SLOTS:
     // Searching writes nothing: the documents folder holds the tafsir copy alone.
     void documentsFolderUntouched()
     {
-        SearchState state;
+        SearchState state(indexPath());
         state.setQuery(u"милость"_qs);
         QVERIFY(state.count() > 0);
         (void)role(state, 0, SearchResultModel::TranslationRole);

@@ -1,10 +1,9 @@
 #include "home/main_activity_state.h"
-#include "search/search_index.h"
-#include "search/search_index_format.h"
 #include "search/search_state.h"
 #include "support/reader_app.h"
 
 #include <QAccessible>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -66,7 +65,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_documents.isValid());
-        QVERIFY(QuickApp::initializeOnce(m_documents.path()));
+        QVERIFY(m_app.initialize(m_documents.path()));
         QVERIFY(m_app.load());
         m_app.window()->requestActivate();
     }
@@ -388,16 +387,25 @@ private Q_SLOTS:
         m_app.window()->resize(430, 860);
     }
 
-    // A damaged index: the screen says so and why; the rest of the app works.
+    // The app made with a damaged index: the screen says so and why; the rest of the app works.
     void unavailableIndex()
     {
         QTemporaryDir dir;
         const QString broken = dir.filePath("search.db");
         QVERIFY(writeFile(broken, QByteArray(4096, 'x')));
-        SearchIndex::setLocation(broken);
-        const bool opened = openSearch();
-        SearchIndex::setLocation(builtAssetPath(QString::fromLatin1(SearchIndexFormat::assetKey)));
-        QVERIFY(opened);
+        AppServices::Parts parts = Startup::standardParts(AssetBundle(builtAssetsRoot()));
+        parts.searchIndexPath = broken;
+        m_app.unload();
+        // The usual services go on serving the text store, and come back for the cases after this one.
+        std::unique_ptr<AppServices> usual = m_app.replaceServices(std::make_unique<AppServices>(parts));
+        const auto restore = qScopeGuard([&] {
+            m_app.unload();
+            m_app.replaceServices(std::move(usual));
+            if (m_app.load())
+                m_app.window()->requestActivate();
+        });
+        QVERIFY(m_app.load());
+        QVERIFY(openSearch());
         type(u"аллах"_qs);
         QCOMPARE(text("messageText"), SearchState::searchUnavailable);
         QVERIFY(!text("messageDetail").isEmpty());

@@ -61,7 +61,7 @@ class SettingsSheetTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void initTestCase() { QVERIFY(m_app.initialize(m_documents.filePath("Documents"))); }
     void init()
     {
         QVERIFY(m_app.load());
@@ -145,7 +145,7 @@ private Q_SLOTS:
         // Start from values that all differ from the defaults and from the expected ones.
         m_app.pager()->onSettingsChanged(false, true, true, 30.5, 20.5, QStringLiteral("Hafs"));
         QVERIFY(openSheet());
-        QSignalSpy sent(m_app.pager(), &SurahPageState::settingsChanged);
+        QSignalSpy sent(m_app.pager()->preferences(), &ReadingPreferences::changed);
         if (control.endsWith("Check"))
             QVERIFY(m_app.click(inSheet(control)));
         else if (control.endsWith("Slider"))
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(openSheet());
         auto *slider = inSheet("arabicSizeSlider");
         auto *thumb = m_app.find("thumb", slider);
-        QSignalSpy sent(m_app.pager(), &SurahPageState::settingsChanged);
+        QSignalSpy sent(m_app.pager()->preferences(), &ReadingPreferences::changed);
         QPointF at = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
         QTest::mousePress(m_app.window(), Qt::LeftButton, {}, at.toPoint());
         for (int i = 0; i < 6; ++i) {

@@ -86,7 +86,7 @@ class SurahReaderTest : public QObject {
     qreal topY(int surah) const { return list(surah)->property("originY").toReal(); }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void initTestCase() { QVERIFY(app.initialize(m_documents.filePath("Documents"))); }
     void init()
     {
         // A binding of the reader that reads what is gone (a page's state as the page closes, a
@@ -445,8 +445,8 @@ private Q_SLOTS:
     {
         QQmlEngine *engine = qmlEngine(app.find("mainActivity"));
         QQmlComponent component(engine, QUrl("qrc:/qt/qml/Lumora/reader/SurahContentView.qml"));
-        std::unique_ptr<QObject> object(
-            component.createWithInitialProperties({{"width", 400}, {"height", 700}, {"surahNumber", 200}}));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties({{"width", 400}, {"height", 700},
+            {"surahNumber", 200}, {"services", QVariant::fromValue(app.services())}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *empty = qobject_cast<QQuickItem *>(object.get());
         QVERIFY(app.find("loadingIndicator", empty)->isVisible());

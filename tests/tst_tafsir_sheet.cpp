@@ -71,12 +71,12 @@ class TafsirSheetTest : public QObject {
     }
     bool reinitializeStore()
     {
-        return Startup::initializeTextStore(
-            AssetBundle(builtAssetsRoot()), DocumentsFolder(m_documents.filePath("Documents")));
+        return Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(builtAssetsRoot()),
+            DocumentsFolder(m_documents.filePath("Documents")));
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QuickApp::initializeOnce(m_documents.filePath("Documents"))); }
+    void initTestCase() { QVERIFY(m_app.initialize(m_documents.filePath("Documents"))); }
     void init() { QVERIFY(m_app.load()); }
     void cleanup()
     {
@@ -204,8 +204,8 @@ private Q_SLOTS:
             QVERIFY(reinitializeStore());
         });
         QuranDatabase::reset();
-        QVERIFY(
-            Startup::initializeTextStore(AssetBundle(dir.filePath("app")), DocumentsFolder(dir.filePath("Documents"))));
+        QVERIFY(Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(dir.filePath("app")),
+            DocumentsFolder(dir.filePath("Documents"))));
         if (!databaseOpen)
             QuranDatabase::reset();
 

@@ -34,6 +34,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
@@ -49,8 +50,10 @@ const QString kRussian = QuranDatabase::translationAsset;
 const QString kDatabase = QuranDatabase::databaseAsset;
 
 // A copy of the packaged assets in a temporary folder, which a test may then break.
+// QuranDatabase serves its own text store while it exists.
 struct Fixture {
     QTemporaryDir dir;
+    TextStore store;
     QString assets() const { return dir.filePath("app"); }
     QString documents() const { return dir.filePath("Documents"); }
     QString copyPath() const { return documents() + "/quran.db"; }
@@ -59,6 +62,7 @@ struct Fixture {
     {
         for (const QString &key : {kArabic, kRussian, kDatabase})
             writeFile(assets() + "/" + key, readFile(builtAssetPath(key)));
+        QuranDatabase::serve(&store);
     }
     void put(const QString &key, const QByteArray &bytes) { writeFile(assets() + "/" + key, bytes); }
     void remove(const QString &key) { QFile::remove(assets() + "/" + key); }
@@ -67,7 +71,7 @@ struct Fixture {
     {
         QuranDatabase::reset();
         QStringList console;
-        Startup::initializeTextStore(AssetBundle(assets()),
+        Startup::initializeTextStore(store, AssetBundle(assets()),
             DocumentsFolder(documentsPath.isNull() ? documents() : documentsPath),
             [&](const QString &line) { console << line; });
         return console;
@@ -290,6 +294,7 @@ private Q_SLOTS:
     void badAssetStopsInitialization_data();
     void badAssetStopsInitialization();
     void tafsir();
+    void storeGoneLeavesTheFaceEmpty();
     void tafsirLookups_data();
     void tafsirLookups();
     void tafsirGroups_data();
@@ -366,8 +371,9 @@ void TextStoreTest::failingStep()
     QCOMPARE(tafsirOf(1, 1), QuranDatabase::tafsirNotInitialized);
 
     // The application still starts on top of whatever was left.
+    AppServices services(Startup::standardParts(AssetBundle(f.assets())));
     QQmlApplicationEngine engine;
-    QVERIFY(Startup::loadRoot(engine));
+    QVERIFY(Startup::loadRoot(engine, services));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     QVERIFY(window);
     QCOMPARE(window->title(), QStringLiteral("Lumora"));
@@ -821,6 +827,29 @@ void TextStoreTest::tafsir()
     }
     QTest::qWait(50);
     QVERIFY(!called);
+}
+
+// The static face answers from the store it serves; once that store is gone, as a store never
+// initialised, a lookup asked for before included, and it initialises nothing.
+void TextStoreTest::storeGoneLeavesTheFaceEmpty()
+{
+    auto f = std::make_unique<Fixture>();
+    QCOMPARE(f->start(), QStringList());
+    QCOMPARE(QuranDatabase::getAyahsForSurah(1).size(), 7);
+    QVERIFY(QuranDatabase::isDatabaseOpen());
+    QString pending;
+    QObject context;
+    QuranDatabase::getTafsir(1, 1, &context, [&](const QString &text) { pending = text; });
+    const QString documents = f->documents();
+    f.reset();
+
+    QTRY_COMPARE(pending, QuranDatabase::tafsirNotInitialized);
+    QVERIFY(QuranDatabase::getAyahsForSurah(1).isEmpty());
+    QVERIFY(!QuranDatabase::isDatabaseOpen());
+    QVERIFY(!QuranDatabase::getTafsirGroup(1, 1));
+    QVERIFY_THROWS_EXCEPTION(
+        std::runtime_error, QuranDatabase::initialize(AssetBundle(builtAssetsRoot()), DocumentsFolder(documents)));
+    QVERIFY(QuranDatabase::getAyahsForSurah(1).isEmpty());
 }
 
 // The tafsir database alone, on a small database of its own: each way a lookup ends.

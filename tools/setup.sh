@@ -41,8 +41,13 @@ fi
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$log" 2>&1 || { cat "$log"; exit 1; }
+# LUMORA_STRICT_WARNINGS=1 in the environment (.ci/run sets it) makes the project's warnings
+# errors; the build folder keeps the setting.
+strict=()
+[ "${LUMORA_STRICT_WARNINGS:-}" = 1 ] && strict=(-DLUMORA_STRICT_WARNINGS=ON)
+if [ ! -f build/CMakeCache.txt ] \
+  || { [ ${#strict[@]} -gt 0 ] && ! grep -q '^LUMORA_STRICT_WARNINGS:BOOL=ON$' build/CMakeCache.txt; }; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${strict[@]}" >"$log" 2>&1 || { cat "$log"; exit 1; }
   grep -A3 'CMake Warning' "$log" || true
 fi
 cmake --build build --parallel "$(nproc)" >"$log" 2>&1 || { cat "$log"; exit 1; }

@@ -11,8 +11,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir="$root/build-asan"
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON >"$log" 2>&1 || { cat "$log"; exit 1; }
+  strict=()
+  [ "${LUMORA_STRICT_WARNINGS:-}" = 1 ] && strict=(-DLUMORA_STRICT_WARNINGS=ON)
+  if [ ! -f "$dir/CMakeCache.txt" ] \
+    || { [ ${#strict[@]} -gt 0 ] && ! grep -q '^LUMORA_STRICT_WARNINGS:BOOL=ON$' "$dir/CMakeCache.txt"; }; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLUMORA_SANITIZE=ON "${strict[@]}" >"$log" 2>&1 \
+      || { cat "$log"; exit 1; }
   fi
   cmake --build "$dir" --parallel "$(nproc)" >"$log" 2>&1 || { cat "$log"; exit 1; }
   # Qt and fontconfig keep caches for the life of the process; leaks are not what this run looks for.

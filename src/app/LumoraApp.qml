@@ -8,6 +8,8 @@ import Lumora
 // qtquickcontrols2.conf.
 T.ApplicationWindow {
     id: app
+    // Made once by the start-up; each screen takes what it needs.
+    required property AppServices services
     title: "Lumora"
     // Portrait proportions on a desktop (the window system has no orientation lock).
     width: 430
@@ -45,7 +47,7 @@ T.ApplicationWindow {
         pages.pop()
     }
     function pushPage(page: url, properties: var) {
-        const pushed = pages.push(page, properties) as StackPage
+        const pushed = pages.push(page, Object.assign({ services: app.services }, properties)) as StackPage
         if (!pushed)
             return
         pushed.surahRequested.connect(app.openReader)
@@ -57,6 +59,7 @@ T.ApplicationWindow {
         objectName: "pages"
         anchors.fill: parent
         initialItem: MainActivity {
+            services: app.services
             onSurahRequested: (surahNumber, initialAyah) => app.openReader(surahNumber, initialAyah)
         }
 

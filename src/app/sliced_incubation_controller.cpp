@@ -4,19 +4,19 @@
 #include <QQuickWindow>
 
 SlicedIncubationController::SlicedIncubationController(int sliceMs, QObject *parent)
-    : QObject(parent), m_sliceMs(sliceMs)
+    : QObject(parent), _sliceMs(sliceMs)
 {
-    m_noFrame.setSingleShot(true);
-    m_noFrame.setTimerType(Qt::PreciseTimer);
-    m_noFrame.setInterval(kNoFrameWaitMs);
-    connect(&m_noFrame, &QTimer::timeout, this, &SlicedIncubationController::start);
+    _noFrame.setSingleShot(true);
+    _noFrame.setTimerType(Qt::PreciseTimer);
+    _noFrame.setInterval(kNoFrameWaitMs);
+    connect(&_noFrame, &QTimer::timeout, this, &SlicedIncubationController::start);
 }
 
 void SlicedIncubationController::followFrames(QQuickWindow *window)
 {
-    if (m_window)
-        disconnect(m_window, nullptr, this, nullptr);
-    m_window = window;
+    if (_window)
+        disconnect(_window, nullptr, this, nullptr);
+    _window = window;
     // Emitted on the render thread with the threaded render loop: queued to this thread.
     if (window)
         connect(window, &QQuickWindow::frameSwapped, this, &SlicedIncubationController::start, Qt::QueuedConnection);
@@ -24,27 +24,27 @@ void SlicedIncubationController::followFrames(QQuickWindow *window)
 
 void SlicedIncubationController::incubatingObjectCountChanged(int count)
 {
-    if (count == 0 || m_waiting || m_running)
+    if (count == 0 || _waiting || _running)
         return;
-    m_waiting = true;
-    m_noFrame.start();
+    _waiting = true;
+    _noFrame.start();
 }
 
 void SlicedIncubationController::start()
 {
-    if (!m_waiting)
+    if (!_waiting)
         return;
-    m_waiting = false;
-    m_noFrame.stop();
-    m_running = true;
+    _waiting = false;
+    _noFrame.stop();
+    _running = true;
     runSlice();
 }
 
 void SlicedIncubationController::runSlice()
 {
-    incubateFor(m_sliceMs);
+    incubateFor(_sliceMs);
     if (incubatingObjectCount() == 0) {
-        m_running = false;
+        _running = false;
         return;
     }
     // Queued: whatever is already waiting (input, timers, the next frame) goes first.

@@ -27,9 +27,9 @@ private:
     void start();
     void runSlice();
 
-    int m_sliceMs;
-    bool m_waiting = false;  // work is there, no slice is running or queued
-    bool m_running = false;  // slices run, one after another, until nothing is left
-    QTimer m_noFrame;
-    QPointer<QQuickWindow> m_window;
+    int _sliceMs;
+    bool _waiting = false;  // work is there, no slice is running or queued
+    bool _running = false;  // slices run, one after another, until nothing is left
+    QTimer _noFrame;
+    QPointer<QQuickWindow> _window;
 };

@@ -4,7 +4,6 @@
 #include "app/sliced_incubation_controller.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
-#include "search/search_index.h"
 #include "search/search_index_format.h"
 #include "services/quran_database.h"
 #include "ui/app_fonts.h"
@@ -59,15 +58,16 @@ void Startup::printToConsole(const QString &line)
     std::fflush(stderr);
 }
 
-QList<Qt::ScreenOrientation> Startup::preferredOrientations()
+AppServices::Parts Startup::standardParts(const AssetBundle &assets)
 {
-    return {Qt::PortraitOrientation, Qt::InvertedPortraitOrientation};
+    // The index is read in place from the packaged assets, on the first search.
+    return {DocumentsFolder::standard(), assets.pathOf(QString::fromLatin1(SearchIndexFormat::assetKey))};
 }
 
-bool Startup::initializeTextStore(const AssetBundle &assets, const DocumentsFolder &documents, const Console &console)
+bool Startup::initializeTextStore(
+    TextStore &store, const AssetBundle &assets, const DocumentsFolder &documents, const Console &console)
 {
-    // The search index is read in place from the same assets, on the first search.
-    SearchIndex::setLocation(assets.pathOf(QString::fromLatin1(SearchIndexFormat::assetKey)));
+    QuranDatabase::serve(&store);
     try {
         QuranDatabase::initialize(assets, documents);
         return true;
@@ -79,7 +79,7 @@ bool Startup::initializeTextStore(const AssetBundle &assets, const DocumentsFold
     return false;
 }
 
-bool Startup::loadRoot(QQmlApplicationEngine &engine)
+bool Startup::loadRoot(QQmlApplicationEngine &engine, AppServices &services)
 {
     auto *incubation = dynamic_cast<SlicedIncubationController *>(engine.incubationController());
     if (!engine.incubationController()) {
@@ -90,6 +90,9 @@ bool Startup::loadRoot(QQmlApplicationEngine &engine)
     // The module's files sit in one folder per screen; their types are found through the
     // module's qmldir, which Qt 6.4 does not look for in the resources by itself.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The root's required property; the services stay C++'s.
+    QQmlEngine::setObjectOwnership(&services, QQmlEngine::CppOwnership);
+    engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(&services)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Lumora/app/LumoraApp.qml")));
     if (engine.rootObjects().isEmpty())
         return false;
@@ -118,7 +121,7 @@ void Startup::preloadReader(QQmlEngine &engine)
         QQmlComponent::Asynchronous, &engine);
 }
 
-bool Startup::run(QQmlApplicationEngine &engine)
+std::unique_ptr<AppServices> Startup::run(QQmlApplicationEngine &engine)
 {
     // 1. Platform binding: the application object exists; the look and the fonts come first.
     chooseSceneGraphBackend();
@@ -127,14 +130,16 @@ bool Startup::run(QQmlApplicationEngine &engine)
 
     // 2. Portrait only. A desktop window has no orientation lock; LumoraApp opens in portrait
     // proportions and declares its content portrait. Nothing to wait for.
-    (void)preferredOrientations();
 
-    // 3. The text store, guarded.
-    initializeTextStore(assets, DocumentsFolder::standard());
+    // 3. The app's services, made here once, and the text store among them, guarded.
+    AppServices::Parts parts = standardParts(assets);
+    const DocumentsFolder documents = parts.documents;
+    auto services = std::make_unique<AppServices>(std::move(parts));
+    initializeTextStore(services->textStore(), assets, documents);
 
     // 4. The root object. The reader's fonts and documents load once the home screen is on screen.
-    if (!loadRoot(engine))
-        return false;
+    if (!loadRoot(engine, *services))
+        return nullptr;
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
@@ -144,5 +149,5 @@ bool Startup::run(QQmlApplicationEngine &engine)
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
-    return true;
+    return services;
 }

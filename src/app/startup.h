@@ -1,15 +1,17 @@
 #pragma once
 
-#include <QList>
+#include "ui/app_services.h"
+
 #include <QString>
-#include <Qt>
 
 #include <functional>
+#include <memory>
 
 class AssetBundle;
 class DocumentsFolder;
 class QQmlApplicationEngine;
 class QQmlEngine;
+struct TextStore;
 
 // The program's start-up sequence, each step finished before the next.
 class Startup {
@@ -20,9 +22,6 @@ public:
 
     // Writes a line to standard error.
     static void printToConsole(const QString &line);
-
-    // Step 2: the orientations the window accepts, in the order they are requested.
-    static QList<Qt::ScreenOrientation> preferredOrientations();
 
     // Step 1 beyond the application object: the look, the fonts and the locale.
     // With deferArabicFonts the reader's fonts load after the first frame (or when first used).
@@ -36,18 +35,24 @@ public:
     static bool wantsSoftwareSceneGraph(bool userChoseBackend, bool hasGpuRenderNode);
     static bool hasGpuRenderNode();
 
-    // Step 3, the only guarded one: any failure of the text store becomes one console line
-    // "Database init error: <text>". Returns false when that happened.
-    static bool initializeTextStore(
-        const AssetBundle &assets, const DocumentsFolder &documents, const Console &console = printToConsole);
+    // The installed app's services: the packaged search index, the user's documents folder,
+    // the real player.
+    static AppServices::Parts standardParts(const AssetBundle &assets);
 
-    // Steps 1 to 4 for the application; the QGuiApplication must exist. Returns false when the
-    // root object could not be created.
-    static bool run(QQmlApplicationEngine &engine);
+    // Step 3, the only guarded one: QuranDatabase serves `store` from now on, initialised from
+    // the assets; any failure becomes one console line "Database init error: <text>". Returns
+    // false when that happened.
+    static bool initializeTextStore(TextStore &store, const AssetBundle &assets, const DocumentsFolder &documents,
+        const Console &console = printToConsole);
+
+    // Steps 1 to 4 for the application; the QGuiApplication must exist. Returns the services the
+    // root was given, which must outlive the engine's objects; null when the root object could
+    // not be created.
+    static std::unique_ptr<AppServices> run(QQmlApplicationEngine &engine);
 
     // The reader's documents and the styled controls they use, compiled in the background.
     static void preloadReader(QQmlEngine &engine);
 
-    // Step 4: hands a new LumoraApp to the engine.
-    static bool loadRoot(QQmlApplicationEngine &engine);
+    // Step 4: hands a new LumoraApp with these services to the engine.
+    static bool loadRoot(QQmlApplicationEngine &engine, AppServices &services);
 };

@@ -7,6 +7,7 @@ import Lumora
 StackPage {
     id: screen
     objectName: "mainActivity"
+    required property AppServices services
 
     readonly property MainActivityState homeState: MainActivityState {
         snackBarHost: screen.notices

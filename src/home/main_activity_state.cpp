@@ -50,16 +50,16 @@ void MainActivityState::setSelectedListType(int type)
 
 void MainActivityState::setSnackBarHost(SnackBarHost *host)
 {
-    if (m_snackBarHost == host)
+    if (_snackBarHost == host)
         return;
-    m_snackBarHost = host;
+    _snackBarHost = host;
     Q_EMIT snackBarHostChanged();
 }
 
 void MainActivityState::openSearch()
 {
-    if (m_snackBarHost)
-        m_snackBarHost->show(QStringLiteral("Поиск работает оффлайн"), 4000);
+    if (_snackBarHost)
+        _snackBarHost->show(QStringLiteral("Поиск работает оффлайн"), 4000);
 }
 
 void MainActivityState::openSurah(int surahNumber, int initialAyah)

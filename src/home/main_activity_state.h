@@ -24,7 +24,7 @@ public:
     int currentTab() const { return _currentTab; }
     int selectedListType() const { return _selectedListType; }
     void setSelectedListType(int type);
-    SnackBarHost *snackBarHost() const { return m_snackBarHost; }
+    SnackBarHost *snackBarHost() const { return _snackBarHost; }
     void setSnackBarHost(SnackBarHost *host);
     static QString placeholderText();
     static QString searchToolTip();
@@ -47,5 +47,5 @@ Q_SIGNALS:
 private:
     int _currentTab = 0;
     int _selectedListType = 0;
-    QPointer<SnackBarHost> m_snackBarHost;
+    QPointer<SnackBarHost> _snackBarHost;
 };

@@ -12,20 +12,20 @@ QuranIndexModel::QuranIndexModel(QObject *parent) : QAbstractListModel(parent)
 
 void QuranIndexModel::setListType(int type)
 {
-    if (type == m_listType)
+    if (type == _listType)
         return;
     beginResetModel();
-    m_listType = type;
+    _listType = type;
     endResetModel();
     Q_EMIT listTypeChanged();
 }
 
 void QuranIndexModel::setImagePrefix(const QString &prefix)
 {
-    if (prefix == m_imagePrefix)
+    if (prefix == _imagePrefix)
         return;
-    m_imagePrefix = prefix;
-    if (m_listType == 0 && count() > 0)
+    _imagePrefix = prefix;
+    if (_listType == 0 && count() > 0)
         Q_EMIT dataChanged(index(0), index(count() - 1), {ImageRole, ImageWidthRole});
     Q_EMIT imagePrefixChanged();
 }
@@ -108,7 +108,7 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
     // The division's start: surah rows open the top; the others a position.
     auto openPage = [](int page) { return QuranInfo::pageStart(page); };
 
-    switch (m_listType) {
+    switch (_listType) {
     case 0: {
         const SurahRecord &surah = QuranInfo::surahCatalogue[k - 1];
         switch (role) {
@@ -119,9 +119,9 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
         case SubtitleRole:
             return surah.translated.toString();
         case ImageRole:
-            return m_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp");
+            return _imagePrefix + QString::number(surah.num) + QStringLiteral(".webp");
         case ImageWidthRole:
-            return widthAt32(m_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp"));
+            return widthAt32(_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp"));
         case TargetSurahRole:
             return surah.num;
         case TargetAyahRole:
@@ -132,18 +132,18 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
     case 1:
     case 2:
     case 3: {
-        const int page = m_listType == 1 ? k
-            : m_listType == 2            ? QuranInfo::juzStartPage[k - 1]
-                                         : QuranInfo::hizbStartPage(k);
+        const int page = _listType == 1 ? k
+            : _listType == 2            ? QuranInfo::juzStartPage[k - 1]
+                                        : QuranInfo::hizbStartPage(k);
         static const QString titles[]
             = {QString(), QStringLiteral("Страница "), QStringLiteral("Джуз "), QStringLiteral("Хизб ")};
         switch (role) {
         case NumberRole:
             return k;
         case TitleRole:
-            return titles[m_listType] + QString::number(k);
+            return titles[_listType] + QString::number(k);
         case SubtitleRole:
-            return m_listType == 1 ? QString() : startsOnPage + QString::number(page);
+            return _listType == 1 ? QString() : startsOnPage + QString::number(page);
         case ImageRole:
             return QString();
         case ImageWidthRole:

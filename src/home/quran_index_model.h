@@ -26,10 +26,10 @@ public:
 
     explicit QuranIndexModel(QObject *parent = nullptr);
 
-    int listType() const { return m_listType; }
+    int listType() const { return _listType; }
     void setListType(int type);
-    int count() const { return rowCountOf(m_listType); }
-    QString imagePrefix() const { return m_imagePrefix; }
+    int count() const { return rowCountOf(_listType); }
+    QString imagePrefix() const { return _imagePrefix; }
     void setImagePrefix(const QString &prefix);
     static int rowCountOf(int listType);
 
@@ -42,6 +42,6 @@ Q_SIGNALS:
     void imagePrefixChanged();
 
 private:
-    int m_listType = 0;
-    QString m_imagePrefix = QStringLiteral("qrc:/assets/images/surah/sname_");
+    int _listType = 0;
+    QString _imagePrefix = QStringLiteral("qrc:/assets/images/surah/sname_");
 };

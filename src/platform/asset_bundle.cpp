@@ -12,15 +12,15 @@
 #include <sys/mman.h>
 #endif
 
-AssetBytes::AssetBytes(QByteArray bytes, qsizetype padding) : m_copy(std::move(bytes))
+AssetBytes::AssetBytes(QByteArray bytes, qsizetype padding) : _copy(std::move(bytes))
 {
-    m_size = m_copy.size();
+    _size = _copy.size();
     if (padding > 0) {
-        m_copy.append(padding, '\0');
-        m_copy.truncate(m_size + padding);
+        _copy.append(padding, '\0');
+        _copy.truncate(_size + padding);
     }
-    m_data = m_copy.constData();
-    m_readable = m_copy.size();
+    _data = _copy.constData();
+    _readable = _copy.size();
 }
 
 AssetBytes::~AssetBytes() = default;
@@ -28,10 +28,10 @@ AssetBytes::~AssetBytes() = default;
 void AssetBytes::releaseResidentPages() const
 {
 #if defined(Q_OS_LINUX)
-    if (!m_file || m_size == 0)
+    if (!_file || _size == 0)
         return;
     // The mapping starts on a page; shared read-only pages of a file are dropped, not lost.
-    ::madvise(const_cast<char *>(m_data), size_t(m_size), MADV_DONTNEED);
+    ::madvise(const_cast<char *>(_data), size_t(_size), MADV_DONTNEED);
 #endif
 }
 
@@ -44,16 +44,16 @@ AssetBytes &AssetBytes::operator=(AssetBytes &&other) noexcept
 {
     if (this == &other)
         return *this;
-    m_file = std::move(other.m_file);
-    m_copy = std::move(other.m_copy);
-    m_data = std::exchange(other.m_data, nullptr);
-    m_size = std::exchange(other.m_size, 0);
-    m_readable = std::exchange(other.m_readable, 0);
-    other.m_copy.clear();
+    _file = std::move(other._file);
+    _copy = std::move(other._copy);
+    _data = std::exchange(other._data, nullptr);
+    _size = std::exchange(other._size, 0);
+    _readable = std::exchange(other._readable, 0);
+    other._copy.clear();
     return *this;
 }
 
-AssetBundle::AssetBundle(QString root) : m_root(std::move(root))
+AssetBundle::AssetBundle(QString root) : _root(std::move(root))
 {
 }
 
@@ -74,7 +74,7 @@ AssetBundle AssetBundle::packaged()
 
 QString AssetBundle::pathOf(const QString &key) const
 {
-    return m_root + QLatin1Char('/') + key;
+    return _root + QLatin1Char('/') + key;
 }
 
 [[noreturn]] static void unableToLoad(const QString &key, const QFile &file)
@@ -105,10 +105,10 @@ AssetBytes AssetBundle::map(const QString &key, qsizetype padding) const
     if (size > 0 && readable - size >= padding && qint64(qsizetype(readable)) == readable) {
         if (uchar *mapping = file->map(0, size)) {
             AssetBytes bytes;
-            bytes.m_data = reinterpret_cast<const char *>(mapping);
-            bytes.m_size = qsizetype(size);
-            bytes.m_readable = qsizetype(readable);
-            bytes.m_file = std::move(file);
+            bytes._data = reinterpret_cast<const char *>(mapping);
+            bytes._size = qsizetype(size);
+            bytes._readable = qsizetype(readable);
+            bytes._file = std::move(file);
             return bytes;
         }
     }

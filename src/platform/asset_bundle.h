@@ -21,12 +21,11 @@ public:
     AssetBytes(const AssetBytes &) = delete;
     AssetBytes &operator=(const AssetBytes &) = delete;
 
-    const char *data() const { return m_data; }
-    qsizetype size() const { return m_size; }
+    const char *data() const { return _data; }
+    qsizetype size() const { return _size; }
     // Bytes that may be read from data(), the content and whatever follows it.
-    qsizetype readableSize() const { return m_readable; }
-    QByteArrayView view() const { return QByteArrayView(m_data, m_size); }
-    bool isMapped() const { return m_file != nullptr; }
+    qsizetype readableSize() const { return _readable; }
+    QByteArrayView view() const { return QByteArrayView(_data, _size); }
     // A mapped asset's pages leave the process's resident set; the next read brings them back
     // from the file cache. For an asset read once whole and then only in parts.
     void releaseResidentPages() const;
@@ -34,11 +33,11 @@ public:
 private:
     friend class AssetBundle;
 
-    const char *m_data = nullptr;
-    qsizetype m_size = 0;
-    qsizetype m_readable = 0;
-    std::unique_ptr<QFile> m_file;  // owns the mapping, or null
-    QByteArray m_copy;  // used when not mapped
+    const char *_data = nullptr;
+    qsizetype _size = 0;
+    qsizetype _readable = 0;
+    std::unique_ptr<QFile> _file;  // owns the mapping, or null
+    QByteArray _copy;  // used when not mapped
 };
 
 // Read-only access to the packaged assets. Keys are relative paths such as
@@ -51,7 +50,7 @@ public:
     static AssetBundle packaged();
     static QString packagedRoot(const QString &executableDir);
 
-    QString root() const { return m_root; }
+    QString root() const { return _root; }
     QString pathOf(const QString &key) const;
     // The whole asset; throws std::runtime_error "Unable to load asset: <key>" when it cannot be read.
     QByteArray load(const QString &key) const;
@@ -61,5 +60,5 @@ public:
     AssetBytes map(const QString &key, qsizetype padding = 0) const;
 
 private:
-    QString m_root;
+    QString _root;
 };

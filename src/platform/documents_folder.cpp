@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-DocumentsFolder::DocumentsFolder(QString path) : m_path(std::move(path))
+DocumentsFolder::DocumentsFolder(QString path) : _path(std::move(path))
 {
 }
 
@@ -17,14 +17,14 @@ DocumentsFolder DocumentsFolder::standard()
 
 QString DocumentsFolder::ensure() const
 {
-    if (m_path.isEmpty())
+    if (_path.isEmpty())
         throw std::runtime_error("Documents folder is not available");
-    if (!QFileInfo(m_path).isDir() && !QDir().mkpath(m_path))
-        throw std::runtime_error(("Cannot create documents folder: " + m_path).toStdString());
-    return m_path;
+    if (!QFileInfo(_path).isDir() && !QDir().mkpath(_path))
+        throw std::runtime_error(("Cannot create documents folder: " + _path).toStdString());
+    return _path;
 }
 
 QString DocumentsFolder::filePath(const QString &name) const
 {
-    return QDir(m_path).filePath(name);
+    return QDir(_path).filePath(name);
 }

@@ -15,5 +15,5 @@ public:
     QString filePath(const QString &name) const;
 
 private:
-    QString m_path;
+    QString _path;
 };

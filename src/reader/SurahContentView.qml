@@ -18,12 +18,14 @@ Page {
     // Its onSettingsChanged takes the six preferences.
     property SurahPageState pager
     property SnackBarHost notices
+    required property AppServices services
 
     readonly property SurahContentViewState viewState: SurahContentViewState {
         surahNumber: view.surahNumber
         surahName: view.surahName
         initialAyah: view.initialAyah
         snackBarHost: view.notices
+        services: view.services
     }
     readonly property ListView list: ayahList
     // The reading column: card, bismillah and ayahs centred on a wide window, the whole width on

@@ -9,6 +9,7 @@ import Lumora
 StackPage {
     id: reader
     objectName: "surahPage"
+    required property AppServices services
     property alias surahNumber: prefs.surahNumber
     property alias initialAyah: prefs.initialAyah
     readonly property SurahPageState pageState: SurahPageState { id: prefs }
@@ -70,6 +71,7 @@ StackPage {
             preferences: prefs.preferences
             pager: prefs
             notices: reader.notices
+            services: reader.services
             onCloseRequested: reader.close()
         }
     }

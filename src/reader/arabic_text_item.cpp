@@ -63,18 +63,18 @@ bool isBlank(QChar c)
 
 }  // namespace
 
-AyahTextLayout::AyahTextLayout(const QString &text, const QString &family) : m_text(text)
+AyahTextLayout::AyahTextLayout(const QString &text, const QString &family) : _text(text)
 {
     AppFonts::ensureArabicFonts();
     QFont font(family);
     font.setPixelSize(33);
-    m_font = QRawFont::fromFont(font, QFontDatabase::Arabic);
-    if (!m_font.isValid()) {
+    _font = QRawFont::fromFont(font, QFontDatabase::Arabic);
+    if (!_font.isValid()) {
         qWarning("ArabicTextItem: no font for family %s", qPrintable(family));
         return;
     }
-    m_unitsPerEm = m_font.unitsPerEm();
-    m_charAdvance.fill(0, text.size());
+    _unitsPerEm = _font.unitsPerEm();
+    _charAdvance.fill(0, text.size());
     if (text.isEmpty())
         return;
 
@@ -88,16 +88,16 @@ AyahTextLayout::AyahTextLayout(const QString &text, const QString &family) : m_t
     // The fonts' default language system, not the process locale's: the same glyphs as
     // Qt draws for this text under the C locale, on every machine.
     hb_buffer_set_language(buffer, hb_language_from_string("und", -1));
-    hb_shape(hbFontFor(m_font), buffer, nullptr, 0);
+    hb_shape(hbFontFor(_font), buffer, nullptr, 0);
 
     unsigned count = 0;
     const hb_glyph_info_t *info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t *pos = hb_buffer_get_glyph_positions(buffer, nullptr);
-    m_shaped.reserve(count);
+    _shaped.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
         const int cluster = qBound(0, int(info[i].cluster), int(text.size()) - 1);
-        m_shaped.append({info[i].codepoint, cluster, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset});
-        m_charAdvance[cluster] += pos[i].x_advance;
+        _shaped.append({info[i].codepoint, cluster, pos[i].x_advance, pos[i].x_offset, pos[i].y_offset});
+        _charAdvance[cluster] += pos[i].x_advance;
     }
     hb_buffer_destroy(buffer);
 }
@@ -108,26 +108,26 @@ qreal AyahTextLayout::naturalWidth() const
         return 0;
     // Trailing blanks hang past the end of the line and do not count.
     qint64 units = 0;
-    int end = int(m_text.size());
-    while (end > 0 && isBlank(m_text.at(end - 1)))
+    int end = int(_text.size());
+    while (end > 0 && isBlank(_text.at(end - 1)))
         --end;
     for (int i = 0; i < end; ++i)
-        units += m_charAdvance[i];
-    return units * m_font.pixelSize() / m_unitsPerEm;
+        units += _charAdvance[i];
+    return units * _font.pixelSize() / _unitsPerEm;
 }
 
 void AyahTextLayout::layout(qreal pixelSize, qreal width)
 {
-    m_glyphs.clear();
-    m_inkRect = QRectF();
-    m_lineCount = 0;
-    m_lineHeight = pixelSize * kLineHeight;
-    m_width = qMax<qreal>(0, width);
+    _glyphs.clear();
+    _inkRect = QRectF();
+    _lineCount = 0;
+    _lineHeight = pixelSize * kLineHeight;
+    _width = qMax<qreal>(0, width);
     if (!isShaped() || pixelSize <= 0)
         return;
-    m_font.setPixelSize(pixelSize);
-    const qreal scale = pixelSize / m_unitsPerEm;
-    const int n = int(m_text.size());
+    _font.setPixelSize(pixelSize);
+    const qreal scale = pixelSize / _unitsPerEm;
+    const int n = int(_text.size());
 
     // Greedy breaking at the line-break opportunities of the text.
     struct Line {
@@ -138,17 +138,17 @@ void AyahTextLayout::layout(qreal pixelSize, qreal width)
     QList<Line> lines;
     if (n > 0) {
         Line line {0, 0, 0, 0};
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, m_text);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, _text);
         int segStart = 0;
         while (finder.toNextBoundary() > 0) {
             const int segEnd = finder.position();
             const bool mandatory = finder.boundaryReasons() & QTextBoundaryFinder::MandatoryBreak;
             qreal segFull = 0;
             for (int i = segStart; i < segEnd; ++i)
-                segFull += m_charAdvance[i] * scale;
+                segFull += _charAdvance[i] * scale;
             qreal trailing = 0;
-            for (int i = segEnd - 1; i >= segStart && isBlank(m_text.at(i)); --i)
-                trailing += m_charAdvance[i] * scale;
+            for (int i = segEnd - 1; i >= segStart && isBlank(_text.at(i)); --i)
+                trailing += _charAdvance[i] * scale;
             const qreal segContent = segFull - trailing;
             if (width > 0 && line.end > line.start && line.full + segContent > width + 0.01) {
                 lines.append(line);
@@ -172,47 +172,47 @@ void AyahTextLayout::layout(qreal pixelSize, qreal width)
         right = 0;
         for (const Line &l : lines)
             right = qMax(right, l.content);
-        m_width = right;
+        _width = right;
     }
     // Line height spread over ascent and descent in their own proportion.
-    const qreal ascent = m_font.ascent(), descent = m_font.descent();
-    const qreal baseline = ascent + descent > 0 ? m_lineHeight * ascent / (ascent + descent) : pixelSize;
+    const qreal ascent = _font.ascent(), descent = _font.descent();
+    const qreal baseline = ascent + descent > 0 ? _lineHeight * ascent / (ascent + descent) : pixelSize;
 
-    m_inkRect = QRectF(0, 0, m_width, lines.size() * m_lineHeight);
-    m_glyphs.reserve(m_shaped.size());
+    _inkRect = QRectF(0, 0, _width, lines.size() * _lineHeight);
+    _glyphs.reserve(_shaped.size());
     for (int li = 0; li < lines.size(); ++li) {
         const Line &l = lines.at(li);
         // RTL: the line's glyphs run left to right in visual order, its trailing blanks
         // at the far left, so the content ends flush with the right edge.
         qreal x = right - l.content - (l.full - l.content);
-        const qreal y = li * m_lineHeight + baseline;
-        for (const Shaped &g : m_shaped) {
+        const qreal y = li * _lineHeight + baseline;
+        for (const Shaped &g : _shaped) {
             if (g.cluster < l.start || g.cluster >= l.end)
                 continue;
-            if (!isBlank(m_text.at(g.cluster))) {
+            if (!isBlank(_text.at(g.cluster))) {
                 const QPointF p(x + g.dx * scale, y - g.dy * scale);
-                m_glyphs.append({g.index, p, g.cluster});
-                const QRectF box = m_font.boundingRect(g.index);
+                _glyphs.append({g.index, p, g.cluster});
+                const QRectF box = _font.boundingRect(g.index);
                 if (!box.isEmpty())
-                    m_inkRect |= box.translated(p);
+                    _inkRect |= box.translated(p);
             }
             x += g.advance * scale;
         }
     }
-    m_lineCount = int(lines.size());
+    _lineCount = int(lines.size());
 }
 
 void AyahTextLayout::paint(
     QPainter *painter, const QPointF &topLeft, const QList<TajweedSpan> &spans, const QColor &base) const
 {
-    if (m_glyphs.isEmpty())
+    if (_glyphs.isEmpty())
         return;
     const QRgb baseRgb = base.rgba();
-    QList<QRgb> colourAt(m_text.size(), baseRgb);
+    QList<QRgb> colourAt(_text.size(), baseRgb);
     for (const TajweedSpan &s : spans) {
         if (!s.coloured)
             continue;
-        for (int i = qMax(0, s.start); i < qMin(s.end, int(m_text.size())); ++i)
+        for (int i = qMax(0, s.start); i < qMin(s.end, int(_text.size())); ++i)
             colourAt[i] = s.colour;
     }
 
@@ -220,12 +220,12 @@ void AyahTextLayout::paint(
     // overlapping glyphs then blend identically, so a mask never changes with tajweed.
     painter->save();
     QGlyphRun run;
-    run.setRawFont(m_font);
+    run.setRawFont(_font);
     QList<quint32> index(1);
     QList<QPointF> position(1);
-    QRgb pen = colourAt[m_glyphs.first().charIndex];
+    QRgb pen = colourAt[_glyphs.first().charIndex];
     painter->setPen(QColor::fromRgba(pen));
-    for (const AyahGlyph &g : m_glyphs) {
+    for (const AyahGlyph &g : _glyphs) {
         const QRgb c = colourAt[g.charIndex];
         if (c != pen) {
             painter->setPen(QColor::fromRgba(c));
@@ -249,20 +249,20 @@ ArabicTextItem::ArabicTextItem(QQuickItem *parent) : QQuickItem(parent)
 
 void ArabicTextItem::setText(const QString &text)
 {
-    if (text == m_text)
+    if (text == _text)
         return;
-    m_text = text;
+    _text = text;
     reshape();
     Q_EMIT textChanged();
 }
 
 void ArabicTextItem::setShowTajweed(bool on)
 {
-    if (on == m_showTajweed)
+    if (on == _showTajweed)
         return;
-    m_showTajweed = on;
+    _showTajweed = on;
     if (isComponentComplete()) {
-        m_spans = TajweedParser::spans(m_text, m_showTajweed);
+        _spans = TajweedParser::spans(_text, _showTajweed);
         repaint();
     }
     Q_EMIT showTajweedChanged();
@@ -270,27 +270,27 @@ void ArabicTextItem::setShowTajweed(bool on)
 
 void ArabicTextItem::setFontSize(qreal size)
 {
-    if (qFuzzyCompare(size, m_fontSize))
+    if (qFuzzyCompare(size, _fontSize))
         return;
-    m_fontSize = size;
+    _fontSize = size;
     relayout();
     Q_EMIT fontSizeChanged();
 }
 
 void ArabicTextItem::setFontFamily(const QString &family)
 {
-    if (family == m_fontFamily)
+    if (family == _fontFamily)
         return;
-    m_fontFamily = family;
+    _fontFamily = family;
     reshape();
     Q_EMIT fontFamilyChanged();
 }
 
 void ArabicTextItem::setColor(const QColor &color)
 {
-    if (color == m_color)
+    if (color == _color)
         return;
-    m_color = color;
+    _color = color;
     repaint();
     Q_EMIT colorChanged();
 }
@@ -320,8 +320,8 @@ void ArabicTextItem::reshape()
 {
     if (!isComponentComplete())
         return;  // property setters during creation all end in componentComplete
-    m_layout = AyahTextLayout(m_text, m_fontFamily);
-    m_spans = TajweedParser::spans(m_text, m_showTajweed);
+    _layout = AyahTextLayout(_text, _fontFamily);
+    _spans = TajweedParser::spans(_text, _showTajweed);
     relayout();
 }
 
@@ -329,12 +329,12 @@ void ArabicTextItem::relayout()
 {
     if (!isComponentComplete())
         return;
-    const int lines = m_layout.lineCount();
-    m_layout.layout(m_fontSize, widthValid() ? width() : 0);
-    setImplicitWidth(m_layout.naturalWidth());
-    setImplicitHeight(m_layout.height());
+    const int lines = _layout.lineCount();
+    _layout.layout(_fontSize, widthValid() ? width() : 0);
+    setImplicitWidth(_layout.naturalWidth());
+    setImplicitHeight(_layout.height());
     repaint();
-    if (lines != m_layout.lineCount())
+    if (lines != _layout.lineCount())
         Q_EMIT lineCountChanged();
 }
 
@@ -347,34 +347,34 @@ void ArabicTextItem::repaint()
 void ArabicTextItem::updatePolish()
 {
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QRect rect = m_layout.inkRect().toAlignedRect();
+    const QRect rect = _layout.inkRect().toAlignedRect();
     QImage image;
-    if (!rect.isEmpty() && !m_layout.glyphs().isEmpty()) {
+    if (!rect.isEmpty() && !_layout.glyphs().isEmpty()) {
         image = QImage((QSizeF(rect.size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(dpr);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        m_layout.paint(&painter, -rect.topLeft(), m_spans, m_color);
+        _layout.paint(&painter, -rect.topLeft(), _spans, _color);
     }
-    m_image = image;
-    m_imageRect = rect;
-    m_imageChanged = true;
+    _image = image;
+    _imageRect = rect;
+    _imageChanged = true;
     update();
 }
 
 QSGNode *ArabicTextItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
 {
-    if (!m_imageChanged && oldNode)
+    if (!_imageChanged && oldNode)
         return oldNode;
-    m_imageChanged = false;
+    _imageChanged = false;
     // A fresh node per image: it owns its texture, and the old one goes with the old node.
     delete oldNode;
-    if (m_image.isNull())
+    if (_image.isNull())
         return nullptr;
     auto *node = window()->createImageNode();
-    node->setTexture(window()->createTextureFromImage(m_image));
+    node->setTexture(window()->createTextureFromImage(_image));
     node->setOwnsTexture(true);
-    node->setRect(m_imageRect);  // marks may reach past the item; they are drawn, not clipped
+    node->setRect(_imageRect);  // marks may reach past the item; they are drawn, not clipped
     node->setFiltering(QSGTexture::Linear);
     return node;
 }

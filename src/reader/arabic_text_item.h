@@ -38,18 +38,18 @@ public:
     // Breaks into lines no wider than width (width <= 0: never wraps) at pixelSize.
     void layout(qreal pixelSize, qreal width);
 
-    bool isShaped() const { return m_font.isValid(); }
-    const QString &text() const { return m_text; }
-    const QRawFont &rawFont() const { return m_font; }  // at the laid-out pixel size
-    int lineCount() const { return m_lineCount; }
-    qreal width() const { return m_width; }
-    qreal height() const { return m_lineCount * m_lineHeight; }
-    qreal lineHeight() const { return m_lineHeight; }
+    bool isShaped() const { return _font.isValid(); }
+    const QString &text() const { return _text; }
+    const QRawFont &rawFont() const { return _font; }  // at the laid-out pixel size
+    int lineCount() const { return _lineCount; }
+    qreal width() const { return _width; }
+    qreal height() const { return _lineCount * _lineHeight; }
+    qreal lineHeight() const { return _lineHeight; }
     qreal naturalWidth() const;  // widest line when nothing wraps
     // Where glyphs actually draw, in layout coordinates (marks may reach past the lines).
-    QRectF inkRect() const { return m_inkRect; }
+    QRectF inkRect() const { return _inkRect; }
     // Visible glyphs in paint order: line by line, left to right.
-    const QList<AyahGlyph> &glyphs() const { return m_glyphs; }
+    const QList<AyahGlyph> &glyphs() const { return _glyphs; }
 
     // Paints with topLeft as the layout's origin; each glyph takes the colour of the span
     // holding its character, base where the span is uncoloured. The glyphs, their order and
@@ -63,16 +63,16 @@ private:
         qint32 advance, dx, dy;  // font units
     };
 
-    QString m_text;
-    QRawFont m_font;
-    qreal m_unitsPerEm = 0;
-    QList<Shaped> m_shaped;  // visual order of the whole text as one line
-    QList<qint32> m_charAdvance;  // font units per character
-    QList<AyahGlyph> m_glyphs;
-    QRectF m_inkRect;
-    int m_lineCount = 0;
-    qreal m_width = 0;
-    qreal m_lineHeight = 0;
+    QString _text;
+    QRawFont _font;
+    qreal _unitsPerEm = 0;
+    QList<Shaped> _shaped;  // visual order of the whole text as one line
+    QList<qint32> _charAdvance;  // font units per character
+    QList<AyahGlyph> _glyphs;
+    QRectF _inkRect;
+    int _lineCount = 0;
+    qreal _width = 0;
+    qreal _lineHeight = 0;
 };
 
 // The Arabic text of one ayah: one right-to-left paragraph, right-aligned, wrapped to the
@@ -89,20 +89,20 @@ class ArabicTextItem : public QQuickItem {
 public:
     explicit ArabicTextItem(QQuickItem *parent = nullptr);
 
-    QString text() const { return m_text; }
+    QString text() const { return _text; }
     void setText(const QString &text);
-    bool showTajweed() const { return m_showTajweed; }
+    bool showTajweed() const { return _showTajweed; }
     void setShowTajweed(bool on);
-    qreal fontSize() const { return m_fontSize; }
+    qreal fontSize() const { return _fontSize; }
     void setFontSize(qreal size);
-    QString fontFamily() const { return m_fontFamily; }
+    QString fontFamily() const { return _fontFamily; }
     void setFontFamily(const QString &family);
-    QColor color() const { return m_color; }
+    QColor color() const { return _color; }
     void setColor(const QColor &color);
-    int lineCount() const { return m_layout.lineCount(); }
+    int lineCount() const { return _layout.lineCount(); }
 
-    const AyahTextLayout &textLayout() const { return m_layout; }
-    const QList<TajweedSpan> &spans() const { return m_spans; }
+    const AyahTextLayout &textLayout() const { return _layout; }
+    const QList<TajweedSpan> &spans() const { return _spans; }
 
 Q_SIGNALS:
     void textChanged();
@@ -124,15 +124,15 @@ private:
     void relayout();
     void repaint();
 
-    QString m_text;
-    bool m_showTajweed = false;
-    qreal m_fontSize = 33;
-    QString m_fontFamily = QStringLiteral("Hafs");
-    QColor m_color = Qt::white;
+    QString _text;
+    bool _showTajweed = false;
+    qreal _fontSize = 33;
+    QString _fontFamily = QStringLiteral("Hafs");
+    QColor _color = Qt::white;
 
-    AyahTextLayout m_layout;
-    QList<TajweedSpan> m_spans;
-    QImage m_image;  // painted on the GUI thread, uploaded in updatePaintNode
-    QRectF m_imageRect;  // item coordinates of m_image
-    bool m_imageChanged = false;
+    AyahTextLayout _layout;
+    QList<TajweedSpan> _spans;
+    QImage _image;  // painted on the GUI thread, uploaded in updatePaintNode
+    QRectF _imageRect;  // item coordinates of _image
+    bool _imageChanged = false;
 };

@@ -7,15 +7,15 @@ AyahListModel::AyahListModel(QObject *parent) : QAbstractListModel(parent)
 void AyahListModel::load(int surah)
 {
     beginResetModel();
-    m_ayahs = QuranDatabase::getAyahsForSurah(surah);
+    _ayahs = QuranDatabase::getAyahsForSurah(surah);
     endResetModel();
     Q_EMIT countChanged();
 }
 
 int AyahListModel::rowOf(int ayah) const
 {
-    for (int i = 0; i < m_ayahs.size(); ++i) {
-        if (m_ayahs[i].ayah_num == ayah)
+    for (int i = 0; i < _ayahs.size(); ++i) {
+        if (_ayahs[i].ayah_num == ayah)
             return i;
     }
     return -1;
@@ -23,14 +23,14 @@ int AyahListModel::rowOf(int ayah) const
 
 int AyahListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_ayahs.size());
+    return parent.isValid() ? 0 : int(_ayahs.size());
 }
 
 QVariant AyahListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const AyahRecord &ayah = m_ayahs[index.row()];
+    const AyahRecord &ayah = _ayahs[index.row()];
     switch (role) {
     case AyahNumRole:
         return ayah.ayah_num;

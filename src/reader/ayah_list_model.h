@@ -19,7 +19,7 @@ public:
 
     // Reads the surah from the text store; an empty list when it has none.
     void load(int surah);
-    int count() const { return int(m_ayahs.size()); }
+    int count() const { return int(_ayahs.size()); }
     // Row of ayah n, or -1.
     int rowOf(int ayah) const;
 
@@ -31,5 +31,5 @@ Q_SIGNALS:
     void countChanged();
 
 private:
-    QList<AyahRecord> m_ayahs;
+    QList<AyahRecord> _ayahs;
 };

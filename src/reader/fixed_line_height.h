@@ -16,9 +16,9 @@ class FixedLineHeight : public QObject {
 public:
     explicit FixedLineHeight(QObject *parent = nullptr);
 
-    QQuickTextDocument *document() const { return m_document; }
+    QQuickTextDocument *document() const { return _document; }
     void setDocument(QQuickTextDocument *document);
-    qreal lineHeight() const { return m_lineHeight; }
+    qreal lineHeight() const { return _lineHeight; }
     void setLineHeight(qreal height);
 
 Q_SIGNALS:
@@ -28,8 +28,8 @@ Q_SIGNALS:
 private:
     void apply();
 
-    QPointer<QQuickTextDocument> m_document;
-    QMetaObject::Connection m_contents;
-    qreal m_lineHeight = 0;
-    bool m_applying = false;
+    QPointer<QQuickTextDocument> _document;
+    QMetaObject::Connection _contents;
+    qreal _lineHeight = 0;
+    bool _applying = false;
 };

@@ -8,53 +8,53 @@ ListScrollController::ListScrollController(QObject *parent) : QObject(parent)
 
 void ListScrollController::setShown(bool shown)
 {
-    if (shown == m_shown)
+    if (shown == _shown)
         return;
-    m_shown = shown;
+    _shown = shown;
     Q_EMIT metricsChanged();
 }
 
 void ListScrollController::setOffset(qreal offset)
 {
-    if (offset == m_offset)
+    if (offset == _offset)
         return;
-    m_offset = offset;
+    _offset = offset;
     Q_EMIT metricsChanged();
 }
 
 void ListScrollController::setMaxScrollExtent(qreal extent)
 {
-    if (extent == m_maxScrollExtent)
+    if (extent == _maxScrollExtent)
         return;
-    m_maxScrollExtent = extent;
+    _maxScrollExtent = extent;
     Q_EMIT metricsChanged();
 }
 
 void ListScrollController::setAnimating(bool animating)
 {
-    if (animating == m_animating)
+    if (animating == _animating)
         return;
-    m_animating = animating;
+    _animating = animating;
     Q_EMIT animatingChanged();
 }
 
 void ListScrollController::setWindow(QQuickWindow *window)
 {
-    if (window == m_window)
+    if (window == _window)
         return;
-    m_window = window;
+    _window = window;
     Q_EMIT windowChanged();
 }
 
 void ListScrollController::jumpTo(qreal offset)
 {
-    if (m_shown)
+    if (_shown)
         Q_EMIT jumpRequested(offset);
 }
 
 void ListScrollController::bringRowToTop(int row, int durationMs, bool buildIfNeeded)
 {
-    if (m_shown && row >= 0)
+    if (_shown && row >= 0)
         Q_EMIT bringRowToTopRequested(row, durationMs, buildIfNeeded);
 }
 
@@ -65,11 +65,11 @@ void ListScrollController::stopAnimation()
 
 void ListScrollController::afterNextFrame(QObject *context, std::function<void()> callback)
 {
-    if (!m_window) {
+    if (!_window) {
         QTimer::singleShot(0, context, std::move(callback));
         return;
     }
     // frameSwapped may come from the render thread: queue the call onto the context's thread.
-    connect(m_window, &QQuickWindow::frameSwapped, context, std::move(callback),
+    connect(_window, &QQuickWindow::frameSwapped, context, std::move(callback),
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 }

@@ -25,12 +25,12 @@ public:
     explicit ListScrollController(QObject *parent = nullptr);
 
     // A scroll position exists only while the list is shown.
-    bool hasClients() const { return m_shown; }
+    bool hasClients() const { return _shown; }
     // Offset from the top of the content, and the largest offset the content allows.
-    qreal offset() const { return m_shown ? m_offset : 0; }
-    qreal maxScrollExtent() const { return m_shown ? m_maxScrollExtent : 0; }
-    bool isAnimating() const { return m_animating; }
-    QQuickWindow *window() const { return m_window; }
+    qreal offset() const { return _shown ? _offset : 0; }
+    qreal maxScrollExtent() const { return _shown ? _maxScrollExtent : 0; }
+    bool isAnimating() const { return _animating; }
+    QQuickWindow *window() const { return _window; }
 
     void setShown(bool shown);
     void setOffset(qreal offset);
@@ -60,9 +60,9 @@ Q_SIGNALS:
     void stopRequested();
 
 private:
-    bool m_shown = false;
-    qreal m_offset = 0;
-    qreal m_maxScrollExtent = 0;
-    bool m_animating = false;
-    QPointer<QQuickWindow> m_window;
+    bool _shown = false;
+    qreal _offset = 0;
+    qreal _maxScrollExtent = 0;
+    bool _animating = false;
+    QPointer<QQuickWindow> _window;
 };

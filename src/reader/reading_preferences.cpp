@@ -8,15 +8,15 @@ ReadingPreferences::ReadingPreferences(QObject *parent) : QObject(parent)
 
 void ReadingPreferences::set(const Values &values)
 {
-    m_values = values;
+    _values = values;
     Q_EMIT changed();
 }
 
 template<typename Apply> void ReadingPreferences::change(Apply &&apply)
 {
-    Values v = m_values;
+    Values v = _values;
     apply(v);
-    if (v != m_values)
+    if (v != _values)
         set(v);
 }
 

@@ -45,16 +45,16 @@ public:
 
     explicit ReadingPreferences(QObject *parent = nullptr);
 
-    const Values &values() const { return m_values; }
+    const Values &values() const { return _values; }
     // All six at once, one announcement (made even when nothing differs, as a rebuild).
     void set(const Values &values);
 
-    bool showTajweed() const { return m_values.showTajweed; }
-    bool showArabic() const { return m_values.showArabic; }
-    bool showTranslation() const { return m_values.showTranslation; }
-    qreal arabicFontSize() const { return m_values.arabicFontSize; }
-    qreal translationFontSize() const { return m_values.translationFontSize; }
-    QString arabicFont() const { return m_values.arabicFont; }
+    bool showTajweed() const { return _values.showTajweed; }
+    bool showArabic() const { return _values.showArabic; }
+    bool showTranslation() const { return _values.showTranslation; }
+    qreal arabicFontSize() const { return _values.arabicFontSize; }
+    qreal translationFontSize() const { return _values.translationFontSize; }
+    QString arabicFont() const { return _values.arabicFont; }
 
     void setShowTajweed(bool on);
     void setShowArabic(bool on);
@@ -74,5 +74,5 @@ Q_SIGNALS:
 private:
     template<typename Apply> void change(Apply &&apply);
 
-    Values m_values;
+    Values _values;
 };

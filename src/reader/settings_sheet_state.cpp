@@ -8,9 +8,9 @@ SettingsSheetState::SettingsSheetState(QObject *parent) : QObject(parent)
 
 void SettingsSheetState::setPager(SurahPageState *pager)
 {
-    if (pager == m_pager)
+    if (pager == _pager)
         return;
-    m_pager = pager;
+    _pager = pager;
     Q_EMIT pagerChanged();
 }
 
@@ -22,11 +22,11 @@ QString SettingsSheetState::sizeLabel(qreal size)
 
 template<typename Change> void SettingsSheetState::change(Change &&apply)
 {
-    if (!m_pager)
+    if (!_pager)
         return;
-    ReadingPreferences::Values p = m_pager->preferences()->values();
+    ReadingPreferences::Values p = _pager->preferences()->values();
     apply(p);
-    m_pager->onSettingsChanged(
+    _pager->onSettingsChanged(
         p.showTajweed, p.showArabic, p.showTranslation, p.arabicFontSize, p.translationFontSize, p.arabicFont);
 }
 

@@ -18,7 +18,7 @@ class SettingsSheetState : public QObject {
 public:
     explicit SettingsSheetState(QObject *parent = nullptr);
 
-    SurahPageState *pager() const { return m_pager; }
+    SurahPageState *pager() const { return _pager; }
     void setPager(SurahPageState *pager);
 
     Q_INVOKABLE void setShowArabic(bool on);
@@ -37,5 +37,5 @@ Q_SIGNALS:
 private:
     template<typename Change> void change(Change &&apply);
 
-    QPointer<SurahPageState> m_pager;
+    QPointer<SurahPageState> _pager;
 };

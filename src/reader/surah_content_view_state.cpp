@@ -1,20 +1,16 @@
 #include "reader/surah_content_view_state.h"
 
-#include "recitation/recitation_environment.h"
 #include "services/quran_database.h"
 #include "services/quran_info.h"
 
+#include <QQmlInfo>
+
 SurahContentViewState::SurahContentViewState(QObject *parent)
-    : QObject(parent), m_ayahs(this), _scrollController(new ListScrollController(this)),
-      m_recitation(RecitationEnvironment::standard().createRecitation(this))
+    : QObject(parent), _ayahs(this), _scrollController(new ListScrollController(this))
 {
-    connect(m_recitation, &AyahRecitation::changed, this, &SurahContentViewState::stateChanged);
-    connect(m_recitation, &AyahRecitation::notice, this, &SurahContentViewState::showNotice);
-    connect(m_recitation, &AyahRecitation::ayahRequested, this,
-        [this](int ayah) { _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); }); });
     // Empty texts (a store that failed to load) are asked for again at every change.
     connect(this, &SurahContentViewState::stateChanged, this, [this] {
-        if (m_ayahs.count() == 0 && m_surahNumber > 0)
+        if (_ayahs.count() == 0 && _surahNumber > 0)
             loadAyahs();
     });
 }
@@ -26,57 +22,76 @@ SurahContentViewState::~SurahContentViewState()
         _autoScrollTimer->stop();
     delete _autoScrollTimer;
     _autoScrollTimer = nullptr;
-    delete m_recitation;
-    m_recitation = nullptr;
+    delete _recitation;
+    _recitation = nullptr;
     delete _scrollController;
     _scrollController = nullptr;
 }
 
 void SurahContentViewState::setSurahNumber(int surah)
 {
-    if (surah == m_surahNumber)
+    if (surah == _surahNumber)
         return;
-    m_surahNumber = surah;
+    _surahNumber = surah;
     loadAyahs();
     Q_EMIT configurationChanged();
 }
 
 void SurahContentViewState::loadAyahs()
 {
-    m_ayahs.load(m_surahNumber);
-    m_recitation->setSurah(m_surahNumber, m_ayahs.count());
+    _ayahs.load(_surahNumber);
+    if (_recitation)
+        _recitation->setSurah(_surahNumber, _ayahs.count());
 }
 
 void SurahContentViewState::setSurahName(const QString &name)
 {
-    if (name == m_surahName)
+    if (name == _surahName)
         return;
-    m_surahName = name;
+    _surahName = name;
     Q_EMIT configurationChanged();
 }
 
 void SurahContentViewState::setInitialAyah(int ayah)
 {
-    if (ayah == m_initialAyah)
+    if (ayah == _initialAyah)
         return;
-    m_initialAyah = ayah;
+    _initialAyah = ayah;
     Q_EMIT configurationChanged();
 }
 
 void SurahContentViewState::setSnackBarHost(SnackBarHost *host)
 {
-    if (host == m_snackBarHost)
+    if (host == _snackBarHost)
         return;
-    m_snackBarHost = host;
+    _snackBarHost = host;
     Q_EMIT snackBarHostChanged();
+}
+
+void SurahContentViewState::setServices(AppServices *services)
+{
+    if (services == _services)
+        return;
+    if (_recitation || !services) {
+        qmlWarning(this) << "the services are set once";
+        return;
+    }
+    _services = services;
+    _recitation = services->createRecitation(this);
+    _recitation->setSurah(_surahNumber, _ayahs.count());
+    connect(_recitation, &AyahRecitation::changed, this, &SurahContentViewState::stateChanged);
+    connect(_recitation, &AyahRecitation::notice, this, &SurahContentViewState::showNotice);
+    connect(_recitation, &AyahRecitation::ayahRequested, this,
+        [this](int ayah) { _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); }); });
+    Q_EMIT servicesChanged();
 }
 
 QString SurahContentViewState::bandText() const
 {
     const int ayah = currentAyah() > 0 ? currentAyah() : 1;
     return QStringLiteral("Страница %1 • Руку %2")
-        .arg(QuranInfo::pageOf(m_surahNumber, ayah))
-        .arg(QuranInfo::getRuku(m_surahNumber, ayah));
+        .arg(QuranInfo::pageOf(_surahNumber, ayah))
+        .arg(QuranInfo::getRuku(_surahNumber, ayah));
 }
 
 QString SurahContentViewState::audioAyahText() const
@@ -86,25 +101,74 @@ QString SurahContentViewState::audioAyahText() const
 
 QString SurahContentViewState::meaning() const
 {
-    if (m_surahNumber < 1 || m_surahNumber > QuranInfo::surahCount)
+    if (_surahNumber < 1 || _surahNumber > QuranInfo::surahCount)
         return {};
-    return QuranInfo::surahCatalogue[m_surahNumber - 1].translated.toString();
+    return QuranInfo::surahCatalogue[_surahNumber - 1].translated.toString();
 }
 
 int SurahContentViewState::ayahCount() const
 {
-    if (m_surahNumber < 1 || m_surahNumber > QuranInfo::surahCount)
+    if (_surahNumber < 1 || _surahNumber > QuranInfo::surahCount)
         return 0;
-    return QuranInfo::surahCatalogue[m_surahNumber - 1].ayahs;
+    return QuranInfo::surahCatalogue[_surahNumber - 1].ayahs;
 }
 
 void SurahContentViewState::showNotice(const QString &text)
 {
-    if (m_snackBarHost)
-        m_snackBarHost->show(text);
+    if (_snackBarHost)
+        _snackBarHost->show(text);
 }
 
 // --- Controls ---------------------------------------------------------------------------------
+
+// Before the services are set there is no recitation, and the controls do nothing.
+void SurahContentViewState::tapAyah(int ayah)
+{
+    if (_recitation)
+        _recitation->tapAyah(ayah);
+}
+
+void SurahContentViewState::ayahPlayPressed(int ayah)
+{
+    if (_recitation)
+        _recitation->ayahPlayPressed(ayah);
+}
+
+void SurahContentViewState::startAudioPressed()
+{
+    if (_recitation)
+        _recitation->startAudioPressed();
+}
+
+void SurahContentViewState::closeAudio()
+{
+    if (_recitation)
+        _recitation->closeAudio();
+}
+
+void SurahContentViewState::toggleRepeat()
+{
+    if (_recitation)
+        _recitation->toggleRepeat();
+}
+
+void SurahContentViewState::playAyah(int ayah)
+{
+    if (_recitation)
+        _recitation->playAyah(ayah);
+}
+
+void SurahContentViewState::togglePlayPause()
+{
+    if (_recitation)
+        _recitation->togglePlayPause();
+}
+
+void SurahContentViewState::playNextAyah()
+{
+    if (_recitation)
+        _recitation->playNextAyah();
+}
 
 void SurahContentViewState::skipBack()
 {
@@ -122,15 +186,15 @@ void SurahContentViewState::skipForward()
 
 void SurahContentViewState::ensureAyahVisible(int ayah)
 {
-    _scrollController->bringRowToTop(m_ayahs.rowOf(ayah), scrollDurationMs, false);
+    _scrollController->bringRowToTop(_ayahs.rowOf(ayah), scrollDurationMs, false);
 }
 
 void SurahContentViewState::viewReady()
 {
-    if (m_viewReady)
+    if (_viewReady)
         return;
-    m_viewReady = true;
-    if (m_initialAyah <= 0)
+    _viewReady = true;
+    if (_initialAyah <= 0)
         return;
     _scrollController->afterNextFrame(
         this, [this] { QTimer::singleShot(initialScrollDelayMs, this, &SurahContentViewState::scrollToInitialAyah); });
@@ -139,7 +203,7 @@ void SurahContentViewState::viewReady()
 void SurahContentViewState::scrollToInitialAyah()
 {
     // Lazily built: the list makes the item exist where it belongs first, then settles it at the top.
-    _scrollController->bringRowToTop(m_ayahs.rowOf(m_initialAyah), scrollDurationMs, true);
+    _scrollController->bringRowToTop(_ayahs.rowOf(_initialAyah), scrollDurationMs, true);
 }
 
 // --- Auto-scroll ------------------------------------------------------------------------------
@@ -155,7 +219,7 @@ void SurahContentViewState::toggleAutoscroll()
     }
     _isAutoScrolling = true;
     Q_EMIT stateChanged();
-    m_lastAutoScrollTarget = -1;
+    _lastAutoScrollTarget = -1;
     delete _autoScrollTimer;
     _autoScrollTimer = new QTimer(this);
     _autoScrollTimer->setTimerType(Qt::PreciseTimer);
@@ -172,16 +236,16 @@ void SurahContentViewState::autoScrollTick()
     // The list keeps its content at whole pixels past its header, so 0.6 reads back as 1: a
     // position within a pixel of the last step is that step, or the speed would be 1 px a tick.
     // Anything farther is the user's own scroll, and the steps go on from there.
-    if (m_lastAutoScrollTarget >= 0 && qAbs(offset - m_lastAutoScrollTarget) < 1.0)
-        offset = m_lastAutoScrollTarget;
+    if (_lastAutoScrollTarget >= 0 && qAbs(offset - _lastAutoScrollTarget) < 1.0)
+        offset = _lastAutoScrollTarget;
     if (offset >= _scrollController->maxScrollExtent()) {
         _autoScrollTimer->stop();
         _isAutoScrolling = false;
         Q_EMIT stateChanged();
         return;
     }
-    m_lastAutoScrollTarget = offset + _scrollSpeed;
-    _scrollController->jumpTo(m_lastAutoScrollTarget);
+    _lastAutoScrollTarget = offset + _scrollSpeed;
+    _scrollController->jumpTo(_lastAutoScrollTarget);
 }
 
 // --- Sheets -----------------------------------------------------------------------------------
@@ -206,10 +270,10 @@ QString SurahContentViewState::tafsirGroupNote(std::optional<AyahRange> group)
 void SurahContentViewState::showTafsirDialog(int ayah)
 {
     // Looked up again every time: nothing is cached.
-    const int request = ++m_tafsirRequests;
+    const int request = ++_tafsirRequests;
     Q_EMIT tafsirLoadingRequested(request);
-    QuranDatabase::getTafsir(m_surahNumber, ayah, this, [this, request, ayah](const QString &text) {
-        const QString note = tafsirGroupNote(QuranDatabase::getTafsirGroup(m_surahNumber, ayah));
+    QuranDatabase::getTafsir(_surahNumber, ayah, this, [this, request, ayah](const QString &text) {
+        const QString note = tafsirGroupNote(QuranDatabase::getTafsirGroup(_surahNumber, ayah));
         Q_EMIT tafsirReady(request, tafsirTitle(ayah), text, note);
     });
 }

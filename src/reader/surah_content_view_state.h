@@ -4,6 +4,7 @@
 #include "reader/list_scroll_controller.h"
 #include "recitation/ayah_recitation.h"
 #include "services/tafsir_group.h"
+#include "ui/app_services.h"
 #include "ui/snack_bar_host.h"
 
 #include <QObject>
@@ -14,7 +15,8 @@
 #include <optional>
 
 // State of one reader page: one surah's list, its current ayah, auto-scroll and the sheets; the
-// recitation's rules are its AyahRecitation's, reached through the members QML calls.
+// recitation's rules are its AyahRecitation's, reached through the members QML calls. The
+// recitation is made from the app's services once they are set; until then nothing plays.
 // It holds the rules only; the view binds to its properties and calls its operations.
 class SurahContentViewState : public QObject {
     Q_OBJECT
@@ -24,6 +26,8 @@ class SurahContentViewState : public QObject {
     Q_PROPERTY(QString surahName READ surahName WRITE setSurahName NOTIFY configurationChanged)
     Q_PROPERTY(int initialAyah READ initialAyah WRITE setInitialAyah NOTIFY configurationChanged)  // 0: none
     Q_PROPERTY(SnackBarHost *snackBarHost READ snackBarHost WRITE setSnackBarHost NOTIFY snackBarHostChanged)
+    // Set once.
+    Q_PROPERTY(AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
 
     Q_PROPERTY(AyahListModel *ayahs READ ayahs CONSTANT)
     Q_PROPERTY(ListScrollController *scrollController READ scrollController CONSTANT)
@@ -31,7 +35,6 @@ class SurahContentViewState : public QObject {
     Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY stateChanged)
     Q_PROPERTY(bool isAutoScrolling READ isAutoScrolling NOTIFY stateChanged)
     Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY stateChanged)
-    Q_PROPERTY(qreal scrollSpeed READ scrollSpeed CONSTANT)
     Q_PROPERTY(int currentAyah READ currentAyah NOTIFY stateChanged)  // 0: none
     Q_PROPERTY(bool showAudioControls READ showAudioControls NOTIFY stateChanged)
     Q_PROPERTY(bool repeatAyah READ repeatAyah NOTIFY stateChanged)
@@ -51,47 +54,47 @@ public:
     explicit SurahContentViewState(QObject *parent = nullptr);
     ~SurahContentViewState() override;
 
-    int surahNumber() const { return m_surahNumber; }
+    int surahNumber() const { return _surahNumber; }
     void setSurahNumber(int surah);
-    QString surahName() const { return m_surahName; }
+    QString surahName() const { return _surahName; }
     void setSurahName(const QString &name);
-    int initialAyah() const { return m_initialAyah; }
+    int initialAyah() const { return _initialAyah; }
     void setInitialAyah(int ayah);
-    SnackBarHost *snackBarHost() const { return m_snackBarHost; }
+    SnackBarHost *snackBarHost() const { return _snackBarHost; }
     void setSnackBarHost(SnackBarHost *host);
+    AppServices *services() const { return _services; }
+    void setServices(AppServices *services);
 
-    AyahListModel *ayahs() { return &m_ayahs; }
+    AyahListModel *ayahs() { return &_ayahs; }
     ListScrollController *scrollController() { return _scrollController; }
-    AyahRecitation *recitation() const { return m_recitation; }
 
-    bool isPlaying() const { return m_recitation->isPlaying(); }
+    bool isPlaying() const { return _recitation && _recitation->isPlaying(); }
     bool isAutoScrolling() const { return _isAutoScrolling; }
-    bool isDownloading() const { return m_recitation->isDownloading(); }
-    qreal scrollSpeed() const { return _scrollSpeed; }
-    int currentAyah() const { return m_recitation->currentAyah(); }
-    bool showAudioControls() const { return m_recitation->showAudioControls(); }
-    bool repeatAyah() const { return m_recitation->repeatAyah(); }
+    bool isDownloading() const { return _recitation && _recitation->isDownloading(); }
+    int currentAyah() const { return _recitation ? _recitation->currentAyah() : 0; }
+    bool showAudioControls() const { return _recitation && _recitation->showAudioControls(); }
+    bool repeatAyah() const { return _recitation && _recitation->repeatAyah(); }
 
     QString bandText() const;
     QString audioAyahText() const;
     QString meaning() const;
     int ayahCount() const;  // by the catalogue
-    bool showsBismillah() const { return m_surahNumber != 1 && m_surahNumber != 9; }
+    bool showsBismillah() const { return _surahNumber != 1 && _surahNumber != 9; }
 
     // Controls of the view.
-    Q_INVOKABLE void tapAyah(int ayah) { m_recitation->tapAyah(ayah); }
-    Q_INVOKABLE void ayahPlayPressed(int ayah) { m_recitation->ayahPlayPressed(ayah); }
-    Q_INVOKABLE void startAudioPressed() { m_recitation->startAudioPressed(); }
-    Q_INVOKABLE void closeAudio() { m_recitation->closeAudio(); }
+    Q_INVOKABLE void tapAyah(int ayah);
+    Q_INVOKABLE void ayahPlayPressed(int ayah);
+    Q_INVOKABLE void startAudioPressed();
+    Q_INVOKABLE void closeAudio();
     Q_INVOKABLE void skipBack();
     Q_INVOKABLE void skipForward();
-    Q_INVOKABLE void toggleRepeat() { m_recitation->toggleRepeat(); }
+    Q_INVOKABLE void toggleRepeat();
 
     // Recitation.
-    Q_INVOKABLE void playAyah(int ayah) { m_recitation->playAyah(ayah); }
-    Q_INVOKABLE void togglePlayPause() { m_recitation->togglePlayPause(); }
-    Q_INVOKABLE void playNextAyah() { m_recitation->playNextAyah(); }
-    AudioPlayer *audioPlayer() const { return m_recitation->audioPlayer(); }
+    Q_INVOKABLE void playAyah(int ayah);
+    Q_INVOKABLE void togglePlayPause();
+    Q_INVOKABLE void playNextAyah();
+    AudioPlayer *audioPlayer() const { return _recitation ? _recitation->audioPlayer() : nullptr; }
 
     // Auto-scroll.
     Q_INVOKABLE void toggleAutoscroll();
@@ -112,6 +115,7 @@ public:
 Q_SIGNALS:
     void configurationChanged();
     void snackBarHostChanged();
+    void servicesChanged();
     void stateChanged();
 
     // The view opens the sheets; the state only says when and with what.
@@ -128,18 +132,19 @@ private:
     void autoScrollTick();
     void showNotice(const QString &text);
 
-    int m_surahNumber = 0;
-    QString m_surahName;
-    int m_initialAyah = 0;
-    QPointer<SnackBarHost> m_snackBarHost;
-    AyahListModel m_ayahs;
+    int _surahNumber = 0;
+    QString _surahName;
+    int _initialAyah = 0;
+    QPointer<SnackBarHost> _snackBarHost;
+    QPointer<AppServices> _services;
+    AyahListModel _ayahs;
 
     ListScrollController *_scrollController = nullptr;
-    AyahRecitation *m_recitation = nullptr;
+    AyahRecitation *_recitation = nullptr;
     bool _isAutoScrolling = false;
     QTimer *_autoScrollTimer = nullptr;
     qreal _scrollSpeed = 0.6;
-    bool m_viewReady = false;
-    int m_tafsirRequests = 0;
-    qreal m_lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet
+    bool _viewReady = false;
+    int _tafsirRequests = 0;
+    qreal _lastAutoScrollTarget = -1;  // the offset of the last auto-scroll step, -1: none yet
 };

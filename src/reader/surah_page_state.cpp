@@ -2,11 +2,6 @@
 
 #include "services/quran_info.h"
 
-SurahPageState::SurahPageState(QObject *parent) : QObject(parent)
-{
-    connect(&m_preferences, &ReadingPreferences::changed, this, &SurahPageState::settingsChanged);
-}
-
 int SurahPageState::pageCount()
 {
     return QuranInfo::surahCount;
@@ -14,17 +9,17 @@ int SurahPageState::pageCount()
 
 void SurahPageState::setSurahNumber(int surah)
 {
-    if (surah == m_surahNumber)
+    if (surah == _surahNumber)
         return;
-    m_surahNumber = surah;
+    _surahNumber = surah;
     Q_EMIT openedChanged();
 }
 
 void SurahPageState::setInitialAyah(int ayah)
 {
-    if (ayah == m_initialAyah)
+    if (ayah == _initialAyah)
         return;
-    m_initialAyah = ayah;
+    _initialAyah = ayah;
     Q_EMIT openedChanged();
 }
 
@@ -37,11 +32,11 @@ QString SurahPageState::surahNameAt(int index) const
 
 int SurahPageState::initialAyahFor(int index) const
 {
-    return index + 1 == m_surahNumber ? m_initialAyah : 0;
+    return index + 1 == _surahNumber ? _initialAyah : 0;
 }
 
 void SurahPageState::onSettingsChanged(bool showTajweed, bool showArabic, bool showTranslation, qreal arabicFontSize,
     qreal translationFontSize, const QString &arabicFont)
 {
-    m_preferences.set({showTajweed, showArabic, showTranslation, arabicFontSize, translationFontSize, arabicFont});
+    _preferences.set({showTajweed, showArabic, showTranslation, arabicFontSize, translationFontSize, arabicFont});
 }

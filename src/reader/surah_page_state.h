@@ -18,18 +18,18 @@ class SurahPageState : public QObject {
     Q_PROPERTY(ReadingPreferences *preferences READ preferences CONSTANT)
 
 public:
-    explicit SurahPageState(QObject *parent = nullptr);
+    explicit SurahPageState(QObject *parent = nullptr) : QObject(parent) { }
 
-    int surahNumber() const { return m_surahNumber; }
+    int surahNumber() const { return _surahNumber; }
     void setSurahNumber(int surah);
-    int initialAyah() const { return m_initialAyah; }
+    int initialAyah() const { return _initialAyah; }
     void setInitialAyah(int ayah);
     static int pageCount();
-    ReadingPreferences *preferences() { return &m_preferences; }
-    const ReadingPreferences *preferences() const { return &m_preferences; }
+    ReadingPreferences *preferences() { return &_preferences; }
+    const ReadingPreferences *preferences() const { return &_preferences; }
 
     // The page index the pager opens on (page 0 is surah 1).
-    Q_INVOKABLE int initialPage() const { return m_surahNumber - 1; }
+    Q_INVOKABLE int initialPage() const { return _surahNumber - 1; }
     // What page index i shows.
     Q_INVOKABLE QString surahNameAt(int index) const;
     Q_INVOKABLE int initialAyahFor(int index) const;
@@ -40,11 +40,9 @@ public:
 
 Q_SIGNALS:
     void openedChanged();
-    // The preferences changed: every built page shows the new values.
-    void settingsChanged();
 
 private:
-    int m_surahNumber = 1;
-    int m_initialAyah = 0;
-    ReadingPreferences m_preferences;
+    int _surahNumber = 1;
+    int _initialAyah = 0;
+    ReadingPreferences _preferences;
 };

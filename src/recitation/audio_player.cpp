@@ -8,30 +8,11 @@
 
 #include <memory>
 
-namespace {
-
-struct MediaLibrary {
-    QStringList folders;  // empty: the usual places
-    MediaBackendFactory make = nullptr;  // once loaded
-    bool warned = false;
-};
-
-MediaLibrary &mediaLibrary()
+MediaBackendFactory MediaLibrary::backendFactory()
 {
-    static MediaLibrary library;
-    return library;
-}
-
-// The media library, loaded on the first play of any player and kept for the process's life;
-// a failed load is tried again on the next play. Looked for beside the executable (the build
-// tree, Windows), in ../lib/lumora (installed on Linux), and one folder up (the tests' and
-// benchmarks' executables in the build tree).
-MediaBackendFactory mediaBackendFactory()
-{
-    MediaLibrary &media = mediaLibrary();
-    if (media.make)
-        return media.make;
-    QStringList folders = media.folders;
+    if (_make)
+        return _make;
+    QStringList folders = _folders;
     if (folders.isEmpty()) {
         const QString dir = QCoreApplication::applicationDirPath();
         folders = {dir, dir + QStringLiteral("/../lib/lumora"), dir + QStringLiteral("/..")};
@@ -39,62 +20,67 @@ MediaBackendFactory mediaBackendFactory()
     QStringList errors;
     for (const QString &folder : std::as_const(folders)) {
         QLibrary library(folder + QStringLiteral("/lumora_media"));
-        media.make = reinterpret_cast<MediaBackendFactory>(library.resolve(kMediaBackendFactoryName));
-        if (media.make)
-            return media.make;
+        _make = reinterpret_cast<MediaBackendFactory>(library.resolve(kMediaBackendFactoryName));
+        if (_make)
+            return _make;
         errors << library.errorString();
     }
-    if (!std::exchange(media.warned, true))
+    if (!std::exchange(_warned, true))
         qCWarning(lcAudio).noquote() << "Sound playback is unavailable, the media library was not loaded:"
                                      << errors.join(QStringLiteral("; "));
     return nullptr;
 }
 
+namespace {
+
 class MediaAudioPlayer final : public AudioPlayer {
 public:
-    explicit MediaAudioPlayer(QObject *parent) : AudioPlayer(parent) { }
+    MediaAudioPlayer(std::shared_ptr<MediaLibrary> library, QObject *parent)
+        : AudioPlayer(parent), _library(std::move(library))
+    {
+    }
 
     ~MediaAudioPlayer() override
     {
         // Releasing ends the player's events: nothing reaches the owner any more.
-        m_pending = nullptr;
-        m_backend.reset();
+        _pending = nullptr;
+        _backend.reset();
     }
 
     void play(const QString &path, PlayDone done) override
     {
         interruptPending();
-        m_pending = std::move(done);
+        _pending = std::move(done);
         if (!ensureBackend()) {
             QMetaObject::invokeMethod(
                 this, [this] { finish(Outcome::Failed, unavailableError()); }, Qt::QueuedConnection);
             return;
         }
-        m_backend->play(path);
+        _backend->play(path);
     }
 
     void pause() override
     {
-        if (m_backend)
-            m_backend->pause();
+        if (_backend)
+            _backend->pause();
     }
 
     void stop() override
     {
         interruptPending();
-        if (m_backend)
-            m_backend->stop();
+        if (_backend)
+            _backend->stop();
     }
 
 private:
     bool ensureBackend()
     {
-        if (m_backend)
+        if (_backend)
             return true;
-        const MediaBackendFactory make = mediaBackendFactory();
+        const MediaBackendFactory make = _library->backendFactory();
         if (!make)
             return false;
-        m_backend.reset(make([this](MediaBackend::Event event, const QString &error) {
+        _backend.reset(make([this](MediaBackend::Event event, const QString &error) {
             switch (event) {
             case MediaBackend::Event::Started:
                 finish(Outcome::Started, {});
@@ -103,13 +89,13 @@ private:
                 finish(Outcome::Rejected, error);
                 break;
             case MediaBackend::Event::Failed:
-                if (m_pending)
+                if (_pending)
                     finish(Outcome::Failed, error);
                 else
                     Q_EMIT failed(error);
                 break;
             case MediaBackend::Event::EndOfMedia:
-                if (!m_pending)
+                if (!_pending)
                     Q_EMIT completed();
                 break;
             }
@@ -119,29 +105,27 @@ private:
 
     void finish(Outcome outcome, const QString &error)
     {
-        if (PlayDone done = std::exchange(m_pending, nullptr))
+        if (PlayDone done = std::exchange(_pending, nullptr))
             done(outcome, error);
     }
 
     void interruptPending() { finish(Outcome::Interrupted, {}); }
 
-    std::unique_ptr<MediaBackend> m_backend;
-    PlayDone m_pending;
+    std::shared_ptr<MediaLibrary> _library;
+    std::unique_ptr<MediaBackend> _backend;
+    PlayDone _pending;
 };
 
 }  // namespace
 
-AudioPlayer *AudioPlayer::createMediaPlayer(QObject *parent)
+AudioPlayer *AudioPlayer::createMediaPlayer(std::shared_ptr<MediaLibrary> library, QObject *parent)
 {
-    return new MediaAudioPlayer(parent);
+    return new MediaAudioPlayer(std::move(library), parent);
 }
 
-QStringList AudioPlayer::setMediaLibraryFolders(QStringList folders)
+AudioPlayer::Factory AudioPlayer::mediaPlayers(std::shared_ptr<MediaLibrary> library)
 {
-    MediaLibrary &media = mediaLibrary();
-    media.make = nullptr;  // a library already loaded stays loaded; it is looked up again
-    media.warned = false;
-    return std::exchange(media.folders, std::move(folders));
+    return [library = std::move(library)](QObject *parent) { return createMediaPlayer(library, parent); };
 }
 
 QString AudioPlayer::unavailableError()

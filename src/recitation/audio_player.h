@@ -1,10 +1,31 @@
 #pragma once
 
+#include "recitation/media_backend.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+// The media library (lumora_media, recitation/media_backend.h): loaded on the first play of a
+// player made from it and kept loaded; a failed load is tried again on the next play, and
+// warned about once. The app has one, made at start-up.
+class MediaLibrary {
+public:
+    // Looked for in `folders`; none given: beside the executable (the build tree, Windows), in
+    // ../lib/lumora (installed on Linux) and one folder up (the tests' and benchmarks' executables).
+    explicit MediaLibrary(QStringList folders = {}) : _folders(std::move(folders)) { }
+
+    // The library's one function, the library loaded first if need be; null when it cannot be.
+    MediaBackendFactory backendFactory();
+
+private:
+    QStringList _folders;
+    MediaBackendFactory _make = nullptr;
+    bool _warned = false;
+};
 
 // The player of one reader page. Plays local files; a play request reports once the file has
 // loaded and sound has started, or the player's error. The real one (Qt Multimedia, loaded from
@@ -24,11 +45,10 @@ public:
 
     explicit AudioPlayer(QObject *parent = nullptr) : QObject(parent) { }
 
-    // The real player: QMediaPlayer with a QAudioOutput, from the media library.
-    static AudioPlayer *createMediaPlayer(QObject *parent);
-    // Where the real player looks for the media library, instead of its usual places (an empty
-    // list restores them); the next play looks again. Returns the previous list.
-    static QStringList setMediaLibraryFolders(QStringList folders);
+    // The real player: QMediaPlayer with a QAudioOutput, from the media library, which it keeps.
+    static AudioPlayer *createMediaPlayer(std::shared_ptr<MediaLibrary> library, QObject *parent);
+    // A factory of real players from that library.
+    static Factory mediaPlayers(std::shared_ptr<MediaLibrary> library);
     // The error every play reports when the media library cannot be loaded.
     static QString unavailableError();
 

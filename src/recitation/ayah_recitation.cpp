@@ -7,8 +7,7 @@
 
 AyahRecitation::AyahRecitation(
     RecitationFetcher *fetcher, const AudioPlayer::Factory &makePlayer, DocumentsFolder documents, QObject *parent)
-    : QObject(parent), m_fetcher(fetcher), m_documents(std::move(documents)),
-      _audioPlayer(makePlayer ? makePlayer(this) : AudioPlayer::createMediaPlayer(this))
+    : QObject(parent), _fetcher(fetcher), _documents(std::move(documents)), _audioPlayer(makePlayer(this))
 {
     // The player's events end with the player, which ends with this recitation.
     connect(_audioPlayer, &AudioPlayer::completed, this, &AyahRecitation::playNextAyah);
@@ -24,8 +23,8 @@ AyahRecitation::~AyahRecitation()
 
 void AyahRecitation::setSurah(int surah, int ayahCount)
 {
-    m_surah = surah;
-    m_ayahCount = ayahCount;
+    _surah = surah;
+    _ayahCount = ayahCount;
 }
 
 // --- Controls ---------------------------------------------------------------------------------
@@ -59,7 +58,7 @@ void AyahRecitation::startAudioPressed()
 void AyahRecitation::closeAudio()
 {
     // A fetch under way is not cancelled: it still stores its file, but plays nothing.
-    ++m_closes;
+    ++_closes;
     _audioPlayer->stop();
     reset();
 }
@@ -85,13 +84,13 @@ QString AyahRecitation::cachedFilePath(int ayah, QString *problem) const
 {
     QString folder;
     try {
-        folder = m_documents.ensure();
+        folder = _documents.ensure();
     } catch (const std::exception &e) {
         if (problem)
             *problem = QString::fromUtf8(e.what());
         return {};
     }
-    return folder + QLatin1Char('/') + RecitationFiles::cachedName(m_surah, ayah);
+    return folder + QLatin1Char('/') + RecitationFiles::cachedName(_surah, ayah);
 }
 
 void AyahRecitation::playAyah(int ayah)
@@ -161,17 +160,17 @@ void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
 {
     _isDownloading = true;
     Q_EMIT changed();
-    if (!m_fetcher) {
+    if (!_fetcher) {
         fetchFailed(ayah, RecitationFetcher::noConnectionText());
         return;
     }
     // The ayah being fetched in the background already: this joins that fetch, no second GET.
-    const int closes = m_closes;
-    m_fetcher->fetch(
-        RecitationFiles::remoteName(m_surah, ayah), path, this, [this, ayah, path, closes](const QString &error) {
+    const int closes = _closes;
+    _fetcher->fetch(
+        RecitationFiles::remoteName(_surah, ayah), path, this, [this, ayah, path, closes](const QString &error) {
             if (!error.isEmpty()) {
                 fetchFailed(ayah, error);
-            } else if (closes != m_closes) {
+            } else if (closes != _closes) {
                 // The audio controls were closed meanwhile: the file is kept, nothing plays.
                 _isDownloading = false;
                 Q_EMIT changed();
@@ -200,18 +199,18 @@ void AyahRecitation::prefetchNext()
 {
     // Only while an ayah plays and recitation will go on to the next one; one fetch at a time,
     // one ayah ahead.
-    if (!_isPlaying || _repeatAyah || _currentAyah <= 0 || m_prefetching > 0 || !m_fetcher)
+    if (!_isPlaying || _repeatAyah || _currentAyah <= 0 || _prefetching > 0 || !_fetcher)
         return;
     const int next = _currentAyah + 1;
-    if (next == m_lastPrefetched || next > m_ayahCount)
+    if (next == _lastPrefetched || next > _ayahCount)
         return;
     const QString path = cachedFilePath(next);
     if (path.isEmpty() || isRegularFile(path))
         return;
-    m_prefetching = m_lastPrefetched = next;
-    m_fetcher->fetch(RecitationFiles::remoteName(m_surah, next), path, this, [this](const QString &) {
+    _prefetching = _lastPrefetched = next;
+    _fetcher->fetch(RecitationFiles::remoteName(_surah, next), path, this, [this](const QString &) {
         // A failure says nothing: the fetch on play reports it if it happens again.
-        m_prefetching = 0;
+        _prefetching = 0;
         prefetchNext();  // the current ayah may have moved on meanwhile
     });
 }
@@ -233,7 +232,7 @@ void AyahRecitation::playNextAyah()
         return;
     if (_repeatAyah)
         playAyah(_currentAyah);
-    else if (_currentAyah < m_ayahCount)
+    else if (_currentAyah < _ayahCount)
         playAyah(_currentAyah + 1);
     else
         reset();

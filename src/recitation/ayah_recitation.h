@@ -25,8 +25,6 @@ public:
 
     // The surah recited, and how many ayahs recitation goes through before it ends.
     void setSurah(int surah, int ayahCount);
-    int surah() const { return m_surah; }
-    int ayahCount() const { return m_ayahCount; }
 
     int currentAyah() const { return _currentAyah; }  // 0: none
     bool isPlaying() const { return _isPlaying; }
@@ -67,17 +65,17 @@ private:
     // The playback reset: nothing current, nothing plays, the controls close.
     void reset();
 
-    QPointer<RecitationFetcher> m_fetcher;
-    DocumentsFolder m_documents;
+    QPointer<RecitationFetcher> _fetcher;
+    DocumentsFolder _documents;
     AudioPlayer *_audioPlayer = nullptr;
-    int m_surah = 0;
-    int m_ayahCount = 0;
+    int _surah = 0;
+    int _ayahCount = 0;
     int _currentAyah = 0;
     bool _isPlaying = false;
     bool _isDownloading = false;
     bool _repeatAyah = false;
     bool _showAudioControls = false;
-    int m_prefetching = 0;  // the ayah fetched in the background now, 0: none
-    int m_lastPrefetched = 0;  // the ayah fetched in the background last: not tried twice
-    int m_closes = 0;  // how often the audio controls were closed: a fetch from before plays nothing
+    int _prefetching = 0;  // the ayah fetched in the background now, 0: none
+    int _lastPrefetched = 0;  // the ayah fetched in the background last: not tried twice
+    int _closes = 0;  // how often the audio controls were closed: a fetch from before plays nothing
 };

@@ -70,25 +70,25 @@ void checkSoundOutput()
 
 class QtMediaBackend final : public MediaBackend {
 public:
-    explicit QtMediaBackend(Listener listener) : m_listener(std::move(listener)) { }
+    explicit QtMediaBackend(Listener listener) : _listener(std::move(listener)) { }
 
     ~QtMediaBackend() override
     {
         // Nothing reaches the listener any more.
-        m_context.reset();
-        if (m_player) {
-            m_player->stop();
+        _context.reset();
+        if (_player) {
+            _player->stop();
             // The source is taken down while the player is whole: Qt 6.4 otherwise removes the
             // decoder's pads during its own destruction and calls back into what is gone.
-            m_player->setSource(QUrl());
+            _player->setSource(QUrl());
         }
     }
 
     void play(const QString &path) override
     {
         ensurePlayer();
-        m_phase.request();
-        const quint64 request = ++m_requests;
+        _phase.request();
+        const quint64 request = ++_requests;
         // Handed over as an open file, not by address. From an address, Qt 6.4's GStreamer player
         // starts reading the file on its own threads while it still sets the new source up on
         // this one, and then seeks it to its start with the stop set to the duration known at
@@ -107,38 +107,38 @@ public:
             const QString error = regular && file->error() == QFileDevice::PermissionsError
                 ? playerErrorText(QMediaPlayer::AccessDeniedError)
                 : playerErrorText(QMediaPlayer::ResourceError);
-            m_player->stop();
+            _player->stop();
             QMetaObject::invokeMethod(
-                m_context.get(),
+                _context.get(),
                 [this, request, event, error] {
-                    if (request == m_requests && m_phase.phase() == Phase::Loading) {
-                        m_phase.setPhase(Phase::Idle);
-                        m_listener(event, error);
+                    if (request == _requests && _phase.phase() == Phase::Loading) {
+                        _phase.setPhase(Phase::Idle);
+                        _listener(event, error);
                     }
                 },
                 Qt::QueuedConnection);
             return;
         }
-        m_player->setSourceDevice(file.get(), QUrl::fromLocalFile(path));
-        m_file = std::move(file);  // the previous one is the player's no more
-        m_player->play();
+        _player->setSourceDevice(file.get(), QUrl::fromLocalFile(path));
+        _file = std::move(file);  // the previous one is the player's no more
+        _player->play();
         QMetaObject::invokeMethod(
-            m_context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
+            _context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
     }
 
     void pause() override
     {
-        if (m_phase.phase() == Phase::Playing)
-            m_phase.setPhase(Phase::Paused);
-        if (m_player)
-            m_player->pause();
+        if (_phase.phase() == Phase::Playing)
+            _phase.setPhase(Phase::Paused);
+        if (_player)
+            _player->pause();
     }
 
     void stop() override
     {
-        m_phase.setPhase(Phase::Idle);
-        if (m_player)
-            m_player->stop();
+        _phase.setPhase(Phase::Idle);
+        if (_player)
+            _player->stop();
     }
 
 private:
@@ -148,44 +148,44 @@ private:
     // pages are only read.
     void ensurePlayer()
     {
-        if (m_player)
+        if (_player)
             return;
         checkSoundOutput();
-        m_output = std::make_unique<QAudioOutput>();
-        m_player = std::make_unique<QMediaPlayer>();
-        m_player->setAudioOutput(m_output.get());
-        QObject *context = m_context.get();
+        _output = std::make_unique<QAudioOutput>();
+        _player = std::make_unique<QMediaPlayer>();
+        _player->setAudioOutput(_output.get());
+        QObject *context = _context.get();
         QObject::connect(
-            m_player.get(), &QMediaPlayer::mediaStatusChanged, context, [this](QMediaPlayer::MediaStatus status) {
+            _player.get(), &QMediaPlayer::mediaStatusChanged, context, [this](QMediaPlayer::MediaStatus status) {
                 if (status == QMediaPlayer::EndOfMedia)
                     endOfMedia();
                 else
                     checkStarted();
             });
-        QObject::connect(m_player.get(), &QMediaPlayer::playbackStateChanged, context, [this] { checkStarted(); });
-        QObject::connect(m_player.get(), &QMediaPlayer::errorOccurred, context,
+        QObject::connect(_player.get(), &QMediaPlayer::playbackStateChanged, context, [this] { checkStarted(); });
+        QObject::connect(_player.get(), &QMediaPlayer::errorOccurred, context,
             [this](QMediaPlayer::Error error, const QString &text) {
                 qCDebug(lcAudio) << "player error" << error << text;
                 // GStreamer may report more than one error for one file: the first decides.
-                const Phase phase = m_phase.phase();
-                m_phase.setPhase(Phase::Idle);
+                const Phase phase = _phase.phase();
+                _phase.setPhase(Phase::Idle);
                 if (phase == Phase::Loading)
-                    m_listener(isBadFile(error) ? Event::Rejected : Event::Failed, playerErrorText(error));
+                    _listener(isBadFile(error) ? Event::Rejected : Event::Failed, playerErrorText(error));
                 else if (phase == Phase::Playing || phase == Phase::Paused)
-                    m_listener(Event::Failed, playerErrorText(error));
+                    _listener(Event::Failed, playerErrorText(error));
             });
     }
 
     void checkStarted()
     {
-        if (m_phase.phase() != Phase::Loading || !m_player || m_player->playbackState() != QMediaPlayer::PlayingState)
+        if (_phase.phase() != Phase::Loading || !_player || _player->playbackState() != QMediaPlayer::PlayingState)
             return;
-        const auto status = m_player->mediaStatus();
+        const auto status = _player->mediaStatus();
         if (status != QMediaPlayer::BufferedMedia && status != QMediaPlayer::BufferingMedia)
             return;
-        m_phase.setPhase(Phase::Playing);
-        qCDebug(lcAudio) << "started at" << m_player->position() << "ms";
-        m_listener(Event::Started, {});
+        _phase.setPhase(Phase::Playing);
+        qCDebug(lcAudio) << "started at" << _player->position() << "ms";
+        _listener(Event::Started, {});
     }
 
     void endOfMedia()
@@ -193,39 +193,39 @@ private:
         // An end within the first frames of a longer file is not its end (see play()): played
         // again from there, Qt's seek carries the real duration and the file plays whole. The end
         // of a file paused or stopped since is not recitation's business.
-        const qint64 duration = m_player->duration();
-        const qint64 position = m_player->position();
+        const qint64 duration = _player->duration();
+        const qint64 position = _player->position();
         qCDebug(lcAudio) << "end of media at" << position << "ms of" << duration << "ms";
-        switch (m_phase.endOfMedia(position, duration)) {
+        switch (_phase.endOfMedia(position, duration)) {
         case PlaybackPhase::End::Ignore:
             return;
         case PlaybackPhase::End::PlayAgain:
             qCDebug(lcAudio) << "ended at" << position << "ms of" << duration << "ms; played again";
-            m_player->play();
+            _player->play();
             return;
         case PlaybackPhase::End::Fail:
-            m_listener(Event::Failed, playerErrorText(QMediaPlayer::NoError));
+            _listener(Event::Failed, playerErrorText(QMediaPlayer::NoError));
             return;
         case PlaybackPhase::End::StartedAndFinished:
             // A file too short to be seen starting has started all the same.
-            m_listener(Event::Started, {});
-            if (m_phase.phase() != Phase::Idle)
+            _listener(Event::Started, {});
+            if (_phase.phase() != Phase::Idle)
                 return;  // the listener asked for another file
             break;
         case PlaybackPhase::End::Finished:
             break;
         }
-        m_listener(Event::EndOfMedia, {});
+        _listener(Event::EndOfMedia, {});
     }
 
-    Listener m_listener;
+    Listener _listener;
     // Receives the player's signals; gone first, so none arrives during destruction.
-    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QFile> m_file;  // the file the player reads
-    std::unique_ptr<QMediaPlayer> m_player;  // destroyed before the file it reads and the output it plays into
-    PlaybackPhase m_phase;
-    quint64 m_requests = 0;
+    std::unique_ptr<QObject> _context = std::make_unique<QObject>();
+    std::unique_ptr<QAudioOutput> _output;
+    std::unique_ptr<QFile> _file;  // the file the player reads
+    std::unique_ptr<QMediaPlayer> _player;  // destroyed before the file it reads and the output it plays into
+    PlaybackPhase _phase;
+    quint64 _requests = 0;
 };
 
 }  // namespace

@@ -21,31 +21,31 @@ public:
     static constexpr qint64 cutShortMs = 100;
     static constexpr int maxRestarts = 2;
 
-    Phase phase() const { return m_phase; }
-    void setPhase(Phase phase) { m_phase = phase; }
+    Phase phase() const { return _phase; }
+    void setPhase(Phase phase) { _phase = phase; }
     // A new file is requested.
     void request()
     {
-        m_phase = Phase::Loading;
-        m_restarts = 0;
+        _phase = Phase::Loading;
+        _restarts = 0;
     }
 
     // The player reached the end of media at `positionMs` of a file of `durationMs`. After
     // anything but Ignore and PlayAgain the file is done with (Idle).
     End endOfMedia(qint64 positionMs, qint64 durationMs)
     {
-        if (m_phase != Phase::Loading && m_phase != Phase::Playing)
+        if (_phase != Phase::Loading && _phase != Phase::Playing)
             return End::Ignore;
         if (durationMs > 2 * cutShortMs && positionMs < cutShortMs) {
-            if (m_restarts++ < maxRestarts)
+            if (_restarts++ < maxRestarts)
                 return End::PlayAgain;
-            m_phase = Phase::Idle;
+            _phase = Phase::Idle;
             return End::Fail;
         }
-        return std::exchange(m_phase, Phase::Idle) == Phase::Loading ? End::StartedAndFinished : End::Finished;
+        return std::exchange(_phase, Phase::Idle) == Phase::Loading ? End::StartedAndFinished : End::Finished;
     }
 
 private:
-    Phase m_phase = Phase::Idle;
-    int m_restarts = 0;
+    Phase _phase = Phase::Idle;
+    int _restarts = 0;
 };

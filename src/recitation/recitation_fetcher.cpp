@@ -50,8 +50,8 @@ RecitationFetcher::RecitationFetcher(QObject *parent) : QObject(parent)
 RecitationFetcher::~RecitationFetcher()
 {
     // Replies are children of the network manager; their callers are not told any more.
-    m_fetches.clear();
-    disconnect(&m_network, nullptr, this, nullptr);
+    _fetches.clear();
+    disconnect(&_network, nullptr, this, nullptr);
 }
 
 QString RecitationFetcher::configuredBaseAddress()
@@ -202,13 +202,13 @@ QString RecitationFetcher::resolve(const QString &remoteName, QUrl *url) const
 
 void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath, QObject *context, Done done)
 {
-    auto it = m_fetches.find(filePath);
-    if (it != m_fetches.end()) {
+    auto it = _fetches.find(filePath);
+    if (it != _fetches.end()) {
         // Never two writers of one file: wait for the fetch under way.
         it->append({context, std::move(done)});
         return;
     }
-    m_fetches.insert(filePath, {{context, std::move(done)}});
+    _fetches.insert(filePath, {{context, std::move(done)}});
 
     QUrl url;
     QString error = resolve(remoteName, &url);
@@ -224,9 +224,9 @@ void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath
         return;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_transferTimeoutMs);
+    request.setTransferTimeout(_transferTimeoutMs);
     qCDebug(lcRecitation) << "GET" << url;
-    QNetworkReply *reply = m_network.get(request);
+    QNetworkReply *reply = _network.get(request);
     // The reply is ended early, once, when it cannot be an ayah's file or takes too long; what
     // it had received goes with it.
     auto refusal = std::make_shared<QString>();
@@ -249,7 +249,7 @@ void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, this, [refuse] { refuse(timeoutText()); });
-    deadline->start(m_deadlineMs);
+    deadline->start(_deadlineMs);
     connect(reply, &QNetworkReply::finished, this,
         [this, reply, filePath, refusal] { onFinished(reply, filePath, *refusal); });
 }
@@ -302,7 +302,7 @@ QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &fileP
 
 void RecitationFetcher::finish(const QString &filePath, const QString &error)
 {
-    const QList<Caller> callers = m_fetches.take(filePath);
+    const QList<Caller> callers = _fetches.take(filePath);
     for (const Caller &caller : callers) {
         if (caller.context)
             caller.done(error);

@@ -40,17 +40,17 @@ public:
     static QString settingsFilePath();
 
     // A transfer that makes no progress for this long is abandoned.
-    void setTransferTimeout(int ms) { m_transferTimeoutMs = ms; }
-    int transferTimeout() const { return m_transferTimeoutMs; }
+    void setTransferTimeout(int ms) { _transferTimeoutMs = ms; }
+    int transferTimeout() const { return _transferTimeoutMs; }
     // A fetch still running this long after it was sent is abandoned, however steadily bytes
     // arrive (a server may send one every few seconds).
-    void setDeadline(int ms) { m_deadlineMs = ms; }
-    int deadline() const { return m_deadlineMs; }
+    void setDeadline(int ms) { _deadlineMs = ms; }
+    int deadline() const { return _deadlineMs; }
 
     // Fetches remoteName (relative to the base address) into filePath. `done` runs later, on
     // this thread, only while `context` exists. A fetch of a file already being fetched joins it.
     void fetch(const QString &remoteName, const QString &filePath, QObject *context, Done done);
-    int activeFetches() const { return int(m_fetches.size()); }
+    int activeFetches() const { return int(_fetches.size()); }
 
     // Texts of the failures a reader can see.
     static QString addressNotSetText();
@@ -85,8 +85,8 @@ private:
     QString storeReply(QNetworkReply *reply, const QString &filePath) const;
     void finish(const QString &filePath, const QString &error);
 
-    QNetworkAccessManager m_network;
-    QHash<QString, QList<Caller>> m_fetches;  // by target file
-    int m_transferTimeoutMs = defaultTransferTimeoutMs;
-    int m_deadlineMs = defaultDeadlineMs;
+    QNetworkAccessManager _network;
+    QHash<QString, QList<Caller>> _fetches;  // by target file
+    int _transferTimeoutMs = defaultTransferTimeoutMs;
+    int _deadlineMs = defaultDeadlineMs;
 };

@@ -8,8 +8,9 @@ import Lumora
 StackPage {
     id: screen
     objectName: "searchScreen"
+    required property AppServices services
 
-    readonly property SearchState searchState: SearchState {}
+    readonly property SearchState searchState: SearchState { indexPath: screen.services.searchIndexPath }
     // The readable column, centred on a wide window: field, count and results line up in it.
     readonly property real columnWidth: Math.min(width, 760)
     readonly property real columnX: (width - columnWidth) / 2

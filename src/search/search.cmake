@@ -19,7 +19,6 @@ target_sources(lumora_core PRIVATE
   search/search_index.h search/search_index.cpp
   search/search_result_model.h search/search_result_model.cpp
   search/search_state.h search/search_state.cpp)
-target_include_directories(lumora_core PRIVATE search)
 target_link_libraries(lumora_core PUBLIC lumora_search_text)
 qt_target_qml_sources(lumora_core QML_FILES
   search/SearchScreen.qml

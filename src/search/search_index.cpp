@@ -1,7 +1,6 @@
 #include "search/search_index.h"
 #include "platform/log_categories.h"
 
-#include "platform/asset_bundle.h"
 #include "search/search_index_format.h"
 #include "search/search_rank.h"
 #include "search/search_tokenizer.h"
@@ -15,50 +14,30 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
-QString &configuredLocation()
-{
-    static QString path;
-    return path;
-}
-}  // namespace
-
-void SearchIndex::setLocation(const QString &path)
-{
-    configuredLocation() = path;
-}
-
-QString SearchIndex::location()
-{
-    if (configuredLocation().isEmpty())
-        return AssetBundle::packaged().pathOf(QString::fromLatin1(SearchIndexFormat::assetKey));
-    return configuredLocation();
-}
-
-SearchIndex::SearchIndex(QString path) : m_path(std::move(path))
+SearchIndex::SearchIndex(QString path) : _path(std::move(path))
 {
 }
 
 SearchIndex::~SearchIndex()
 {
-    sqlite3_finalize(m_search);
-    sqlite3_finalize(m_texts);
-    sqlite3_finalize(m_hasWord);
-    sqlite3_close(m_db);
+    sqlite3_finalize(_search);
+    sqlite3_finalize(_texts);
+    sqlite3_finalize(_hasWord);
+    sqlite3_close(_db);
 }
 
 bool SearchIndex::fail(const QString &what)
 {
-    m_error = what;
-    qCWarning(lcSearch).noquote() << "Search index" << m_path << "unusable:" << what;
+    _error = what;
+    qCWarning(lcSearch).noquote() << "Search index" << _path << "unusable:" << what;
     return false;
 }
 
 sqlite3_stmt *SearchIndex::prepare(sqlite3_stmt *&slot, const char *sql)
 {
-    if (!slot && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+    if (!slot && sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
         slot = nullptr;
-        fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
         return nullptr;
     }
     sqlite3_reset(slot);
@@ -68,32 +47,32 @@ sqlite3_stmt *SearchIndex::prepare(sqlite3_stmt *&slot, const char *sql)
 
 bool SearchIndex::open()
 {
-    if (m_db)
+    if (_db)
         return true;
-    if (m_tried)
+    if (_tried)
         return false;
-    m_tried = true;
-    if (!QFileInfo(m_path).isFile())
-        return fail(QStringLiteral("Файл индекса не найден (%1)").arg(m_path));
+    _tried = true;
+    if (!QFileInfo(_path).isFile())
+        return fail(QStringLiteral("Файл индекса не найден (%1)").arg(_path));
     // Read-only in place, and immutable: the index is never written after the build, so SQLite
     // takes no file lock and checks nothing for changes at each statement (one lock and a stat
     // per row's texts otherwise).
-    const QByteArray uri = QUrl::fromLocalFile(m_path).toEncoded() + "?immutable=1";
-    if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
+    const QByteArray uri = QUrl::fromLocalFile(_path).toEncoded() + "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
         != SQLITE_OK) {
-        const QString message = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "out of memory");
-        sqlite3_close(std::exchange(m_db, nullptr));
+        const QString message = QString::fromUtf8(_db ? sqlite3_errmsg(_db) : "out of memory");
+        sqlite3_close(std::exchange(_db, nullptr));
         return fail(QStringLiteral("Файл индекса не открывается (%1)").arg(message));
     }
     // Read through a mapping of the file: long doclists of common words are read without copies.
-    sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    if (!SearchTokenizer::registerOn(m_db) || !SearchRank::registerOn(m_db)) {
-        sqlite3_close(std::exchange(m_db, nullptr));
+    sqlite3_exec(_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    if (!SearchTokenizer::registerOn(_db) || !SearchRank::registerOn(_db)) {
+        sqlite3_close(std::exchange(_db, nullptr));
         return fail(QStringLiteral("SQLite без полнотекстового поиска FTS5"));
     }
     sqlite3_stmt *meta = nullptr;
     int format = 0;
-    int rc = sqlite3_prepare_v2(m_db, "SELECT key, value FROM meta", -1, &meta, nullptr);
+    int rc = sqlite3_prepare_v2(_db, "SELECT key, value FROM meta", -1, &meta, nullptr);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(meta);
         if (rc != SQLITE_ROW)
@@ -102,16 +81,16 @@ bool SearchIndex::open()
         if (key == "format")
             format = sqlite3_column_int(meta, 1);
         else if (key == "tafsir_texts")
-            m_tafsirTexts = sqlite3_column_int(meta, 1);
+            _tafsirTexts = sqlite3_column_int(meta, 1);
     }
     sqlite3_finalize(meta);
     if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_close(std::exchange(m_db, nullptr));
+        const QString message = QString::fromUtf8(sqlite3_errmsg(_db));
+        sqlite3_close(std::exchange(_db, nullptr));
         return fail(QStringLiteral("Файл индекса повреждён (%1)").arg(message));
     }
     if (format != SearchIndexFormat::version) {
-        sqlite3_close(std::exchange(m_db, nullptr));
+        sqlite3_close(std::exchange(_db, nullptr));
         return fail(QStringLiteral("Индекс другой версии (%1, нужна %2)").arg(format).arg(SearchIndexFormat::version));
     }
     return true;
@@ -124,7 +103,7 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
         return false;
     static const std::string sql = std::string("SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY ")
         + SearchRank::function + "(ayah_search) DESC, rowid";
-    sqlite3_stmt *st = prepare(m_search, sql.c_str());
+    sqlite3_stmt *st = prepare(_search, sql.c_str());
     if (!st)
         return false;
     sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_STATIC);
@@ -136,7 +115,7 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
         hits.clear();
-        return fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
+        return fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
     }
     return true;
 }
@@ -146,8 +125,7 @@ SearchIndex::Texts SearchIndex::texts(int surah, int ayah)
     Texts out;
     if (!open())
         return out;
-    sqlite3_stmt *st
-        = prepare(m_texts, "SELECT arabic, russian, tafsir, tafsir_last FROM ayah_search WHERE rowid = ?1");
+    sqlite3_stmt *st = prepare(_texts, "SELECT arabic, russian, tafsir, tafsir_last FROM ayah_search WHERE rowid = ?1");
     if (!st)
         return out;
     sqlite3_bind_int(st, 1, SearchIndexFormat::rowid(surah, ayah));
@@ -168,7 +146,7 @@ bool SearchIndex::hasWord(const std::string &folded)
 {
     if (!open())
         return false;
-    sqlite3_stmt *st = prepare(m_hasWord, "SELECT 1 FROM words WHERE word = ?1");
+    sqlite3_stmt *st = prepare(_hasWord, "SELECT 1 FROM words WHERE word = ?1");
     if (!st)
         return false;
     sqlite3_bind_text(st, 1, folded.data(), int(folded.size()), SQLITE_STATIC);
@@ -219,14 +197,14 @@ std::string SearchIndex::nearestWord(const std::string &folded)
 {
     if (!open())
         return {};
-    if (m_words.empty()) {
+    if (_words.empty()) {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(m_db, "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(_db, "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
             return {};
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
             const std::string word = text ? text : "";
-            m_words.push_back({decodeUtf8(word), word, sqlite3_column_int64(st, 1)});
+            _words.push_back({decodeUtf8(word), word, sqlite3_column_int64(st, 1)});
         }
         sqlite3_finalize(st);
     }
@@ -236,7 +214,7 @@ std::string SearchIndex::nearestWord(const std::string &folded)
     const int limit = wanted.size() <= 5 ? 1 : 2;
     const Word *best = nullptr;
     int bestDistance = limit + 1;
-    for (const Word &w : m_words) {
+    for (const Word &w : _words) {
         const int d = distanceWithin(wanted, w.letters, std::min(limit, bestDistance));
         if (d == 0)
             return {};  // the word is there: nothing to suggest

@@ -12,22 +12,18 @@ struct sqlite3_stmt;
 // damaged file, an index of another format, a failing query) leaves a reason in error().
 class SearchIndex {
 public:
-    // Where the index of the packaged assets is; set at start-up, read when a search begins.
-    static void setLocation(const QString &path);
-    static QString location();
-
-    explicit SearchIndex(QString path = location());
+    explicit SearchIndex(QString path);
     ~SearchIndex();
     SearchIndex(const SearchIndex &) = delete;
     SearchIndex &operator=(const SearchIndex &) = delete;
 
-    QString path() const { return m_path; }
+    QString path() const { return _path; }
     // Opens the file on the first call; false (with error()) when it is not a usable index.
     bool open();
-    bool isOpen() const { return m_db != nullptr; }
-    QString error() const { return m_error; }
+    bool isOpen() const { return _db != nullptr; }
+    QString error() const { return _error; }
     // Whether the tafsir texts were indexed (a build without the tafsir data has none).
-    bool hasTafsir() const { return m_tafsirTexts > 0; }
+    bool hasTafsir() const { return _tafsirTexts > 0; }
 
     struct Hit {
         int surah = 0;
@@ -57,18 +53,18 @@ private:
     bool fail(const QString &what);
     sqlite3_stmt *prepare(sqlite3_stmt *&slot, const char *sql);
 
-    QString m_path;
-    QString m_error;
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_search = nullptr;
-    sqlite3_stmt *m_texts = nullptr;
-    sqlite3_stmt *m_hasWord = nullptr;
+    QString _path;
+    QString _error;
+    sqlite3 *_db = nullptr;
+    sqlite3_stmt *_search = nullptr;
+    sqlite3_stmt *_texts = nullptr;
+    sqlite3_stmt *_hasWord = nullptr;
     struct Word {
         std::u32string letters;
         std::string folded;
         long long count;
     };
-    std::vector<Word> m_words;  // read on the first "did you mean"
-    int m_tafsirTexts = 0;
-    bool m_tried = false;
+    std::vector<Word> _words;  // read on the first "did you mean"
+    int _tafsirTexts = 0;
+    bool _tried = false;
 };

@@ -11,29 +11,29 @@ SearchResultModel::SearchResultModel(QObject *parent) : QAbstractListModel(paren
 
 int SearchResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(_rows.size());
 }
 
 void SearchResultModel::reset(std::vector<SearchResult> rows, Builder builder)
 {
     beginResetModel();
-    m_rows = std::move(rows);
-    m_builder = std::move(builder);
+    _rows = std::move(rows);
+    _builder = std::move(builder);
     endResetModel();
 }
 
 const SearchResult *SearchResultModel::at(int row) const
 {
-    return row >= 0 && row < int(m_rows.size()) ? &m_rows[std::size_t(row)] : nullptr;
+    return row >= 0 && row < int(_rows.size()) ? &_rows[std::size_t(row)] : nullptr;
 }
 
 const SearchResult &SearchResultModel::built(int row) const
 {
-    SearchResult &r = m_rows[std::size_t(row)];
+    SearchResult &r = _rows[std::size_t(row)];
     if (!r.built) {
         r.built = true;
-        if (m_builder)
-            m_builder(r);
+        if (_builder)
+            _builder(r);
     }
     return r;
 }
@@ -56,9 +56,9 @@ static QString tagsOf(const SearchResult &r)
 
 QVariant SearchResultModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_rows.size()))
+    if (!index.isValid() || index.row() >= int(_rows.size()))
         return {};
-    const SearchResult &r = role == KindRole || role == SurahRole || role == AyahRole ? m_rows[std::size_t(index.row())]
+    const SearchResult &r = role == KindRole || role == SurahRole || role == AyahRole ? _rows[std::size_t(index.row())]
                                                                                       : built(index.row());
     const bool knownSurah = r.surah >= 1 && r.surah <= QuranInfo::surahCount;
     switch (role) {

@@ -55,6 +55,6 @@ public:
     const SearchResult &built(int row) const;
 
 private:
-    mutable std::vector<SearchResult> m_rows;
-    Builder m_builder;
+    mutable std::vector<SearchResult> _rows;
+    Builder _builder;
 };

@@ -16,15 +16,15 @@ struct Word {
 
 class Words : public SearchText::TokenSink {
 public:
-    Words(const std::vector<std::string> &keys, bool lastIsPrefix) : m_keys(keys), m_lastIsPrefix(lastIsPrefix) { }
+    Words(const std::vector<std::string> &keys, bool lastIsPrefix) : _keys(keys), _lastIsPrefix(lastIsPrefix) { }
     bool token(std::string_view folded, std::size_t start, std::size_t end, bool colocated) override
     {
         if (!colocated || words.empty())
             words.push_back({start, end, 0});
-        const std::size_t n = std::min<std::size_t>(m_keys.size(), 32);
+        const std::size_t n = std::min<std::size_t>(_keys.size(), 32);
         for (std::size_t i = 0; i < n; ++i) {
-            const std::string &key = m_keys[i];
-            const bool prefix = m_lastIsPrefix && i + 1 == m_keys.size();
+            const std::string &key = _keys[i];
+            const bool prefix = _lastIsPrefix && i + 1 == _keys.size();
             if (key.empty() ? false : prefix ? folded.substr(0, key.size()) == key : folded == key)
                 words.back().matched |= std::uint32_t(1) << i;
         }
@@ -33,7 +33,7 @@ public:
     // A stem is the start of its word, so a word that no key begins can match none.
     bool wantsStem(std::string_view folded) const override
     {
-        for (const std::string &key : m_keys)
+        for (const std::string &key : _keys)
             if (!key.empty() && folded.substr(0, key.size()) == key)
                 return true;
         return false;
@@ -41,8 +41,8 @@ public:
     std::vector<Word> words;
 
 private:
-    const std::vector<std::string> &m_keys;
-    bool m_lastIsPrefix;
+    const std::vector<std::string> &_keys;
+    bool _lastIsPrefix;
 };
 
 // A piece of the source, its own marker characters (never in real text) made spaces.

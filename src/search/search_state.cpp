@@ -61,9 +61,22 @@ QString styled(const std::string &snippet, bool bold)
 
 }  // namespace
 
-// The index's place is read now; the file is opened on the first search.
-SearchState::SearchState(QObject *parent) : QObject(parent), m_indexPath(SearchIndex::location()), m_results(this)
+SearchState::SearchState(QObject *parent) : QObject(parent), _results(this)
 {
+}
+
+SearchState::SearchState(const QString &indexPath, QObject *parent) : SearchState(parent)
+{
+    _indexPath = indexPath;
+}
+
+void SearchState::setIndexPath(const QString &path)
+{
+    if (path == _indexPath)
+        return;
+    _indexPath = path;
+    _index.reset();
+    Q_EMIT indexPathChanged();
 }
 
 SearchState::~SearchState() = default;
@@ -75,33 +88,33 @@ QString SearchState::countText() const
 
 void SearchState::setQuery(const QString &query)
 {
-    if (query == m_query)
+    if (query == _query)
         return;
-    m_query = query;
+    _query = query;
     Q_EMIT queryChanged();
     run();
 }
 
 void SearchState::run()
 {
-    const SearchQuery::Query q = SearchQuery::build(m_query.toStdString());
+    const SearchQuery::Query q = SearchQuery::build(_query.toStdString());
     std::vector<SearchResult> rows;
-    m_message.clear();
-    m_detail.clear();
-    m_suggestion.clear();
-    m_unavailable = false;
-    m_keys = q.keys;
-    m_lastIsPrefix = q.lastIsPrefix;
+    _message.clear();
+    _detail.clear();
+    _suggestion.clear();
+    _unavailable = false;
+    _keys = q.keys;
+    _lastIsPrefix = q.lastIsPrefix;
 
-    if (!m_query.trimmed().isEmpty()) {
-        if (!m_index)
-            m_index = std::make_unique<SearchIndex>(m_indexPath);
+    if (!_query.trimmed().isEmpty()) {
+        if (!_index)
+            _index = std::make_unique<SearchIndex>(_indexPath);
         std::vector<SearchIndex::Hit> hits;
-        if (!m_index->open() || (!q.match.empty() && !m_index->search(q.match, hits))) {
-            m_unavailable = true;
-            m_message = searchUnavailable;
-            m_detail = m_index->error();
-            m_keys.clear();
+        if (!_index->open() || (!q.match.empty() && !_index->search(q.match, hits))) {
+            _unavailable = true;
+            _message = searchUnavailable;
+            _detail = _index->error();
+            _keys.clear();
         } else {
             const SearchQuery::Reference ref = q.reference;
             const bool refAyah = ref.surah > 0 && ref.ayah > 0
@@ -113,7 +126,7 @@ void SearchState::run()
             // A name matched by one edit only is a slip in a name when the words find nothing;
             // beside ayahs it is mostly another word ("Адам" is one edit from "Анам").
             if (ref.surah == 0 && !q.tokens.empty()) {
-                for (const SurahNames::Match &m : SurahNames::find(m_query.toStdString()))
+                for (const SurahNames::Match &m : SurahNames::find(_query.toStdString()))
                     if (m.quality > SurahNames::oneEdit || hits.empty())
                         rows.push_back(resultRow(SearchResult::Surah, m.surah, 0));
             }
@@ -123,14 +136,14 @@ void SearchState::run()
                 rows.push_back(resultRow(SearchResult::Ayah, h.surah, h.ayah));
             }
             if (rows.empty()) {
-                m_message = nothingFound;
-                m_suggestion = suggestionFor(q);
+                _message = nothingFound;
+                _suggestion = suggestionFor(q);
             }
-            if (!m_index->hasTafsir())
-                m_detail = QStringLiteral("Тафсир не вошёл в поиск: приложение собрано без его данных");
+            if (!_index->hasTafsir())
+                _detail = QStringLiteral("Тафсир не вошёл в поиск: приложение собрано без его данных");
         }
     }
-    m_results.reset(std::move(rows), [this](SearchResult &r) { build(r); });
+    _results.reset(std::move(rows), [this](SearchResult &r) { build(r); });
     Q_EMIT resultsChanged();
 }
 
@@ -144,14 +157,14 @@ void SearchState::build(SearchResult &r) const
         }
         return;
     }
-    if (!m_index)
+    if (!_index)
         return;
-    const SearchIndex::Texts texts = m_index->texts(r.surah, r.ayah);
+    const SearchIndex::Texts texts = _index->texts(r.surah, r.ayah);
     if (!texts.ok)
         return;
-    const SearchSnippet::Snippet arabic = SearchSnippet::make(texts.arabic, m_keys, m_lastIsPrefix, 24);
-    const SearchSnippet::Snippet russian = SearchSnippet::make(texts.russian, m_keys, m_lastIsPrefix, 32);
-    const SearchSnippet::Snippet tafsir = SearchSnippet::make(texts.tafsir, m_keys, m_lastIsPrefix, 32);
+    const SearchSnippet::Snippet arabic = SearchSnippet::make(texts.arabic, _keys, _lastIsPrefix, 24);
+    const SearchSnippet::Snippet russian = SearchSnippet::make(texts.russian, _keys, _lastIsPrefix, 32);
+    const SearchSnippet::Snippet tafsir = SearchSnippet::make(texts.tafsir, _keys, _lastIsPrefix, 32);
     // Where the ayah matched: the texts holding every word, or, when the words are spread over
     // its texts, those holding any. The ayah a reference names shows its text and translation
     // whatever the words.
@@ -174,14 +187,14 @@ void SearchState::build(SearchResult &r) const
 // the nearest that is; empty when nothing is near.
 QString SearchState::suggestionFor(const SearchQuery::Query &q) const
 {
-    if (q.tokens.empty() || !m_index)
+    if (q.tokens.empty() || !_index)
         return {};
-    if (const int surah = SurahNames::nearest(m_query.toStdString()))
+    if (const int surah = SurahNames::nearest(_query.toStdString()))
         return QuranInfo::surahCatalogue[std::size_t(surah - 1)].name.toString();
     bool changed = false;
     std::string text;
     for (const std::string &word : q.tokens) {
-        std::string replacement = m_index->hasWord(word) ? std::string() : m_index->nearestWord(word);
+        std::string replacement = _index->hasWord(word) ? std::string() : _index->nearestWord(word);
         changed = changed || !replacement.empty();
         if (!text.empty())
             text += ' ';
@@ -192,13 +205,13 @@ QString SearchState::suggestionFor(const SearchQuery::Query &q) const
 
 void SearchState::acceptSuggestion()
 {
-    if (!m_suggestion.isEmpty())
-        setQuery(m_suggestion);
+    if (!_suggestion.isEmpty())
+        setQuery(_suggestion);
 }
 
 void SearchState::openResult(int row)
 {
-    const SearchResult *r = m_results.at(row);
+    const SearchResult *r = _results.at(row);
     if (!r)
         return;
     Q_EMIT openRequested(r->surah, r->kind == SearchResult::Surah ? 0 : r->ayah);

@@ -15,10 +15,11 @@ struct Query;
 }
 
 // State of the search screen: the query, its results and what the screen says about them.
-// The index is opened on the first search, not before.
+// The index (at indexPath, from the app's services) is opened on the first search, not before.
 class SearchState : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(QString indexPath READ indexPath WRITE setIndexPath NOTIFY indexPathChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(SearchResultModel *results READ results CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
@@ -36,17 +37,22 @@ public:
     static inline const QString searchUnavailable = QStringLiteral("Поиск недоступен");
 
     explicit SearchState(QObject *parent = nullptr);
+    explicit SearchState(const QString &indexPath, QObject *parent = nullptr);
     ~SearchState() override;
 
-    QString query() const { return m_query; }
+    QString indexPath() const { return _indexPath; }
+    // The next search opens this index.
+    void setIndexPath(const QString &path);
+
+    QString query() const { return _query; }
     void setQuery(const QString &query);
-    SearchResultModel *results() { return &m_results; }
-    int count() const { return m_results.rowCount(); }
+    SearchResultModel *results() { return &_results; }
+    int count() const { return _results.rowCount(); }
     QString countText() const;
-    QString message() const { return m_message; }
-    QString detail() const { return m_detail; }
-    bool unavailable() const { return m_unavailable; }
-    QString suggestion() const { return m_suggestion; }
+    QString message() const { return _message; }
+    QString detail() const { return _detail; }
+    bool unavailable() const { return _unavailable; }
+    QString suggestion() const { return _suggestion; }
     // Searches the suggestion.
     Q_INVOKABLE void acceptSuggestion();
 
@@ -54,6 +60,7 @@ public:
     Q_INVOKABLE void openResult(int row);
 
 Q_SIGNALS:
+    void indexPathChanged();
     void queryChanged();
     void resultsChanged();
     void openRequested(int surahNumber, int initialAyah);
@@ -63,14 +70,14 @@ private:
     void build(SearchResult &r) const;
     QString suggestionFor(const SearchQuery::Query &q) const;
 
-    QString m_indexPath;
-    QString m_query;
-    std::vector<std::string> m_keys;
-    bool m_lastIsPrefix = false;
-    QString m_message;
-    QString m_suggestion;
-    QString m_detail;
-    bool m_unavailable = false;
-    SearchResultModel m_results;
-    std::unique_ptr<SearchIndex> m_index;
+    QString _indexPath;
+    QString _query;
+    std::vector<std::string> _keys;
+    bool _lastIsPrefix = false;
+    QString _message;
+    QString _suggestion;
+    QString _detail;
+    bool _unavailable = false;
+    SearchResultModel _results;
+    std::unique_ptr<SearchIndex> _index;
 };

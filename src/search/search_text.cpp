@@ -470,35 +470,35 @@ void cliticForms(std::string_view w, std::vector<std::string> &out)
 
 class Tokenizer {
 public:
-    Tokenizer(std::string_view s, Mode mode, TokenSink &sink) : m_s(s), m_mode(mode), m_sink(sink) { }
+    Tokenizer(std::string_view s, Mode mode, TokenSink &sink) : _s(s), _mode(mode), _sink(sink) { }
 
     void run()
     {
         std::size_t i = 0;
-        while (i < m_s.size()) {
+        while (i < _s.size()) {
             const std::size_t at = i;
-            const char32_t c = decode(m_s, i);
+            const char32_t c = decode(_s, i);
             if (isSeparator(c)) {
                 if (!flush(at))
                     return;
                 continue;
             }
-            if (m_word.empty())
-                m_wordStart = at;
-            m_word.push_back({c, at});
+            if (_word.empty())
+                _wordStart = at;
+            _word.push_back({c, at});
         }
-        flush(m_s.size());
+        flush(_s.size());
     }
 
 private:
     bool flush(std::size_t end)
     {
-        if (m_word.empty())
+        if (_word.empty())
             return true;
         bool arabic = false, cyrillic = false;
-        std::string &plain = m_plain;
+        std::string &plain = _plain;
         plain.clear();
-        for (const CodePoint &c : m_word) {
+        for (const CodePoint &c : _word) {
             if (isMark(c.cp))
                 continue;
             arabic = arabic || isArabicLetter(c.cp);
@@ -507,74 +507,74 @@ private:
         }
         bool go = true;
         if (plain.empty()) {
-            m_word.clear();
+            _word.clear();
             return go;
         }
-        if (cyrillic && !arabic && m_mode != Mode::Fold) {
+        if (cyrillic && !arabic && _mode != Mode::Fold) {
             // A Russian word is indexed and asked by its stem.
-            m_stem.clear();
-            if (m_sink.wantsStem(plain) || !protectedName(plain).empty())
-                appendStem(plain, m_stem);
+            _stem.clear();
+            if (_sink.wantsStem(plain) || !protectedName(plain).empty())
+                appendStem(plain, _stem);
             else
-                m_stem = plain;
-            go = m_sink.token(m_stem, m_wordStart, end, false);
-            m_word.clear();
+                _stem = plain;
+            go = _sink.token(_stem, _wordStart, end, false);
+            _word.clear();
             return go;
         }
-        go = m_sink.token(plain, m_wordStart, end, false);
+        go = _sink.token(plain, _wordStart, end, false);
         // Variants share the word's position: the standard spelling and the forms without
         // clitics, of each.
-        if (go && arabic && m_mode == Mode::Document) {
-            m_variants.clear();
-            cliticForms(plain, m_variants);
+        if (go && arabic && _mode == Mode::Document) {
+            _variants.clear();
+            cliticForms(plain, _variants);
             std::size_t split = std::string::npos;
-            const std::string standard = standardFolded(m_word, 0, m_word.size(), split);
+            const std::string standard = standardFolded(_word, 0, _word.size(), split);
             if (!standard.empty() && standard != plain) {
                 if (split != std::string::npos) {
-                    go = m_sink.token(std::string_view(standard).substr(0, split), m_wordStart, end, true)
-                        && m_sink.token(std::string_view(standard).substr(split), m_wordStart, end, true);
-                    cliticForms(std::string_view(standard).substr(split), m_variants);
+                    go = _sink.token(std::string_view(standard).substr(0, split), _wordStart, end, true)
+                        && _sink.token(std::string_view(standard).substr(split), _wordStart, end, true);
+                    cliticForms(std::string_view(standard).substr(split), _variants);
                 } else {
-                    go = m_sink.token(standard, m_wordStart, end, true);
-                    cliticForms(standard, m_variants);
+                    go = _sink.token(standard, _wordStart, end, true);
+                    cliticForms(standard, _variants);
                 }
             }
-            for (std::size_t k = 0; go && k < m_variants.size(); ++k)
-                if (m_variants[k] != plain && m_variants[k] != standard)
-                    go = m_sink.token(m_variants[k], m_wordStart, end, true);
+            for (std::size_t k = 0; go && k < _variants.size(); ++k)
+                if (_variants[k] != plain && _variants[k] != standard)
+                    go = _sink.token(_variants[k], _wordStart, end, true);
         }
-        m_word.clear();
+        _word.clear();
         return go;
     }
 
-    std::string_view m_s;
-    Mode m_mode;
-    TokenSink &m_sink;
-    std::vector<CodePoint> m_word;
-    std::string m_plain;  // reused from word to word
-    std::string m_stem;
-    std::vector<std::string> m_variants;
-    std::size_t m_wordStart = 0;
+    std::string_view _s;
+    Mode _mode;
+    TokenSink &_sink;
+    std::vector<CodePoint> _word;
+    std::string _plain;  // reused from word to word
+    std::string _stem;
+    std::vector<std::string> _variants;
+    std::size_t _wordStart = 0;
 };
 
 class Collect : public TokenSink {
 public:
-    Collect(std::size_t maxTokens, std::size_t maxLetters) : m_max(maxTokens), m_maxLetters(maxLetters) { }
+    Collect(std::size_t maxTokens, std::size_t maxLetters) : _max(maxTokens), _maxLetters(maxLetters) { }
     bool token(std::string_view folded, std::size_t, std::size_t, bool) override
     {
         std::size_t i = 0, letters = 0;
-        while (i < folded.size() && letters < m_maxLetters) {
+        while (i < folded.size() && letters < _maxLetters) {
             decode(folded, i);
             ++letters;
         }
         tokens.emplace_back(folded.substr(0, i));
-        return tokens.size() < m_max;
+        return tokens.size() < _max;
     }
     std::vector<std::string> tokens;
 
 private:
-    std::size_t m_max;
-    std::size_t m_maxLetters;
+    std::size_t _max;
+    std::size_t _maxLetters;
 };
 
 }  // namespace
@@ -609,15 +609,15 @@ std::string matchKey(std::string_view foldedWord)
     std::string key;
     class First : public TokenSink {
     public:
-        explicit First(std::string &out) : m_out(out) { }
+        explicit First(std::string &out) : _out(out) { }
         bool token(std::string_view folded, std::size_t, std::size_t, bool) override
         {
-            m_out.assign(folded);
+            _out.assign(folded);
             return false;
         }
 
     private:
-        std::string &m_out;
+        std::string &_out;
     } first(key);
     tokenize(foldedWord, Mode::Query, first);
     return key;

@@ -14,18 +14,18 @@ struct Instance { };
 
 class Forward : public SearchText::TokenSink {
 public:
-    Forward(void *ctx, int (*xToken)(void *, int, const char *, int, int, int)) : m_ctx(ctx), m_xToken(xToken) { }
+    Forward(void *ctx, int (*xToken)(void *, int, const char *, int, int, int)) : _ctx(ctx), _xToken(xToken) { }
     bool token(std::string_view folded, std::size_t start, std::size_t end, bool colocated) override
     {
-        status = m_xToken(
-            m_ctx, colocated ? FTS5_TOKEN_COLOCATED : 0, folded.data(), int(folded.size()), int(start), int(end));
+        status = _xToken(
+            _ctx, colocated ? FTS5_TOKEN_COLOCATED : 0, folded.data(), int(folded.size()), int(start), int(end));
         return status == SQLITE_OK;
     }
     int status = SQLITE_OK;
 
 private:
-    void *m_ctx;
-    int (*m_xToken)(void *, int, const char *, int, int, int);
+    void *_ctx;
+    int (*_xToken)(void *, int, const char *, int, int, int);
 };
 
 int create(void *, const char **, int, Fts5Tokenizer **out)

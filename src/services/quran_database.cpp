@@ -2,62 +2,77 @@
 
 #include <QTimer>
 
+#include <stdexcept>
+
 namespace {
 
-// Made on first use and never destroyed: they serve the whole run, and at exit a page check may
-// still be running on a worker thread that the destructor would have to wait for.
-QuranTextAssets &texts()
-{
-    static auto *instance = new QuranTextAssets;
-    return *instance;
-}
-
-TafsirDatabase &tafsir()
-{
-    static auto *instance = new TafsirDatabase;
-    return *instance;
-}
+TextStore *served = nullptr;
 
 }  // namespace
 
+TextStore::~TextStore()
+{
+    if (served == this)
+        served = nullptr;
+}
+
+void QuranDatabase::serve(TextStore *store)
+{
+    served = store;
+}
+
 void QuranDatabase::initialize(const AssetBundle &assets, const DocumentsFolder &documents)
 {
-    texts().load(assets);
-    tafsir().open(assets, documents);
+    if (!served)
+        throw std::runtime_error("no text store to initialize");
+    served->texts.load(assets);
+    served->tafsir.open(assets, documents);
 }
 
 QList<AyahRecord> QuranDatabase::getAyahsForSurah(int surah, QString *error)
 {
-    return texts().getAyahsForSurah(surah, error);
+    if (!served) {
+        if (error)
+            error->clear();
+        return {};
+    }
+    return served->texts.getAyahsForSurah(surah, error);
 }
 
 void QuranDatabase::getTafsir(int surah, int ayah, const QObject *context, std::function<void(const QString &)> done)
 {
-    QTimer::singleShot(0, context, [surah, ayah, done = std::move(done)] { done(tafsir().lookup(surah, ayah)); });
+    // The store is looked up when the answer is made.
+    QTimer::singleShot(0, context, [surah, ayah, done = std::move(done)] {
+        done(served ? served->tafsir.lookup(surah, ayah) : tafsirNotInitialized);
+    });
 }
 
 std::optional<AyahRange> QuranDatabase::getTafsirGroup(int surah, int ayah)
 {
-    return tafsir().groupOf(surah, ayah);
+    return served ? served->tafsir.groupOf(surah, ayah) : std::nullopt;
 }
 
 bool QuranDatabase::isDatabaseOpen()
 {
-    return tafsir().isOpen();
+    return served && served->tafsir.isOpen();
 }
 
 void QuranDatabase::finishBackgroundCheck()
 {
-    tafsir().finishBackgroundCheck();
+    if (served)
+        served->tafsir.finishBackgroundCheck();
 }
 
 void QuranDatabase::reset()
 {
-    tafsir().close();
-    texts().clear();
+    if (!served)
+        return;
+    served->tafsir.close();
+    served->texts.clear();
 }
 
 void QuranDatabase::setPageCheckStarter(PageCheckStarter starter)
 {
-    tafsir().setPageCheckStarter(std::move(starter));
+    if (served)
+        served->tafsir.setPageCheckStarter(std::move(starter));
 }

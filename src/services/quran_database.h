@@ -12,11 +12,28 @@ class AssetBundle;
 class DocumentsFolder;
 class QObject;
 
-// The Quran's text for the whole program: the text assets (QuranTextAssets) and the tafsir
-// database (TafsirDatabase), one of each for the program's run, behind static members.
+// What QuranDatabase serves: the text assets and the tafsir database, one of each for the
+// program's run, made by the start-up with the app's other services.
+struct TextStore {
+    TextStore() = default;
+    // QuranDatabase stops serving it.
+    ~TextStore();
+    TextStore(const TextStore &) = delete;
+    TextStore &operator=(const TextStore &) = delete;
+
+    QuranTextAssets texts;
+    TafsirDatabase tafsir;
+};
+
+// The Quran's text for the whole program, behind static members: the text store that the
+// start-up hands it (serve), until that store is gone. Without one, every member answers as a
+// store that was never initialised (no ayahs, tafsirNotInitialized).
 class QuranDatabase {
 public:
     QuranDatabase() = delete;
+
+    // The store the members use from now on; null: none. The caller keeps it.
+    static void serve(TextStore *store);
 
     static inline const QString &arabicAsset = QuranTextAssets::arabicAsset;
     static inline const QString &translationAsset = QuranTextAssets::translationAsset;
@@ -29,7 +46,8 @@ public:
     static inline const QString &tafsirFailed = TafsirDatabase::tafsirFailed;
 
     // Loads both texts, copies the tafsir database into the documents folder once and opens it.
-    // Throws std::runtime_error on the first failing step and keeps what was done before it.
+    // Throws std::runtime_error on the first failing step and keeps what was done before it, and
+    // when no store is served.
     static void initialize(const AssetBundle &assets, const DocumentsFolder &documents);
 
     // The surah's ayahs in order; empty for a surah that does not exist. A malformed entry in an
@@ -50,7 +68,7 @@ public:
     // Waits for the check of the copy's pages that initialize starts in the background, and
     // applies its outcome; for tests and shutdown.
     static void finishBackgroundCheck();
-    // Back to the initial, empty state (closes the database).
+    // The store back to its initial, empty state (closes the database).
     static void reset();
 
     // Puts the page check on a worker thread; QtConcurrent::run unless replaced (empty restores

@@ -81,22 +81,22 @@ pcre2_match_data_16 *threadMatchData()
 
 const void *TajweedRegex::compiled() const
 {
-    if (const void *code = m_code.load(std::memory_order_acquire))
+    if (const void *code = _code.load(std::memory_order_acquire))
         return code;
-    std::call_once(m_once, [this] {
+    std::call_once(_once, [this] {
         int error = 0;
         PCRE2_SIZE offset = 0;
         // Anchored: the search loop over start positions is ours (TajweedParser skips positions
         // where an expression cannot begin); at a given position the match is the same.
-        pcre2_code_16 *code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(m_pattern), PCRE2_ZERO_TERMINATED,
+        pcre2_code_16 *code = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(_pattern), PCRE2_ZERO_TERMINATED,
             PCRE2_ANCHORED | PCRE2_DOLLAR_ENDONLY | PCRE2_NEVER_UTF | PCRE2_NEVER_UCP, &error, &offset, nullptr);
         // The patterns are fixed; a failure here is a programming error.
         Q_ASSERT_X(code, "TajweedRegex", "pattern does not compile");
         if (code)
-            m_jit = pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) == 0;
-        m_code.store(code, std::memory_order_release);
+            _jit = pcre2_jit_compile_16(code, PCRE2_JIT_COMPLETE) == 0;
+        _code.store(code, std::memory_order_release);
     });
-    return m_code.load(std::memory_order_acquire);
+    return _code.load(std::memory_order_acquire);
 }
 
 qsizetype TajweedRegex::matchAt(const char16_t *text, qsizetype n, qsizetype at) const
@@ -106,8 +106,8 @@ qsizetype TajweedRegex::matchAt(const char16_t *text, qsizetype n, qsizetype at)
         return -1;
     pcre2_match_data_16 *md = threadMatchData();
     const auto subject = reinterpret_cast<PCRE2_SPTR16>(text ? text : u"");
-    const int rc = m_jit ? pcre2_jit_match_16(code, subject, PCRE2_SIZE(n), PCRE2_SIZE(at), 0, md, nullptr)
-                         : pcre2_match_16(code, subject, PCRE2_SIZE(n), PCRE2_SIZE(at), 0, md, nullptr);
+    const int rc = _jit ? pcre2_jit_match_16(code, subject, PCRE2_SIZE(n), PCRE2_SIZE(at), 0, md, nullptr)
+                        : pcre2_match_16(code, subject, PCRE2_SIZE(n), PCRE2_SIZE(at), 0, md, nullptr);
     if (rc < 0)
         return -1;
     return qsizetype(pcre2_get_ovector_pointer_16(md)[1]);
@@ -504,33 +504,33 @@ qsizetype runEnd(const quint8 *map, qsizetype m, qsizetype n, quint8 c)
 // The colour map of one call: on the stack for any real ayah (the longest has 1,189 code units).
 class ColourMap {
 public:
-    explicit ColourMap(const QString &text) : m_n(text.size())
+    explicit ColourMap(const QString &text) : _n(text.size())
     {
-        if (m_n > qsizetype(sizeof m_local))
-            m_heap.reset(new quint8[size_t(m_n)]);
-        m_ranges = colourMap(reinterpret_cast<const char16_t *>(text.constData()), m_n, data());
+        if (_n > qsizetype(sizeof _local))
+            _heap.reset(new quint8[size_t(_n)]);
+        _ranges = colourMap(reinterpret_cast<const char16_t *>(text.constData()), _n, data());
     }
-    quint8 *data() { return m_heap ? m_heap.get() : m_local; }
+    quint8 *data() { return _heap ? _heap.get() : _local; }
     // n painted ranges cut the text into at most 2n + 1 runs
-    qsizetype maxRuns() const { return std::min(2 * m_ranges + 1, m_n); }
+    qsizetype maxRuns() const { return std::min(2 * _ranges + 1, _n); }
 
     // Calls visit(start, end, rule + 1 or 0) for each run, in order.
     template<typename Visit> void forEachRun(Visit &&visit)
     {
         const quint8 *map = data();
-        for (qsizetype m = 0; m < m_n;) {
+        for (qsizetype m = 0; m < _n;) {
             const quint8 c = map[m];
-            const qsizetype i = runEnd(map, m + 1, m_n, c);
+            const qsizetype i = runEnd(map, m + 1, _n, c);
             visit(m, i, c);
             m = i;
         }
     }
 
 private:
-    qsizetype m_n;
-    qsizetype m_ranges = 0;
-    quint8 m_local[2048];
-    std::unique_ptr<quint8[]> m_heap;
+    qsizetype _n;
+    qsizetype _ranges = 0;
+    quint8 _local[2048];
+    std::unique_ptr<quint8[]> _heap;
 };
 
 }  // namespace

@@ -30,11 +30,11 @@ struct StyledRun {
 // at the very end). Compiled the first time it is used, then shared by every caller and thread.
 class TajweedRegex {
 public:
-    constexpr explicit TajweedRegex(const char16_t *pattern) : m_pattern(pattern) { }
+    constexpr explicit TajweedRegex(const char16_t *pattern) : _pattern(pattern) { }
     TajweedRegex(const TajweedRegex &) = delete;
     TajweedRegex &operator=(const TajweedRegex &) = delete;
 
-    QString pattern() const { return QString::fromUtf16(m_pattern); }
+    QString pattern() const { return QString::fromUtf16(_pattern); }
     // End (exclusive) of the match that starts exactly at `at` in text[0, n), or -1 if none.
     // The whole text is the subject, so `$` sees its real end.
     qsizetype matchAt(const char16_t *text, qsizetype n, qsizetype at) const;
@@ -42,10 +42,10 @@ public:
 private:
     const void *compiled() const;  // the pcre2_code_16, compiled anchored; null if that failed
 
-    const char16_t *m_pattern;
-    mutable std::once_flag m_once;
-    mutable std::atomic<const void *> m_code {nullptr};
-    mutable bool m_jit = false;  // written before m_code is published
+    const char16_t *_pattern;
+    mutable std::once_flag _once;
+    mutable std::atomic<const void *> _code {nullptr};
+    mutable bool _jit = false;  // written before _code is published
 };
 
 // Finds six tajweed rules in an ayah's Arabic text and colours them.

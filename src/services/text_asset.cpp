@@ -211,21 +211,21 @@ std::optional<TextAsset> TextAsset::parse(AssetBytes bytes, Failure *failure)
             return fail(error, where());
         if (member.kind == Kind::Array)
             member.end = std::uint32_t(where());  // the comma or brace after the array
-        asset.m_members.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), member);
+        asset._members.insert(QString::fromUtf8(key.data(), qsizetype(key.size())), member);
     }
     if (!atEnd(document))
         return fail(simdjson::TRAILING_CONTENT, where());
 
     // Read whole once to index it; afterwards a surah's text is read only when it is asked for.
     bytes.releaseResidentPages();
-    asset.m_bytes = std::move(bytes);
+    asset._bytes = std::move(bytes);
     return asset;
 }
 
 const TextAsset::Member *TextAsset::find(QStringView key) const
 {
-    const auto it = m_members.constFind(key.toString());
-    return it == m_members.cend() ? nullptr : &it.value();
+    const auto it = _members.constFind(key.toString());
+    return it == _members.cend() ? nullptr : &it.value();
 }
 
 qsizetype TextAsset::decode(const Member &member, QStringList &texts) const
@@ -234,9 +234,9 @@ qsizetype TextAsset::decode(const Member &member, QStringList &texts) const
     if (member.kind != Kind::Array)
         return 0;
     // The array was validated whole when the asset was parsed; here it is only read.
-    const char *begin = m_bytes.data() + member.begin;
+    const char *begin = _bytes.data() + member.begin;
     const std::size_t length = member.end - member.begin;
-    const std::size_t capacity = std::size_t(m_bytes.readableSize()) - member.begin;
+    const std::size_t capacity = std::size_t(_bytes.readableSize()) - member.begin;
     od::document document;
     od::array array;
     if (sharedParser().iterate(begin, length, capacity).get(document) || document.get_array().get(array))

@@ -51,6 +51,6 @@ public:
     static qsizetype padding();
 
 private:
-    AssetBytes m_bytes;
-    QHash<QString, Member> m_members;
+    AssetBytes _bytes;
+    QHash<QString, Member> _members;
 };

@@ -4,13 +4,13 @@
 
 void FramePresented::setItem(QQuickItem *item)
 {
-    if (m_item == item)
+    if (_item == item)
         return;
-    disconnect(m_windowChanged);
-    disconnect(m_frame);
-    m_item = item;
+    disconnect(_windowChanged);
+    disconnect(_frame);
+    _item = item;
     if (item) {
-        m_windowChanged = connect(item, &QQuickItem::windowChanged, this, &FramePresented::watch);
+        _windowChanged = connect(item, &QQuickItem::windowChanged, this, &FramePresented::watch);
         watch(item->window());
     }
     Q_EMIT itemChanged();
@@ -18,19 +18,19 @@ void FramePresented::setItem(QQuickItem *item)
 
 void FramePresented::watch(QQuickWindow *window)
 {
-    disconnect(m_frame);
-    if (m_presented || !window)
+    disconnect(_frame);
+    if (_presented || !window)
         return;
     // frameSwapped may come from the render thread: queued onto ours.
-    m_frame = connect(window, &QQuickWindow::frameSwapped, this, &FramePresented::markPresented, Qt::QueuedConnection);
+    _frame = connect(window, &QQuickWindow::frameSwapped, this, &FramePresented::markPresented, Qt::QueuedConnection);
 }
 
 void FramePresented::markPresented()
 {
-    disconnect(m_frame);
-    disconnect(m_windowChanged);
-    if (m_presented)
+    disconnect(_frame);
+    disconnect(_windowChanged);
+    if (_presented)
         return;
-    m_presented = true;
+    _presented = true;
     Q_EMIT presentedChanged();
 }

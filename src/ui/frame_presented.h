@@ -16,9 +16,9 @@ class FramePresented : public QObject {
 public:
     explicit FramePresented(QObject *parent = nullptr) : QObject(parent) { }
 
-    QQuickItem *item() const { return m_item; }
+    QQuickItem *item() const { return _item; }
     void setItem(QQuickItem *item);
-    bool presented() const { return m_presented; }
+    bool presented() const { return _presented; }
 
 Q_SIGNALS:
     void itemChanged();
@@ -28,8 +28,8 @@ private:
     void watch(QQuickWindow *window);
     void markPresented();
 
-    QPointer<QQuickItem> m_item;
-    QMetaObject::Connection m_windowChanged;
-    QMetaObject::Connection m_frame;
-    bool m_presented = false;
+    QPointer<QQuickItem> _item;
+    QMetaObject::Connection _windowChanged;
+    QMetaObject::Connection _frame;
+    bool _presented = false;
 };

@@ -58,7 +58,7 @@ GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &GlowItem::contentChanged, this, [this] {
-        m_cache = {};
+        _cache = {};
         setImplicitSize(contentWidth() + 2 * kMargin, contentHeight() + 2 * kMargin);
         update();
     });
@@ -72,66 +72,66 @@ void GlowItem::changed()
 
 void GlowItem::setIconSource(const QUrl &source)
 {
-    if (m_iconSource != source) {
-        m_iconSource = source;
+    if (_iconSource != source) {
+        _iconSource = source;
         changed();
     }
 }
 void GlowItem::setIconSize(int size)
 {
-    if (m_iconSize != size) {
-        m_iconSize = size;
+    if (_iconSize != size) {
+        _iconSize = size;
         changed();
     }
 }
 void GlowItem::setText(const QString &text)
 {
-    if (m_text != text) {
-        m_text = text;
+    if (_text != text) {
+        _text = text;
         changed();
     }
 }
 void GlowItem::setFont(const QFont &font)
 {
-    if (m_font != font) {
-        m_font = font;
+    if (_font != font) {
+        _font = font;
         changed();
     }
 }
 void GlowItem::setColor(const QColor &color)
 {
-    if (m_color != color) {
-        m_color = color;
+    if (_color != color) {
+        _color = color;
         changed();
     }
 }
 void GlowItem::setGlowing(bool glowing)
 {
-    if (m_glowing != glowing) {
-        m_glowing = glowing;
+    if (_glowing != glowing) {
+        _glowing = glowing;
         changed();
     }
 }
 
 qreal GlowItem::contentWidth() const
 {
-    if (!m_iconSource.isEmpty())
-        return m_iconSize;
-    return std::ceil(QFontMetricsF(m_font).horizontalAdvance(m_text));
+    if (!_iconSource.isEmpty())
+        return _iconSize;
+    return std::ceil(QFontMetricsF(_font).horizontalAdvance(_text));
 }
 
 qreal GlowItem::contentHeight() const
 {
-    if (!m_iconSource.isEmpty())
-        return m_iconSize;
-    return std::ceil(QFontMetricsF(m_font).height());
+    if (!_iconSource.isEmpty())
+        return _iconSize;
+    return std::ceil(QFontMetricsF(_font).height());
 }
 
 QList<GlowItem::Shadow> GlowItem::shadows() const
 {
-    if (!m_glowing)
+    if (!_glowing)
         return {};
-    if (!m_iconSource.isEmpty())
+    if (!_iconSource.isEmpty())
         return {{QColor::fromRgba(0xFFFFFFFF), {0, 0}, 12}, {QColor::fromRgba(0x66FFFFFF), {0, 4}, 20}};
     return {{QColor::fromRgba(0xFFFFFFFF), {0, 0}, 8}};
 }
@@ -146,15 +146,15 @@ QImage GlowItem::renderContent(qreal scale) const
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     p.scale(scale, scale);
     const QRectF box(kMargin, kMargin, contentWidth(), contentHeight());
-    if (!m_iconSource.isEmpty()) {
-        QSvgRenderer svg(localPath(m_iconSource));
+    if (!_iconSource.isEmpty()) {
+        QSvgRenderer svg(localPath(_iconSource));
         svg.render(&p, box);
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(box, m_color);
+        p.fillRect(box, _color);
     } else {
-        p.setFont(m_font);
-        p.setPen(m_color);
-        p.drawText(box, Qt::AlignCenter, m_text);
+        p.setFont(_font);
+        p.setPen(_color);
+        p.drawText(box, Qt::AlignCenter, _text);
     }
     return image;
 }
@@ -185,10 +185,10 @@ QImage GlowItem::render(qreal scale) const
 void GlowItem::paint(QPainter *painter)
 {
     const qreal scale = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    if (m_cache.isNull() || m_cacheScale != scale) {
-        m_cache = render(scale);
-        m_cache.setDevicePixelRatio(scale);
-        m_cacheScale = scale;
+    if (_cache.isNull() || _cacheScale != scale) {
+        _cache = render(scale);
+        _cache.setDevicePixelRatio(scale);
+        _cacheScale = scale;
     }
-    painter->drawImage(QPointF(0, 0), m_cache);
+    painter->drawImage(QPointF(0, 0), _cache);
 }

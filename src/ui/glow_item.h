@@ -32,17 +32,17 @@ public:
 
     explicit GlowItem(QQuickItem *parent = nullptr);
 
-    QUrl iconSource() const { return m_iconSource; }
+    QUrl iconSource() const { return _iconSource; }
     void setIconSource(const QUrl &source);
-    int iconSize() const { return m_iconSize; }
+    int iconSize() const { return _iconSize; }
     void setIconSize(int size);
-    QString text() const { return m_text; }
+    QString text() const { return _text; }
     void setText(const QString &text);
-    QFont font() const { return m_font; }
+    QFont font() const { return _font; }
     void setFont(const QFont &font);
-    QColor color() const { return m_color; }
+    QColor color() const { return _color; }
     void setColor(const QColor &color);
-    bool isGlowing() const { return m_glowing; }
+    bool isGlowing() const { return _glowing; }
     void setGlowing(bool glowing);
     qreal margin() const { return kMargin; }
     qreal contentWidth() const;
@@ -63,12 +63,12 @@ private:
     QImage renderContent(qreal scale) const;
 
     static constexpr qreal kMargin = 32;
-    QUrl m_iconSource;
-    int m_iconSize = 24;
-    QString m_text;
-    QFont m_font;
-    QColor m_color = Qt::white;
-    bool m_glowing = false;
-    QImage m_cache;  // what paint() draws, until the content or the scale changes
-    qreal m_cacheScale = 0;
+    QUrl _iconSource;
+    int _iconSize = 24;
+    QString _text;
+    QFont _font;
+    QColor _color = Qt::white;
+    bool _glowing = false;
+    QImage _cache;  // what paint() draws, until the content or the scale changes
+    qreal _cacheScale = 0;
 };

@@ -2,14 +2,14 @@
 
 SnackBarHost::SnackBarHost(QObject *parent) : QObject(parent)
 {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &SnackBarHost::dismiss);
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &SnackBarHost::dismiss);
 }
 
 void SnackBarHost::show(const QString &text, int durationMs)
 {
-    m_queue.enqueue({text, durationMs});
-    if (m_active) {
+    _queue.enqueue({text, durationMs});
+    if (_active) {
         Q_EMIT pendingChanged();
         return;
     }
@@ -18,23 +18,23 @@ void SnackBarHost::show(const QString &text, int durationMs)
 
 void SnackBarHost::dismiss()
 {
-    if (!m_active)
+    if (!_active)
         return;
-    m_timer.stop();
-    m_active = false;
-    if (!m_queue.isEmpty()) {
+    _timer.stop();
+    _active = false;
+    if (!_queue.isEmpty()) {
         showNext();
         return;
     }
-    m_current = {};
+    _current = {};
     Q_EMIT currentChanged();
 }
 
 void SnackBarHost::showNext()
 {
-    m_current = m_queue.dequeue();
-    m_active = true;
-    m_timer.start(m_current.durationMs);
+    _current = _queue.dequeue();
+    _active = true;
+    _timer.start(_current.durationMs);
     Q_EMIT currentChanged();
     Q_EMIT pendingChanged();
 }

@@ -17,10 +17,10 @@ class SnackBarHost : public QObject {
 public:
     explicit SnackBarHost(QObject *parent = nullptr);
 
-    bool isActive() const { return m_active; }
-    QString text() const { return m_current.text; }
-    int duration() const { return m_current.durationMs; }
-    int pending() const { return int(m_queue.size()); }
+    bool isActive() const { return _active; }
+    QString text() const { return _current.text; }
+    int duration() const { return _current.durationMs; }
+    int pending() const { return int(_queue.size()); }
 
     Q_INVOKABLE void show(const QString &text, int durationMs = 4000);
     // Hides the visible notice now; the next one, if any, follows.
@@ -37,8 +37,8 @@ private:
     };
     void showNext();
 
-    QQueue<Notice> m_queue;
-    Notice m_current;
-    bool m_active = false;
-    QTimer m_timer;
+    QQueue<Notice> _queue;
+    Notice _current;
+    bool _active = false;
+    QTimer _timer;
 };

@@ -15,18 +15,30 @@
 
 class QuickApp {
 public:
-    // Once per process: look, fonts and the text store from the built assets.
-    static bool initializeOnce(const QString &documentsPath)
+    // The app's services on the built assets, as the start-up makes them: stored recitations in
+    // the user's documents folder; a player from `makePlayer` (empty: the real one). Their text
+    // store is initialised in `documentsPath` and served. Look and fonts first.
+    bool initialize(const QString &documentsPath, AudioPlayer::Factory makePlayer = {})
     {
         const AssetBundle assets(builtAssetsRoot());
         Startup::initializeToolkit(assets);
-        return Startup::initializeTextStore(assets, DocumentsFolder(documentsPath));
+        AppServices::Parts parts = Startup::standardParts(assets);
+        parts.makePlayer = std::move(makePlayer);
+        m_services = std::make_unique<AppServices>(std::move(parts));
+        return Startup::initializeTextStore(m_services->textStore(), assets, DocumentsFolder(documentsPath));
+    }
+    AppServices *services() const { return m_services.get(); }
+    // Other services for the next load(), while no app is loaded; returns the previous ones.
+    std::unique_ptr<AppServices> replaceServices(std::unique_ptr<AppServices> services)
+    {
+        std::swap(services, m_services);
+        return services;
     }
 
     bool load()
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
-        if (!Startup::loadRoot(*m_engine))
+        if (!Startup::loadRoot(*m_engine, *m_services))
             return false;
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         return m_window && QTest::qWaitForWindowExposed(m_window);
@@ -117,6 +129,8 @@ public:
     }
 
 private:
+    // Made before the engine and gone after it.
+    std::unique_ptr<AppServices> m_services;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
 };

@@ -1,10 +1,9 @@
 #pragma once
 
 // The real player, wrapped so that a test sees every request, start, end and failure of every
-// player the app makes, with the time each happened. install() makes the reader pages' players
-// these, through the app's recitation environment.
+// player the app makes, with the time each happened. The app's services make the reader pages'
+// players with factory().
 #include "recitation/audio_player.h"
-#include "recitation/recitation_environment.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -26,7 +25,7 @@ public:
         static QList<Event> events;
         return events;
     }
-    // Every player made since install(); a null entry is a player that is gone.
+    // Every player made since factory(); a null entry is a player that is gone.
     static QList<QPointer<RecordingAudioPlayer>> &made()
     {
         static QList<QPointer<RecordingAudioPlayer>> players;
@@ -39,17 +38,17 @@ public:
             clock.start();
         return clock.elapsed();
     }
-    static void install()
+    // Starts a new journal; the players it makes wrap real ones from one media library.
+    static AudioPlayer::Factory factory()
     {
         journal().clear();
         made().clear();
-        RecitationEnvironment::standard().makePlayer = [](QObject *parent) -> AudioPlayer * {
-            auto *player = new RecordingAudioPlayer(parent);
+        return [library = std::make_shared<MediaLibrary>()](QObject *parent) -> AudioPlayer * {
+            auto *player = new RecordingAudioPlayer(library, parent);
             made() << player;
             return player;
         };
     }
-    static void uninstall() { RecitationEnvironment::standard().makePlayer = &AudioPlayer::createMediaPlayer; }
     // The events of one kind, from `since` on.
     static QList<Event> events(Kind kind, qint64 since = 0)
     {
@@ -68,8 +67,8 @@ public:
         return n;
     }
 
-    explicit RecordingAudioPlayer(QObject *parent)
-        : AudioPlayer(parent), m_real(AudioPlayer::createMediaPlayer(nullptr))
+    RecordingAudioPlayer(std::shared_ptr<MediaLibrary> library, QObject *parent)
+        : AudioPlayer(parent), m_real(AudioPlayer::createMediaPlayer(std::move(library), nullptr))
     {
         connect(m_real.get(), &AudioPlayer::completed, this, [this] {
             record(Kind::Completed);

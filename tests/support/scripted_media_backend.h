@@ -1,7 +1,7 @@
 #pragma once
 
 // A media library for tests, built under the real one's name in a folder of its own: the audio
-// player loads it as it loads the real one (AudioPlayer::setMediaLibraryFolders), and the test
+// player loads it as it loads the real one (a MediaLibrary of that folder), and the test
 // reports the backend's events by hand.
 #include "recitation/media_backend.h"
 

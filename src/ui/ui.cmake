@@ -1,0 +1,22 @@
+# What every screen shares: fonts, notices, the glow painter, the first-frame hooks, the theme,
+# the tab order, and the shared controls.
+target_sources(lumora_core PRIVATE
+  ui/app_fonts.h ui/app_fonts.cpp
+  ui/lumora_theme.h ui/standard_keys.h
+  ui/snack_bar_host.h ui/snack_bar_host.cpp
+  ui/glow_item.h ui/glow_item.cpp
+  ui/frame_presented.h ui/frame_presented.cpp
+  ui/tab_order.h ui/tab_order.cpp
+  ui/app_services.h ui/app_services.cpp)
+qt_target_qml_sources(lumora_core QML_FILES
+  ui/SnackBarView.qml
+  ui/IconButton.qml
+  ui/AppBarButton.qml
+  ui/HoverToolTip.qml
+  ui/ToolTipBubble.qml
+  ui/StackPage.qml
+  ui/HeaderSlotListView.qml
+  ui/FocusMark.qml
+  ui/LumoraScrollBar.qml
+  ui/SidewaysWheel.qml
+  ui/BottomSheet.qml)
