@@ -218,12 +218,12 @@ int main(int argc, char **argv)
     runFor(500);
     int ticks = 0;
     measureMotion("auto-scroll, surah 2, tajweed on", window, list, [&] {
-        state->toggleAutoscroll();
+        state->autoScroll()->toggleAutoscroll();
         for (QTimer *t : state->findChildren<QTimer *>())
-            if (t->isActive() && t->interval() == SurahContentViewState::autoScrollPeriodMs)
+            if (t->isActive() && t->interval() == AutoScroll::periodMs)
                 QObject::connect(t, &QTimer::timeout, [&] { ++ticks; });
         runFor(10000);
-        state->toggleAutoscroll();
+        state->autoScroll()->toggleAutoscroll();
     });
     std::printf("  auto-scroll ticks: %d in 10 s\n", ticks);
     window->hide();

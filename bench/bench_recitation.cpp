@@ -42,13 +42,13 @@ void print(const char *what, const QList<double> &ms)
 // Recites from `from` until `until` plays (0: to the end of the surah), appending each handover
 // (the end of an ayah until the next one plays) to `handovers`. The completion handler marks the
 // next ayah current before anything is waited for, so that change is the moment the ayah ended.
-bool recite(SurahContentViewState &state, const QElapsedTimer &clock, int from, int until, QList<double> *handovers,
+bool recite(AyahRecitation &state, const QElapsedTimer &clock, int from, int until, QList<double> *handovers,
     double *firstRequestMs)
 {
     qint64 ended = 0, requested = clock.nsecsElapsed();
     int lastAyah = 0;
     bool done = false;
-    const auto c = QObject::connect(&state, &SurahContentViewState::stateChanged, [&] {
+    const auto changed = [&] {
         if (state.currentAyah() != lastAyah) {
             if (lastAyah != 0 && state.currentAyah() != 0)
                 ended = clock.nsecsElapsed();
@@ -64,12 +64,15 @@ bool recite(SurahContentViewState &state, const QElapsedTimer &clock, int from, 
                 *firstRequestMs = (clock.nsecsElapsed() - requested) / 1e6;
             requested = 0;
         }
-    });
+    };
+    const auto c = QObject::connect(&state, &AyahRecitation::currentAyahChanged, changed);
+    const auto p = QObject::connect(&state, &AyahRecitation::isPlayingChanged, changed);
     state.playAyah(from);
     const qint64 t0 = clock.nsecsElapsed();
     while (!done && clock.nsecsElapsed() - t0 < 120'000'000'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     QObject::disconnect(c);
+    QObject::disconnect(p);
     return done;
 }
 
@@ -101,9 +104,10 @@ int main(int argc, char *argv[])
         }
     }
 
-    SurahContentViewState state;
-    state.setServices(&services);
-    state.setSurahNumber(surah);
+    SurahContentViewState page;
+    page.setServices(&services);
+    page.setSurahNumber(surah);
+    AyahRecitation &state = *page.recitation();
     QElapsedTimer clock;
     clock.start();
 
@@ -113,7 +117,7 @@ int main(int argc, char *argv[])
         const int ayah = 1 + i % ayahs;
         bool playing = false;
         const auto c
-            = QObject::connect(&state, &SurahContentViewState::stateChanged, [&] { playing = state.isPlaying(); });
+            = QObject::connect(&state, &AyahRecitation::isPlayingChanged, [&] { playing = state.isPlaying(); });
         const qint64 t0 = clock.nsecsElapsed();
         state.playAyah(ayah);
         qint64 t1 = 0;
@@ -149,9 +153,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot make MP3 files (is lame installed?)\n");
         return 1;
     }
-    SurahContentViewState reader;
-    reader.setServices(&services);
-    reader.setSurahNumber(longSurah);
+    SurahContentViewState readerPage;
+    readerPage.setServices(&services);
+    readerPage.setSurahNumber(longSurah);
+    AyahRecitation &reader = *readerPage.recitation();
     QList<double> fetchedHandover;
     double firstRequest = 0;
     if (!recite(reader, clock, 1, uncached + 1, &fetchedHandover, &firstRequest)) {

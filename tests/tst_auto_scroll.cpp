@@ -19,7 +19,7 @@ class AutoScrollTest : public QObject {
         int n = 0;
         const auto timers = state->findChildren<QTimer *>();
         for (QTimer *t : timers)
-            n += t->isActive() && t->interval() == SurahContentViewState::autoScrollPeriodMs;
+            n += t->isActive() && t->interval() == AutoScroll::periodMs;
         return n;
     }
     // The bar of the page in view (the pager also builds its neighbours).
@@ -45,7 +45,7 @@ private Q_SLOTS:
         QCOMPARE(navIcon(), QStringLiteral("keyboard_double_arrow_down"));
 
         toggleByBar();
-        QVERIFY(state->isAutoScrolling());
+        QVERIFY(state->autoScroll()->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Пауза прокрутки"));
         QCOMPARE(navIcon(), QStringLiteral("pause_circle_filled"));
         QTRY_VERIFY(scroll->offset() >= 6);  // ten steps or more
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QVERIFY2(qAbs(steps - qRound(steps)) < 1e-6, qPrintable(QString::number(scroll->offset())));
 
         toggleByBar();
-        QVERIFY(!state->isAutoScrolling());
+        QVERIFY(!state->autoScroll()->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Автопрокрутка"));
         QCOMPARE(navIcon(), QStringLiteral("keyboard_double_arrow_down"));
         QCOMPARE(runningTickTimers(state), 0);
@@ -95,8 +95,8 @@ private Q_SLOTS:
 
         QElapsedTimer clock;
         clock.start();
-        state->toggleAutoscroll();
-        QTRY_VERIFY(!state->isAutoScrolling());
+        state->autoScroll()->toggleAutoscroll();
+        QTRY_VERIFY(!state->autoScroll()->isAutoScrolling());
         if (fromEnd <= 0)
             QVERIFY2(clock.elapsed() < 1000, "stops on the first tick");
         QCOMPARE(navLabel(), QStringLiteral("Автопрокрутка"));
@@ -111,13 +111,13 @@ private Q_SLOTS:
         QVERIFY(m_app.openReader(2));
         auto *state = m_app.state(2);
         auto *scroll = state->scrollController();
-        state->toggleAutoscroll();
+        state->autoScroll()->toggleAutoscroll();
         QTRY_VERIFY(scroll->offset() > 3);
         m_app.key(Qt::Key_PageDown);
         const qreal movedTo = scroll->offset();
         QVERIFY(movedTo > 300);
         QTest::qWait(150);
-        QVERIFY(state->isAutoScrolling());
+        QVERIFY(state->autoScroll()->isAutoScrolling());
         QVERIFY2(scroll->offset() > movedTo && scroll->offset() < movedTo + 100,
             qPrintable(QStringLiteral("%1 after %2").arg(scroll->offset()).arg(movedTo)));
     }
@@ -129,9 +129,9 @@ private Q_SLOTS:
         auto *state = m_app.state(2);
         state->ensureAyahVisible(3);
         QVERIFY(state->scrollController()->isAnimating());
-        state->toggleAutoscroll();
+        state->autoScroll()->toggleAutoscroll();
         QTRY_VERIFY_WITH_TIMEOUT(!state->scrollController()->isAnimating(), 150);
-        QVERIFY(state->isAutoScrolling());
+        QVERIFY(state->autoScroll()->isAutoScrolling());
     }
 
     void quickStopStartKeepsOneTimer()
@@ -140,9 +140,9 @@ private Q_SLOTS:
         auto *state = m_app.state(2);
         for (int i = 0; i < 7; ++i) {
             toggleByBar();
-            QCOMPARE(runningTickTimers(state), state->isAutoScrolling() ? 1 : 0);
+            QCOMPARE(runningTickTimers(state), state->autoScroll()->isAutoScrolling() ? 1 : 0);
         }
-        QVERIFY(state->isAutoScrolling());
+        QVERIFY(state->autoScroll()->isAutoScrolling());
         // One timer: about one step per 16 ms, not two.
         const qreal from = state->scrollController()->offset();
         QElapsedTimer clock;
@@ -165,11 +165,11 @@ private Q_SLOTS:
         QFETCH(bool, closeReader);
         QVERIFY(m_app.openReader(2));
         QPointer<SurahContentViewState> state = m_app.state(2);
-        state->toggleAutoscroll();
+        state->autoScroll()->toggleAutoscroll();
         QTRY_VERIFY(state->scrollController()->offset() > 1);
         QPointer<QTimer> timer;
         for (QTimer *t : state->findChildren<QTimer *>())
-            if (t->isActive() && t->interval() == SurahContentViewState::autoScrollPeriodMs)
+            if (t->isActive() && t->interval() == AutoScroll::periodMs)
                 timer = t;
         QVERIFY(timer);
         if (closeReader)
@@ -196,9 +196,9 @@ private Q_SLOTS:
         auto *state = m_app.state(5);
         QVERIFY(!m_app.list(5)->isVisible());
         QVERIFY(m_app.find("loadingIndicator", m_app.view(5))->isVisible());
-        state->toggleAutoscroll();
+        state->autoScroll()->toggleAutoscroll();
         QTest::qWait(100);
-        QVERIFY(state->isAutoScrolling());
+        QVERIFY(state->autoScroll()->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Пауза прокрутки"));
         QCOMPARE(runningTickTimers(state), 1);
         QVERIFY(Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(builtAssetsRoot()),

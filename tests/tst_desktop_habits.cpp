@@ -300,7 +300,8 @@ private Q_SLOTS:
             if (where == "audio") {
                 QVERIFY(m_app.click(inView(1, "readerNavItem2")));
                 QTRY_VERIFY(inView(1, "audioControlBar"));
-                QTRY_VERIFY(!view(1)->property("viewState").value<SurahContentViewState *>()->isDownloading());
+                QTRY_VERIFY(
+                    !view(1)->property("viewState").value<SurahContentViewState *>()->recitation()->isDownloading());
             }
             button = name == "playButton" || name == "infoButton" ? m_app.find(name, ayah(1, 1)) : inView(1, name);
         }
@@ -343,11 +344,11 @@ private Q_SLOTS:
         // Space on a selector chooses its list; the focus stays on it.
         QVERIFY(tabTo("selector2"));
         m_app.key(Qt::Key_Space);
-        QCOMPARE(homeState()->selectedListType(), 2);
+        QCOMPARE(int(homeState()->selectedListType()), 2);
         QCOMPARE(focusedName(), QStringLiteral("selector2"));
         m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
         m_app.key(Qt::Key_Return);
-        QCOMPARE(homeState()->selectedListType(), 1);
+        QCOMPARE(int(homeState()->selectedListType()), 1);
         m_app.key(Qt::Key_Tab);
         m_app.key(Qt::Key_Tab);  // past the selected "Джуз" to the next
         m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
@@ -355,7 +356,7 @@ private Q_SLOTS:
         m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusedName(), QStringLiteral("selector0"));
         m_app.key(Qt::Key_Space);
-        QCOMPARE(homeState()->selectedListType(), 0);
+        QCOMPARE(int(homeState()->selectedListType()), 0);
         // Deep into the list: the focused row is scrolled into sight.
         QVERIFY(tabTo("indexRow20", 40));
         QQuickItem *row = m_app.find("indexRow20", home());
@@ -390,7 +391,7 @@ private Q_SLOTS:
         // Space on an ayah makes it current, as a tap does.
         QVERIFY(tabTo("ayahItem2"));
         m_app.key(Qt::Key_Space);
-        QCOMPARE(view(1)->property("viewState").value<SurahContentViewState *>()->currentAyah(), 2);
+        QCOMPARE(view(1)->property("viewState").value<SurahContentViewState *>()->recitation()->currentAyah(), 2);
 
         // Enter on the tuning button opens the sheet; Tab stays inside it.
         QVERIFY(tabTo("tuneButton"));
@@ -624,7 +625,7 @@ private Q_SLOTS:
         QAccessibleInterface *juz = accessible(m_app.find("selector2", home()));
         QVERIFY(!juz->state().checked);
         juz->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(homeState()->selectedListType(), 2);
+        QTRY_COMPARE(int(homeState()->selectedListType()), 2);
         QVERIFY(juz->state().checked);
         QVERIFY(!accessible(m_app.find("selector0", home()))->state().checked);
         homeState()->setSelectedListType(0);
@@ -635,7 +636,7 @@ private Q_SLOTS:
         QAccessibleInterface *repeat = accessible(inView(2, "repeatButton"));
         QVERIFY(!repeat->state().checked);
         repeat->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_VERIFY(view(2)->property("viewState").value<SurahContentViewState *>()->repeatAyah());
+        QTRY_VERIFY(view(2)->property("viewState").value<SurahContentViewState *>()->recitation()->repeatAyah());
         QVERIFY(repeat->state().checked);
 
         QVERIFY(m_app.click(inView(2, "tuneButton")));
@@ -663,7 +664,9 @@ private Q_SLOTS:
         size->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
         QCOMPARE(prefs->translationFontSize(), 19.0);
         // Set elsewhere, the slider shows it: setting it did not cut it off from the preference.
-        prefs->setTranslationFontSize(16);
+        ReadingPreferences::Values values = prefs->values();
+        values.translationFontSize = 16;
+        prefs->set(values);
         QCOMPARE(size->valueInterface()->currentValue().toReal(), 16.0);
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
@@ -694,7 +697,7 @@ private Q_SLOTS:
         QCOMPARE(roles.count("Button"), 2);
         QVERIFY(!iface->state().selected);
         iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(state->currentAyah(), 2);
+        QTRY_COMPARE(state->recitation()->currentAyah(), 2);
         QVERIFY(iface->state().selected);
     }
 

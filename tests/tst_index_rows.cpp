@@ -122,7 +122,7 @@ private Q_SLOTS:
             places << sceneRect(app.find("selector" + QString::number(i)));
         for (int selected : {1, 2, 3, 4, 0}) {
             QVERIFY(app.click("selector" + QString::number(selected)));
-            QTRY_COMPARE(m_state->selectedListType(), selected);
+            QTRY_COMPARE(int(m_state->selectedListType()), selected);
             for (int i = 0; i < 5; ++i)
                 QCOMPARE(sceneRect(app.find("selector" + QString::number(i))), places[i]);
 

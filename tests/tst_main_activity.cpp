@@ -82,7 +82,7 @@ private Q_SLOTS:
     void startsOnHome()
     {
         QCOMPARE(m_state->currentTab(), 0);
-        QCOMPARE(m_state->selectedListType(), 0);
+        QCOMPARE(int(m_state->selectedListType()), 0);
         QCOMPARE(title(), QStringLiteral("Люмора"));
         QCOMPARE(shownBody(), 0);
         for (int i = 0; i < 5; ++i)

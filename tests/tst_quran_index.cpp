@@ -39,7 +39,7 @@ class QuranIndexTest : public QObject {
     void select(int listType)
     {
         QVERIFY(app.click("selector" + QString::number(listType)));
-        QTRY_COMPARE(m_state->selectedListType(), listType);
+        QTRY_COMPARE(int(m_state->selectedListType()), listType);
     }
     // Waits for the pushed reader; pops it again.
     void expectReader(int surah, int initialAyah)
@@ -67,7 +67,7 @@ private Q_SLOTS:
 
     void startsOnTheSurahList()
     {
-        QCOMPARE(m_state->selectedListType(), 0);
+        QCOMPARE(int(m_state->selectedListType()), 0);
         QCOMPARE(app.find("quickLinksHeading")->property("text").toString(), QStringLiteral("БЫСТРЫЕ ССЫЛКИ"));
         for (int i = 0; i < 5; ++i) {
             QQuickItem *selector = app.find("selector" + QString::number(i));
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QFETCH(int, row);
         QFETCH(int, page);
         QuranIndexModel m;
-        m.setListType(listType);
+        m.setListType(QuranIndexModel::ListType(listType));
         QCOMPARE(m.data(m.index(row - 1), QuranIndexModel::SubtitleRole).toString(),
             "Начинается со страницы " + QString::number(page));
     }
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!stack()->property("busy").toBool());
         QVERIFY(index()->isVisible());
         QCOMPARE(m_state->currentTab(), 0);
-        QCOMPARE(m_state->selectedListType(), 3);
+        QCOMPARE(int(m_state->selectedListType()), 3);
         QCOMPARE(index()->property("contentY").toReal(), y);
     }
 };

@@ -133,7 +133,7 @@ private Q_SLOTS:
         const int before = countPixels(settledGrab(), corner, rippleGrey);
         if (how == 0) {
             QVERIFY(m_app.click(inView("readerNavItem1")));
-            QTRY_VERIFY(state()->isAutoScrolling());
+            QTRY_VERIFY(state()->autoScroll()->isAutoScrolling());
         } else if (how == 1) {
             QVERIFY(openSettings());
             QTest::qWait(300);  // slid in
@@ -147,7 +147,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!ReaderApp::isShown(settingsSheet()));
         } else {
             QVERIFY(m_app.click(inView("readerNavItem2")));
-            QTRY_VERIFY(shows("audioControlBar") && state()->isPlaying());
+            QTRY_VERIFY(shows("audioControlBar") && state()->recitation()->isPlaying());
             QVERIFY(m_app.click(inView("closeAudioButton")));
             QTRY_VERIFY(shows("readerNavigationBar"));
         }
@@ -244,9 +244,9 @@ private Q_SLOTS:
     {
         QVERIFY(m_app.click(inView("readerNavItem2")));
         QTRY_VERIFY(shows("audioControlBar"));
-        state()->playAyah(6);
-        QTRY_VERIFY_WITH_TIMEOUT(state()->currentAyah() == 7 && state()->isPlaying(), 8000);
-        QTRY_VERIFY_WITH_TIMEOUT(!state()->showAudioControls(), 8000);
+        state()->recitation()->playAyah(6);
+        QTRY_VERIFY_WITH_TIMEOUT(state()->recitation()->currentAyah() == 7 && state()->recitation()->isPlaying(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->recitation()->showAudioControls(), 8000);
         QTRY_VERIFY(shows("readerNavigationBar"));
         QQuickItem *bar = inView("readerAppBar");
         const auto shown = [&] {

@@ -651,6 +651,72 @@ private Q_SLOTS:
         QCOMPARE(server().totalHits(), 0);
     }
 
+    // Previous and next go through the ayahs the page shows, which may be fewer than the
+    // catalogue's (a store that has lost some): here five of surah 1's seven.
+    void skipStaysWithinTheShownAyahs_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("next of the middle") << 3 << true << 4;
+        QTest::newRow("next of the last shown") << 5 << true << 5;
+        QTest::newRow("previous of the last shown") << 5 << false << 4;
+        QTest::newRow("previous of the first") << 1 << false << 1;
+        QTest::newRow("next with none current") << 0 << true << 0;
+    }
+    void skipStaysWithinTheShownAyahs()
+    {
+        QFETCH(int, current);
+        QFETCH(bool, forward);
+        QFETCH(int, expected);
+        m_state->setSurah(surah, 5);
+        m_state->tapAyah(current);
+        forward ? m_state->skipForward() : m_state->skipBack();
+        QCOMPARE(m_state->currentAyah(), expected);
+        QCOMPARE(m_state->isDownloading(), expected != current);  // a move fetches the ayah
+    }
+
+    // What QML binds to is announced property by property, and only when it changes: an ayah
+    // item that reads the current ayah is not re-evaluated for a change of the repeat mode.
+    void eachChangeAnnouncedOnItsOwn()
+    {
+        QSignalSpy current(m_state.get(), &AyahRecitation::currentAyahChanged);
+        QSignalSpy playing(m_state.get(), &AyahRecitation::isPlayingChanged);
+        QSignalSpy downloading(m_state.get(), &AyahRecitation::isDownloadingChanged);
+        QSignalSpy repeat(m_state.get(), &AyahRecitation::repeatAyahChanged);
+        QSignalSpy controls(m_state.get(), &AyahRecitation::showAudioControlsChanged);
+        QSignalSpy playback(m_state.get(), &AyahRecitation::playbackChanged);
+        auto counts = [&] {
+            return QList<qsizetype> {
+                current.size(), playing.size(), downloading.size(), repeat.size(), controls.size(), playback.size()};
+        };
+        auto reset = [&] {
+            for (QSignalSpy *spy : {&current, &playing, &downloading, &repeat, &controls, &playback})
+                spy->clear();
+        };
+
+        m_state->tapAyah(2);
+        QCOMPARE(counts(), (QList<qsizetype> {1, 0, 0, 0, 0, 0}));
+        reset();
+        m_state->tapAyah(2);
+        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 0, 0, 0, 0}));
+        m_state->toggleRepeat();
+        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 0, 1, 0, 0}));
+        m_state->toggleRepeat();
+        reset();
+
+        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Stopped);
+        m_state->startAudioPressed();  // ayah 2 is fetched
+        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 1, 0, 1, 1}));
+        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Fetching);
+        QVERIFY(settle());
+        reset();
+        player()->start();
+        QCOMPARE(counts(), (QList<qsizetype> {0, 1, 1, 0, 0, 2}));
+        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Playing);
+        QCOMPARE(m_state->property("audioAyahText").toString(), QStringLiteral("Аят 2"));
+    }
+
     void pauseThenPlay()
     {
         QVERIFY(writeFile(m_sandbox.cached(surah, 1), m_sandbox.tone(surah, 1)));

@@ -97,7 +97,7 @@ private Q_SLOTS:
         m_app.home()->openSurah(surah, 0);
         QTRY_VERIFY(state());
         QTRY_VERIFY(inView("ayahItem1"));
-        QVERIFY(QTest::qWaitFor([&] { return !state()->isDownloading(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !state()->recitation()->isDownloading(); }, 5000));
         // The reader slides in: wait until it has settled.
         QTRY_COMPARE(view()->mapToScene(QPointF(0, 0)), QPointF(0, 0));
     }
@@ -127,17 +127,17 @@ private Q_SLOTS:
 
         server().hold = false;
         server().release();
-        QTRY_VERIFY(state()->isPlaying());
+        QTRY_VERIFY(state()->recitation()->isPlaying());
         QVERIFY(!barShows("audioSpinner"));
         QVERIFY(playIcon().endsWith("pause.svg"));
         QCOMPARE(readFile(m_sandbox.cached(surah, 6)), m_sandbox.tone(surah, 6));
         m_app.saveScreenshot("recitation_playing");
 
-        QTRY_VERIFY_WITH_TIMEOUT(state()->currentAyah() == 7 && state()->isPlaying(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(state()->recitation()->currentAyah() == 7 && state()->recitation()->isPlaying(), 5000);
         QCOMPARE(inView("audioAyahText")->property("text").toString(), QStringLiteral("Аят 7"));
-        QTRY_VERIFY_WITH_TIMEOUT(!state()->showAudioControls(), 5000);
-        QCOMPARE(state()->currentAyah(), 0);
-        QVERIFY(!state()->isPlaying());
+        QTRY_VERIFY_WITH_TIMEOUT(!state()->recitation()->showAudioControls(), 5000);
+        QCOMPARE(state()->recitation()->currentAyah(), 0);
+        QVERIFY(!state()->recitation()->isPlaying());
         QVERIFY(!barShows("audioControlBar"));
         QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 6)), 1);
         QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 7)), 1);
@@ -150,26 +150,26 @@ private Q_SLOTS:
         for (int a = 2; a <= 3; ++a)
             QVERIFY(writeFile(m_sandbox.cached(surah, a), m_sandbox.tone(surah, a)));
         QVERIFY(pressPlayOf(2));
-        QTRY_VERIFY(state()->isPlaying());
+        QTRY_VERIFY(state()->recitation()->isPlaying());
         QVERIFY(m_app.click("playPauseButton"));
-        QVERIFY(!state()->isPlaying());
+        QVERIFY(!state()->recitation()->isPlaying());
         QTRY_VERIFY(playIcon().endsWith("play_arrow.svg"));
         m_app.saveScreenshot("recitation_paused");
         // Paused longer than the file lasts: nothing follows by itself.
         QTest::qWait(600);
-        QCOMPARE(state()->currentAyah(), 2);
-        QVERIFY(!state()->isPlaying());
+        QCOMPARE(state()->recitation()->currentAyah(), 2);
+        QVERIFY(!state()->recitation()->isPlaying());
 
         QVERIFY(m_app.click("playPauseButton"));
-        QTRY_VERIFY(state()->isPlaying());
-        QCOMPARE(state()->currentAyah(), 2);
+        QTRY_VERIFY(state()->recitation()->isPlaying());
+        QCOMPARE(state()->recitation()->currentAyah(), 2);
         QVERIFY(m_app.click("closeAudioButton"));
         QTRY_VERIFY(!barShows("audioControlBar"));
-        QCOMPARE(state()->currentAyah(), 0);
-        QVERIFY(!state()->isPlaying());
+        QCOMPARE(state()->recitation()->currentAyah(), 0);
+        QVERIFY(!state()->recitation()->isPlaying());
         // The stop holds: no next ayah after the file's end.
         QTest::qWait(600);
-        QCOMPARE(state()->currentAyah(), 0);
+        QCOMPARE(state()->recitation()->currentAyah(), 0);
         QCOMPARE(server().totalHits(), 0);
     }
 
@@ -179,8 +179,8 @@ private Q_SLOTS:
         server().status = 404;
         QVERIFY(pressPlayOf(7));
         QTRY_COMPARE(notice(), QStringLiteral("Ошибка загрузки аята 7: Exception: Код сервера 404"));
-        QVERIFY(!state()->isDownloading());
-        QCOMPARE(state()->currentAyah(), 7);
+        QVERIFY(!state()->recitation()->isDownloading());
+        QCOMPARE(state()->recitation()->currentAyah(), 7);
         QVERIFY(barShows("playPauseButton"));
         QVERIFY(!QFile::exists(m_sandbox.cached(surah, 7)));
         QTest::qWait(200);  // the notice's fade-in
@@ -209,16 +209,16 @@ private Q_SLOTS:
         for (int press = 1; press <= 2; ++press) {
             QVERIFY(pressPlayOf(3));
             if (serverHasIt) {
-                QTRY_VERIFY(state()->isPlaying());
+                QTRY_VERIFY(state()->recitation()->isPlaying());
                 QVERIFY(playIcon().endsWith("pause.svg"));
                 QCOMPARE(readFile(m_sandbox.cached(surah, 3)), m_sandbox.tone(surah, 3));
                 QVERIFY(m_app.click("playPauseButton"));
-                QVERIFY(!state()->isPlaying());
+                QVERIFY(!state()->recitation()->isPlaying());
             } else {
                 QTRY_COMPARE(notice(), QStringLiteral("Ошибка загрузки аята 3: Exception: Код сервера 404"));
-                QVERIFY(!state()->isDownloading());
+                QVERIFY(!state()->recitation()->isDownloading());
                 QTest::qWait(300);
-                QVERIFY(!state()->isPlaying());
+                QVERIFY(!state()->recitation()->isPlaying());
                 QVERIFY(playIcon().endsWith("play_arrow.svg"));
                 QCOMPARE(readFile(m_sandbox.cached(surah, 3)), junk);
                 state()->snackBarHost()->dismiss();
@@ -227,7 +227,7 @@ private Q_SLOTS:
         }
         // A file that plays is not fetched again.
         QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), serverHasIt ? 1 : 2);
-        QCOMPARE(state()->currentAyah(), 3);
+        QCOMPARE(state()->recitation()->currentAyah(), 3);
     }
 
     // The playing ayah's own button pauses it; pressed again, it plays it again.
@@ -237,19 +237,19 @@ private Q_SLOTS:
         QVERIFY(writeFile(m_sandbox.cached(surah, 3), m_sandbox.tone(surah, 3)));
         const qint64 since = RecordingAudioPlayer::now();
         QVERIFY(pressPlayOf(2));
-        QTRY_VERIFY(state()->isPlaying());
+        QTRY_VERIFY(state()->recitation()->isPlaying());
         QVERIFY(pressPlayOf(2));
-        QVERIFY(!state()->isPlaying());
+        QVERIFY(!state()->recitation()->isPlaying());
         QTRY_VERIFY(playIcon().endsWith("play_arrow.svg"));
         QCOMPARE(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Requested, since).size(), 1);
         QTest::qWait(600);  // longer than the file: paused, it does not end
-        QCOMPARE(state()->currentAyah(), 2);
+        QCOMPARE(state()->recitation()->currentAyah(), 2);
         QVERIFY(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Completed, since).isEmpty());
 
         QVERIFY(pressPlayOf(2));
-        QTRY_VERIFY(state()->isPlaying());
+        QTRY_VERIFY(state()->recitation()->isPlaying());
         QCOMPARE(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Requested, since).size(), 2);
-        QCOMPARE(state()->currentAyah(), 2);
+        QCOMPARE(state()->recitation()->currentAyah(), 2);
     }
 
     // The bar's repeat, next and previous buttons through the real player; every ayah asked for
@@ -261,14 +261,14 @@ private Q_SLOTS:
             QVERIFY(writeFile(m_sandbox.cached(surah, a), Mp3Maker::tone(400, 300 + 40 * a)));
         const QString firstPath = m_sandbox.cached(surah, first);
         QVERIFY(pressPlayOf(first));  // centred in the list before the press
-        QTRY_VERIFY(state()->isPlaying());
+        QTRY_VERIFY(state()->recitation()->isPlaying());
         QTRY_VERIFY(ayahAtTop(first));
 
         // Repeat: the ayah ends and plays again, and nothing moves on.
         using Kind = RecordingAudioPlayer::Kind;
         const qint64 since = RecordingAudioPlayer::now();
         QVERIFY(m_app.click(inView("repeatButton")));
-        QVERIFY(state()->repeatAyah());
+        QVERIFY(state()->recitation()->repeatAyah());
         const auto count = [&](Kind kind) {
             int n = 0;
             for (const auto &e : RecordingAudioPlayer::events(kind, since))
@@ -276,19 +276,19 @@ private Q_SLOTS:
             return n;
         };
         QTRY_VERIFY_WITH_TIMEOUT(count(Kind::Completed) >= 1 && count(Kind::Started) >= 1, 5000);
-        QCOMPARE(state()->currentAyah(), first);
+        QCOMPARE(state()->recitation()->currentAyah(), first);
 
         QVERIFY(m_app.click(inView("skipForwardButton")));
-        QCOMPARE(state()->currentAyah(), first + 1);
-        QTRY_VERIFY(state()->isPlaying());
+        QCOMPARE(state()->recitation()->currentAyah(), first + 1);
+        QTRY_VERIFY(state()->recitation()->isPlaying());
         QTRY_VERIFY(ayahAtTop(first + 1));
         QVERIFY(m_app.click(inView("skipBackButton")));
-        QCOMPARE(state()->currentAyah(), first);
-        QTRY_VERIFY(state()->isPlaying());
+        QCOMPARE(state()->recitation()->currentAyah(), first);
+        QTRY_VERIFY(state()->recitation()->isPlaying());
         QTRY_VERIFY(ayahAtTop(first));
 
         QVERIFY(m_app.click(inView("repeatButton")));
-        QVERIFY(!state()->repeatAyah());
+        QVERIFY(!state()->recitation()->repeatAyah());
         QVERIFY(m_app.click("closeAudioButton"));
         QCOMPARE(server().totalHits(), 0);
         QCOMPARE(notice(), QString());
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(homeNotices && readerNotices && homeNotices != readerNotices);
         QSignalSpy homeShown(homeNotices.data(), &SnackBarHost::currentChanged);
         QSignalSpy readerShown(readerNotices.data(), &SnackBarHost::currentChanged);
-        QPointer<AudioPlayer> player = state()->audioPlayer();
+        QPointer<AudioPlayer> player = state()->recitation()->audioPlayer();
 
         server().hold = true;
         if (!succeeds) {

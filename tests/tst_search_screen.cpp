@@ -132,7 +132,7 @@ private Q_SLOTS:
     {
         MainActivityState *home = m_app.home();
         home->selectTab(0);
-        home->setSelectedListType(2);
+        home->setSelectedListType(QuranIndexModel::JuzList);
         QVERIFY(openSearch());
         QCOMPARE(depth(), 2);
         QCOMPARE(text("messageText"), QStringLiteral("Поиск по Корану"));
@@ -164,8 +164,8 @@ private Q_SLOTS:
         QVERIFY(closeTop());
         QCOMPARE(depth(), 1);
         QCOMPARE(home->currentTab(), 0);
-        QCOMPARE(home->selectedListType(), 2);
-        home->setSelectedListType(0);
+        QCOMPARE(int(home->selectedListType()), 2);
+        home->setSelectedListType(QuranIndexModel::SurahList);
     }
 
     void clickOpensTheAyahAndScrollIsKept()

@@ -125,7 +125,7 @@ private Q_SLOTS:
         open(2, 5);
         QTRY_VERIFY_WITH_TIMEOUT(atTop(2, 5), 3000);
         QPointer<QQuickItem> first = view(2);
-        stateOf(first)->tapAyah(7);
+        stateOf(first)->recitation()->tapAyah(7);
 
         // A mouse drag to the left, as a finger's swipe.
         const QPointF from(reader()->width() * 0.8, reader()->height() / 2);
@@ -133,15 +133,15 @@ private Q_SLOTS:
         QTRY_COMPARE(pager()->property("currentIndex").toInt(), 2);
         QTRY_VERIFY(view(3) && !pager()->property("moving").toBool());
         QCOMPARE(contentY(3), topY(3));
-        QCOMPARE(stateOf(view(3))->initialAyah(), 0);
+        QCOMPARE(stateOf(view(3))->property("initialAyah").toInt(), 0);
         QTRY_VERIFY(first.isNull());  // the page that left was destroyed
 
         // Back with the key: a fresh page, brought to the initial ayah again.
         app.key(Qt::Key_Left);
         QTRY_COMPARE(pager()->property("currentIndex").toInt(), 1);
         QTRY_VERIFY(view(2));
-        QCOMPARE(stateOf(view(2))->currentAyah(), 0);
-        QCOMPARE(stateOf(view(2))->initialAyah(), 5);
+        QCOMPARE(stateOf(view(2))->recitation()->currentAyah(), 0);
+        QCOMPARE(stateOf(view(2))->property("initialAyah").toInt(), 5);
         QTRY_VERIFY_WITH_TIMEOUT(atTop(2, 5), 3000);
     }
 
@@ -149,7 +149,7 @@ private Q_SLOTS:
     {
         open(2);
         SurahContentViewState *state = stateOf(view(2));
-        state->tapAyah(2);
+        state->recitation()->tapAyah(2);
         list(2)->setProperty("contentY", topY(2) + 300);
         QPointer<QQuickItem> before = view(2);
         prefs()->onSettingsChanged(true, true, true, 40.0, 20.0, "Kitab");
@@ -160,7 +160,7 @@ private Q_SLOTS:
         QCOMPARE(arabic->fontFamily(), QStringLiteral("Kitab"));
         QVERIFY(arabic->showTajweed());
         QCOMPARE(app.find("ayahTranslation", ayah(2, 2))->property("font").value<QFont>().pixelSize(), 20);
-        QCOMPARE(state->currentAyah(), 2);
+        QCOMPARE(state->recitation()->currentAyah(), 2);
         QCOMPARE(contentY(2), topY(2) + 300);
         app.saveScreenshot("reader_surah_2_tajweed");
 
@@ -203,9 +203,9 @@ private Q_SLOTS:
         QCOMPARE(band->property("text").toString(), QStringLiteral("Страница 2 • Руку 2"));
         QVERIFY(app.click(app.find("ayahTranslation", ayah(2, 2))));
         SurahContentViewState *state = stateOf(view(2));
-        QCOMPARE(state->currentAyah(), 2);
-        QCOMPARE(state->isPlaying(), false);
-        QCOMPARE(state->showAudioControls(), false);
+        QCOMPARE(state->recitation()->currentAyah(), 2);
+        QCOMPARE(state->recitation()->isPlaying(), false);
+        QCOMPARE(state->recitation()->showAudioControls(), false);
         QCOMPARE(ayah(2, 2)->property("color").value<QColor>(), QColor::fromRgba(0x33223E61));
         QCOMPARE(app.find("ayahBorder", ayah(2, 2))->height(), 1.5);
         QCOMPARE(app.find("ayahMarker", ayah(2, 2))->property("color").value<QColor>(), QColor::fromRgba(0xFF3B75B5));
@@ -214,14 +214,14 @@ private Q_SLOTS:
         app.saveScreenshot("reader_highlight");
 
         QVERIFY(app.click(app.find("ayahTranslation", ayah(2, 1))));
-        QCOMPARE(state->currentAyah(), 1);
+        QCOMPARE(state->recitation()->currentAyah(), 1);
         QCOMPARE(ayah(2, 2)->property("color").value<QColor>(), QColor(Qt::transparent));
         // 0.5 wide, but never below one device pixel.
         QCOMPARE(
             app.find("ayahBorder", ayah(2, 2))->height(), qMax(0.5, 1.0 / app.window()->effectiveDevicePixelRatio()));
         QCOMPARE(ayah(2, 1)->property("color").value<QColor>(), QColor::fromRgba(0x33223E61));
         // The band follows the current ayah; a page and ruku further on, from the tables.
-        state->tapAyah(30);
+        state->recitation()->tapAyah(30);
         QCOMPARE(band->property("text").toString(),
             QString("Страница %1 • Руку %2").arg(QuranInfo::pageOf(2, 30)).arg(QuranInfo::getRuku(2, 30)));
         QCOMPARE(QuranInfo::pageOf(2, 30), 6);
@@ -262,15 +262,15 @@ private Q_SLOTS:
     {
         open(1);
         SurahContentViewState *state = stateOf(view(1));
-        state->skipBack();
-        state->skipForward();
-        QCOMPARE(state->currentAyah(), 0);  // none current: nothing
-        state->tapAyah(1);
-        state->skipBack();
-        QCOMPARE(state->currentAyah(), 1);
-        state->tapAyah(7);  // the last by the catalogue
-        state->skipForward();
-        QCOMPARE(state->currentAyah(), 7);
+        state->recitation()->skipBack();
+        state->recitation()->skipForward();
+        QCOMPARE(state->recitation()->currentAyah(), 0);  // none current: nothing
+        state->recitation()->tapAyah(1);
+        state->recitation()->skipBack();
+        QCOMPARE(state->recitation()->currentAyah(), 1);
+        state->recitation()->tapAyah(7);  // the last by the catalogue
+        state->recitation()->skipForward();
+        QCOMPARE(state->recitation()->currentAyah(), 7);
     }
 
     void audioBarAndClose()
@@ -279,9 +279,9 @@ private Q_SLOTS:
         SurahContentViewState *state = stateOf(view(2));
         QVERIFY(app.find("readerNavigationBar", view(2)));
         QCOMPARE(app.find("readerNavLabel2", view(2))->property("text").toString(), QStringLiteral("Начать Аудио"));
-        state->tapAyah(2);
+        state->recitation()->tapAyah(2);
         QVERIFY(app.click(app.find("readerNavItem3", view(2))));  // the planner: nothing
-        QCOMPARE(state->showAudioControls(), false);
+        QCOMPARE(state->recitation()->showAudioControls(), false);
         const QStringList labels = {"Содержание", "Автопрокрутка", "Начать Аудио", "плановик"};
         for (int i = 0; i < 4; ++i) {
             QQuickItem *label = app.find("readerNavLabel" + QString::number(i), view(2));
@@ -299,8 +299,8 @@ private Q_SLOTS:
 
         QVERIFY(app.click(app.find("closeAudioButton", view(2))));
         QTRY_VERIFY(app.find("readerNavigationBar", view(2)));
-        QCOMPARE(state->currentAyah(), 0);
-        QCOMPARE(state->showAudioControls(), false);
+        QCOMPARE(state->recitation()->currentAyah(), 0);
+        QCOMPARE(state->recitation()->showAudioControls(), false);
         QCOMPARE(app.find("bandText", view(2))->property("text").toString(), QStringLiteral("Страница 2 • Руку 2"));
         QCOMPARE(ayah(2, 2)->property("color").value<QColor>(), QColor(Qt::transparent));
     }
@@ -342,7 +342,7 @@ private Q_SLOTS:
         // Exactly the ayah's row at the top; the last ayah, which cannot reach it, fully shown at the end.
         if (ayah < last)
             QCOMPARE(TopRows::at(list(surah)), row);
-        QCOMPARE(stateOf(view(surah))->currentAyah(), 0);  // brought into view, not selected
+        QCOMPARE(stateOf(view(surah))->recitation()->currentAyah(), 0);  // brought into view, not selected
         app.saveScreenshot(QString("reader_initial_%1_%2").arg(surah).arg(ayah));
     }
 
@@ -454,7 +454,7 @@ private Q_SLOTS:
         QVERIFY(app.find("readerNavigationBar", empty));
         SurahContentViewState *state = stateOf(empty);
         QCOMPARE(state->meaning(), QString());
-        QCOMPARE(state->ayahCount(), 0);
+        QCOMPARE(state->ayahs()->count(), 0);
     }
 };
 

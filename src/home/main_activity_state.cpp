@@ -38,14 +38,18 @@ QString MainActivityState::getTabTitle() const
 
 void MainActivityState::selectTab(int index)
 {
+    if (index == _currentTab)
+        return;
     _currentTab = index;
-    Q_EMIT stateChanged();
+    Q_EMIT currentTabChanged();
 }
 
-void MainActivityState::setSelectedListType(int type)
+void MainActivityState::setSelectedListType(QuranIndexModel::ListType type)
 {
+    if (type == _selectedListType)
+        return;
     _selectedListType = type;
-    Q_EMIT stateChanged();
+    Q_EMIT selectedListTypeChanged();
 }
 
 void MainActivityState::setSnackBarHost(SnackBarHost *host)

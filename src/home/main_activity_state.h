@@ -4,15 +4,17 @@
 #include <QPointer>
 #include <QQmlEngine>
 
+#include "home/quran_index_model.h"
 #include "ui/snack_bar_host.h"
 
 // State of the home screen: the selected bottom tab and the index list of the Home tab.
 class MainActivityState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int currentTab READ currentTab NOTIFY stateChanged)
-    Q_PROPERTY(int selectedListType READ selectedListType WRITE setSelectedListType NOTIFY stateChanged)
-    Q_PROPERTY(QString title READ getTabTitle NOTIFY stateChanged)
+    Q_PROPERTY(int currentTab READ currentTab NOTIFY currentTabChanged)
+    Q_PROPERTY(QuranIndexModel::ListType selectedListType READ selectedListType WRITE setSelectedListType NOTIFY
+            selectedListTypeChanged)
+    Q_PROPERTY(QString title READ getTabTitle NOTIFY currentTabChanged)
     Q_PROPERTY(QString placeholderText READ placeholderText CONSTANT)
     // The search button's tooltip names the key that opens the search.
     Q_PROPERTY(QString searchToolTip READ searchToolTip CONSTANT)
@@ -22,8 +24,8 @@ public:
     explicit MainActivityState(QObject *parent = nullptr);
 
     int currentTab() const { return _currentTab; }
-    int selectedListType() const { return _selectedListType; }
-    void setSelectedListType(int type);
+    QuranIndexModel::ListType selectedListType() const { return _selectedListType; }
+    void setSelectedListType(QuranIndexModel::ListType type);
     SnackBarHost *snackBarHost() const { return _snackBarHost; }
     void setSnackBarHost(SnackBarHost *host);
     static QString placeholderText();
@@ -40,12 +42,13 @@ public:
     Q_INVOKABLE void openSurah(int surahNumber, int initialAyah = 0);
 
 Q_SIGNALS:
-    void stateChanged();
+    void currentTabChanged();
+    void selectedListTypeChanged();
     void snackBarHostChanged();
     void surahOpened(int surahNumber, int initialAyah);
 
 private:
     int _currentTab = 0;
-    int _selectedListType = 0;
+    QuranIndexModel::ListType _selectedListType = QuranIndexModel::SurahList;
     QPointer<SnackBarHost> _snackBarHost;
 };

@@ -10,7 +10,7 @@ QuranIndexModel::QuranIndexModel(QObject *parent) : QAbstractListModel(parent)
 {
 }
 
-void QuranIndexModel::setListType(int type)
+void QuranIndexModel::setListType(ListType type)
 {
     if (type == _listType)
         return;
@@ -25,27 +25,26 @@ void QuranIndexModel::setImagePrefix(const QString &prefix)
     if (prefix == _imagePrefix)
         return;
     _imagePrefix = prefix;
-    if (_listType == 0 && count() > 0)
+    if (_listType == SurahList && count() > 0)
         Q_EMIT dataChanged(index(0), index(count() - 1), {ImageRole, ImageWidthRole});
     Q_EMIT imagePrefixChanged();
 }
 
-int QuranIndexModel::rowCountOf(int listType)
+int QuranIndexModel::rowCountOf(ListType listType)
 {
     switch (listType) {
-    case 0:
+    case SurahList:
         return QuranInfo::surahCount;
-    case 1:
+    case PageList:
         return QuranInfo::pageCount;
-    case 2:
+    case JuzList:
         return QuranInfo::juzCount;
-    case 3:
+    case HizbList:
         return QuranInfo::hizbCount;
-    case 4:
+    case RukuList:
         return QuranInfo::rukuCount;
-    default:
-        return 0;
     }
+    return 0;
 }
 
 int QuranIndexModel::rowCount(const QModelIndex &parent) const
@@ -109,7 +108,7 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
     auto openPage = [](int page) { return QuranInfo::pageStart(page); };
 
     switch (_listType) {
-    case 0: {
+    case SurahList: {
         const SurahRecord &surah = QuranInfo::surahCatalogue[k - 1];
         switch (role) {
         case NumberRole:
@@ -129,12 +128,12 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
         }
         break;
     }
-    case 1:
-    case 2:
-    case 3: {
-        const int page = _listType == 1 ? k
-            : _listType == 2            ? QuranInfo::juzStartPage[k - 1]
-                                        : QuranInfo::hizbStartPage(k);
+    case PageList:
+    case JuzList:
+    case HizbList: {
+        const int page = _listType == PageList ? k
+            : _listType == JuzList             ? QuranInfo::juzStartPage[k - 1]
+                                               : QuranInfo::hizbStartPage(k);
         static const QString titles[]
             = {QString(), QStringLiteral("Страница "), QStringLiteral("Джуз "), QStringLiteral("Хизб ")};
         switch (role) {
@@ -143,7 +142,7 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
         case TitleRole:
             return titles[_listType] + QString::number(k);
         case SubtitleRole:
-            return _listType == 1 ? QString() : startsOnPage + QString::number(page);
+            return _listType == PageList ? QString() : startsOnPage + QString::number(page);
         case ImageRole:
             return QString();
         case ImageWidthRole:
@@ -155,7 +154,7 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
         }
         break;
     }
-    case 4: {
+    case RukuList: {
         const AyahPosition start = QuranInfo::rukuStarts[k - 1];
         switch (role) {
         case NumberRole:

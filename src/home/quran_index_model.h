@@ -8,12 +8,16 @@
 class QuranIndexModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int listType READ listType WRITE setListType NOTIFY listTypeChanged)
+    Q_PROPERTY(ListType listType READ listType WRITE setListType NOTIFY listTypeChanged)
     Q_PROPERTY(int count READ count NOTIFY listTypeChanged)
     // Where the surah-name images are; the number and ".webp" follow.
     Q_PROPERTY(QString imagePrefix READ imagePrefix WRITE setImagePrefix NOTIFY imagePrefixChanged)
 
 public:
+    // The five lists, in the order the index's selector offers them.
+    enum ListType { SurahList, PageList, JuzList, HizbList, RukuList };
+    Q_ENUM(ListType)
+
     enum Role {
         NumberRole = Qt::UserRole + 1,
         TitleRole,
@@ -26,12 +30,12 @@ public:
 
     explicit QuranIndexModel(QObject *parent = nullptr);
 
-    int listType() const { return _listType; }
-    void setListType(int type);
+    ListType listType() const { return _listType; }
+    void setListType(ListType type);
     int count() const { return rowCountOf(_listType); }
     QString imagePrefix() const { return _imagePrefix; }
     void setImagePrefix(const QString &prefix);
-    static int rowCountOf(int listType);
+    static int rowCountOf(ListType listType);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -42,6 +46,6 @@ Q_SIGNALS:
     void imagePrefixChanged();
 
 private:
-    int _listType = 0;
+    ListType _listType = SurahList;
     QString _imagePrefix = QStringLiteral("qrc:/assets/images/surah/sname_");
 };

@@ -10,7 +10,7 @@ import Lumora
 Rectangle {
     id: bar
     objectName: "audioControlBar"
-    required property SurahContentViewState viewState
+    required property AyahRecitation recitation
     required property string surahName
 
     implicitHeight: 80
@@ -34,7 +34,7 @@ Rectangle {
             objectName: "closeAudioButton"
             source: "qrc:/assets/icons/close.svg"
             toolTip: "Закрыть аудио"
-            onClicked: bar.viewState.closeAudio()
+            onClicked: bar.recitation.closeAudio()
         }
         Column {
             Layout.fillWidth: true
@@ -51,7 +51,7 @@ Rectangle {
             }
             Label {
                 objectName: "audioAyahText"
-                text: bar.viewState.audioAyahText
+                text: bar.recitation.audioAyahText
                 color: LumoraTheme.secondaryText
                 font.pixelSize: 11
             }
@@ -60,7 +60,7 @@ Rectangle {
             objectName: "skipBackButton"
             source: "qrc:/assets/icons/skip_previous.svg"
             toolTip: "Предыдущий аят"
-            onClicked: bar.viewState.skipBack()
+            onClicked: bar.recitation.skipBack()
         }
         Item { implicitWidth: 8 + 4 }
         Item {
@@ -68,7 +68,7 @@ Rectangle {
             implicitHeight: 40
             BusyIndicator {
                 objectName: "audioSpinner"
-                visible: bar.viewState.isDownloading
+                visible: bar.recitation.playback === AyahRecitation.Fetching
                 running: visible
                 anchors.centerIn: parent
                 width: 32
@@ -83,16 +83,16 @@ Rectangle {
                 focusPolicy: Qt.TabFocus
                 hoverEnabled: true
                 objectName: "playPauseButton"
-                readonly property string toolTip: bar.viewState.isPlaying ? "Пауза" : "Слушать"
+                readonly property string toolTip: bar.recitation.playback === AyahRecitation.Playing ? "Пауза" : "Слушать"
                 Accessible.name: toolTip
                 Keys.onReturnPressed: playPause.clicked()
                 Keys.onEnterPressed: playPause.clicked()
                 HoverToolTip { control: playPause; text: playPause.toolTip }
                 FocusMark { anchors.margins: -3; radius: width / 2; shown: playPause.visualFocus }
-                visible: !bar.viewState.isDownloading
+                visible: bar.recitation.playback !== AyahRecitation.Fetching
                 anchors.fill: parent
                 padding: 0
-                icon.source: bar.viewState.isPlaying ? "qrc:/assets/icons/pause.svg" : "qrc:/assets/icons/play_arrow.svg"
+                icon.source: bar.recitation.playback === AyahRecitation.Playing ? "qrc:/assets/icons/pause.svg" : "qrc:/assets/icons/play_arrow.svg"
                 icon.color: LumoraTheme.primaryText
                 icon.width: 24
                 icon.height: 24
@@ -127,7 +127,7 @@ Rectangle {
                     fillMode: Image.Pad
                     color: playPause.icon.color
                 }
-                onClicked: bar.viewState.togglePlayPause()
+                onClicked: bar.recitation.togglePlayPause()
             }
         }
         Item { implicitWidth: 8 + 4 }
@@ -135,18 +135,18 @@ Rectangle {
             objectName: "skipForwardButton"
             source: "qrc:/assets/icons/skip_next.svg"
             toolTip: "Следующий аят"
-            onClicked: bar.viewState.skipForward()
+            onClicked: bar.recitation.skipForward()
         }
         Item { implicitWidth: 12 + 8 }
         IconButton {
             objectName: "repeatButton"
-            source: bar.viewState.repeatAyah ? "qrc:/assets/icons/repeat_one.svg" : "qrc:/assets/icons/repeat.svg"
-            color: bar.viewState.repeatAyah ? LumoraTheme.accent : LumoraTheme.secondaryText
-            toolTip: bar.viewState.repeatAyah ? "Повтор аята: вкл." : "Повтор аята: выкл."
+            source: bar.recitation.repeatAyah ? "qrc:/assets/icons/repeat_one.svg" : "qrc:/assets/icons/repeat.svg"
+            color: bar.recitation.repeatAyah ? LumoraTheme.accent : LumoraTheme.secondaryText
+            toolTip: bar.recitation.repeatAyah ? "Повтор аята: вкл." : "Повтор аята: выкл."
             Accessible.name: "Повтор аята"
             Accessible.checkable: true
-            Accessible.checked: bar.viewState.repeatAyah
-            onClicked: bar.viewState.toggleRepeat()
+            Accessible.checked: bar.recitation.repeatAyah
+            onClicked: bar.recitation.toggleRepeat()
         }
     }
 }

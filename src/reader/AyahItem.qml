@@ -12,28 +12,29 @@ Rectangle {
     required property string arabic
     required property string russian
     required property SurahContentViewState viewState
+    required property AyahRecitation recitation
     required property ReadingPreferences prefs
     // A closing page destroys its state before its items.
-    readonly property bool current: viewState !== null && viewState.currentAyah === ayahNum
+    readonly property bool current: recitation !== null && recitation.currentAyah === ayahNum
 
     implicitHeight: content.implicitHeight + 32
     color: current ? LumoraTheme.currentAyah : "transparent"
 
     TapHandler {
-        onTapped: item.viewState.tapAyah(item.ayahNum)
+        onTapped: item.recitation.tapAyah(item.ayahNum)
     }
     // Reached by Tab before its buttons; Space or Enter makes it current, as a tap does.
     activeFocusOnTab: true
-    Keys.onSpacePressed: item.viewState.tapAyah(item.ayahNum)
-    Keys.onReturnPressed: item.viewState.tapAyah(item.ayahNum)
-    Keys.onEnterPressed: item.viewState.tapAyah(item.ayahNum)
+    Keys.onSpacePressed: item.recitation.tapAyah(item.ayahNum)
+    Keys.onReturnPressed: item.recitation.tapAyah(item.ayahNum)
+    Keys.onEnterPressed: item.recitation.tapAyah(item.ayahNum)
     // Its Arabic text and its translation are its children for a screen reader.
     Accessible.role: Accessible.ListItem
     Accessible.name: "Аят " + ayahNum
     Accessible.focusable: true
     Accessible.selectable: true
     Accessible.selected: current
-    Accessible.onPressAction: item.viewState.tapAyah(item.ayahNum)
+    Accessible.onPressAction: item.recitation.tapAyah(item.ayahNum)
     // The focus ring is the item's own border, not a child item: one item less per ayah.
     border.width: activeFocus ? 2 : 0
     border.color: LumoraTheme.focusMark
@@ -81,11 +82,11 @@ Rectangle {
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 size: 20
-                source: item.current && item.viewState.isPlaying ? "qrc:/assets/icons/pause_circle_filled.svg"
+                source: item.current && item.recitation.isPlaying ? "qrc:/assets/icons/pause_circle_filled.svg"
                                                              : "qrc:/assets/icons/play_circle_outline.svg"
                 color: item.current ? LumoraTheme.accent : LumoraTheme.secondaryText
-                toolTip: item.current && item.viewState.isPlaying ? "Пауза" : "Слушать аят " + item.ayahNum
-                onClicked: item.viewState.ayahPlayPressed(item.ayahNum)
+                toolTip: item.current && item.recitation.isPlaying ? "Пауза" : "Слушать аят " + item.ayahNum
+                onClicked: item.recitation.ayahPlayPressed(item.ayahNum)
             }
             IconButton {
                 objectName: "infoButton"

@@ -7,12 +7,13 @@ import Lumora
 // component.
 Item {
     id: area
-    required property SurahContentViewState viewState
+    required property AyahRecitation recitation
+    required property AutoScroll autoScroll
     required property string surahName
     // From the navigation bar's first item.
     signal closeRequested()
 
-    readonly property bool audio: viewState.showAudioControls
+    readonly property bool audio: recitation.showAudioControls
     implicitHeight: childrenRect.height
 
     // The bar to show is made before the other goes: an area empty for a moment would move the
@@ -39,7 +40,8 @@ Item {
         model: 0
         ReaderNavigationBar {
             width: area.width
-            viewState: area.viewState
+            recitation: area.recitation
+            autoScroll: area.autoScroll
             onCloseRequested: area.closeRequested()
         }
     }
@@ -48,7 +50,7 @@ Item {
         model: 0
         AudioControlBar {
             width: area.width
-            viewState: area.viewState
+            recitation: area.recitation
             surahName: area.surahName
         }
     }

@@ -11,7 +11,8 @@ import Lumora
 Rectangle {
     id: bar
     objectName: "readerNavigationBar"
-    required property SurahContentViewState viewState
+    required property AyahRecitation recitation
+    required property AutoScroll autoScroll
     signal closeRequested()
 
     implicitHeight: 56
@@ -33,16 +34,16 @@ Rectangle {
     function iconOf(index) {
         switch (index) {
         case 0: return "menu"
-        case 1: return bar.viewState.isAutoScrolling ? "pause_circle_filled" : "keyboard_double_arrow_down"
-        case 2: return bar.viewState.isPlaying ? "pause" : "play_circle_outline"
+        case 1: return bar.autoScroll.isAutoScrolling ? "pause_circle_filled" : "keyboard_double_arrow_down"
+        case 2: return bar.recitation.isPlaying ? "pause" : "play_circle_outline"
         default: return "assignment_outlined"
         }
     }
     function labelOf(index) {
         switch (index) {
         case 0: return "Содержание"
-        case 1: return bar.viewState.isAutoScrolling ? "Пауза прокрутки" : "Автопрокрутка"
-        case 2: return bar.viewState.isPlaying ? "Пауза" : "Начать Аудио"
+        case 1: return bar.autoScroll.isAutoScrolling ? "Пауза прокрутки" : "Автопрокрутка"
+        case 2: return bar.recitation.isPlaying ? "Пауза" : "Начать Аудио"
         default: return "плановик"
         }
     }
@@ -51,7 +52,7 @@ Rectangle {
     function hintOf(index) {
         switch (index) {
         case 0: return "К списку сур"
-        case 1: return bar.viewState.isAutoScrolling ? "Остановить автопрокрутку" : "Прокручивать текст автоматически"
+        case 1: return bar.autoScroll.isAutoScrolling ? "Остановить автопрокрутку" : "Прокручивать текст автоматически"
         case 2: return "Слушать с текущего аята"
         default: return "Плановик (в разработке)"
         }
@@ -60,8 +61,8 @@ Rectangle {
     function activate(index) {
         switch (index) {
         case 0: closeRequested(); break
-        case 1: bar.viewState.toggleAutoscroll(); break
-        case 2: bar.viewState.startAudioPressed(); break
+        case 1: bar.autoScroll.toggleAutoscroll(); break
+        case 2: bar.recitation.startAudioPressed(); break
         default: break  // the planner has no page yet
         }
     }

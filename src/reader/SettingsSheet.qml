@@ -9,9 +9,8 @@ import Lumora
 // configuration and sends every change at once; there is no confirm or cancel.
 BottomSheet {
     id: sheet
-    // The pager whose preferences the sheet shows and changes.
-    required property SurahPageState pager
-    readonly property ReadingPreferences prefs: pager ? pager.preferences : null
+    // The preferences the sheet shows and changes: the pager's.
+    required property ReadingPreferences prefs
 
     readonly property real initialExtent: 0.75
     readonly property real minExtent: 0.5
@@ -23,7 +22,7 @@ BottomSheet {
 
     SettingsSheetState {
         id: logic
-        pager: sheet.pager
+        preferences: sheet.prefs
     }
 
     // Follows a drag: the finger's movement over the window's height, from where it began.

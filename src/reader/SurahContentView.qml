@@ -15,8 +15,6 @@ Page {
     property string surahName
     property int initialAyah
     property ReadingPreferences preferences
-    // Its onSettingsChanged takes the six preferences.
-    property SurahPageState pager
     property SnackBarHost notices
     required property AppServices services
 
@@ -145,6 +143,7 @@ Page {
                 arabic: entry.arabic
                 russian: entry.russian
                 viewState: view.viewState
+                recitation: view.viewState.recitation
                 prefs: view.preferences
             }
         }
@@ -245,7 +244,8 @@ Page {
     footer: ReaderBottomBar {
         id: bottomBar
         objectName: "bottomArea"
-        viewState: view.viewState
+        recitation: view.viewState.recitation
+        autoScroll: view.viewState.autoScroll
         surahName: view.surahName
         onCloseRequested: view.closeRequested()
     }
@@ -260,7 +260,7 @@ Page {
     readonly property alias tafsirSheet: tafsirSheet
     SettingsSheet {
         id: settingsSheet
-        pager: view.pager
+        prefs: view.preferences
     }
     TafsirSheet {
         id: tafsirSheet

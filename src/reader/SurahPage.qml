@@ -69,7 +69,6 @@ StackPage {
             surahName: prefs.surahNameAt(index)
             initialAyah: prefs.initialAyahFor(index)
             preferences: prefs.preferences
-            pager: prefs
             notices: reader.notices
             services: reader.services
             onCloseRequested: reader.close()

@@ -6,7 +6,8 @@ target_sources(lumora_core PRIVATE
   reader/surah_page_state.h reader/surah_page_state.cpp
   reader/ayah_list_model.h reader/ayah_list_model.cpp
   reader/list_scroll_controller.h reader/list_scroll_controller.cpp
-  reader/surah_content_view_state.h reader/surah_content_view_state.cpp
+  reader/surah_content_view_state.h reader/surah_content_view_state.cpp reader/tafsir_texts.h
+  reader/auto_scroll.h reader/auto_scroll.cpp
   reader/settings_sheet_state.h reader/settings_sheet_state.cpp
   reader/tajweed_rules.h reader/tajweed_rules.cpp
   reader/fixed_line_height.h reader/fixed_line_height.cpp)

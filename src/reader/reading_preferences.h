@@ -6,18 +6,18 @@
 #include <QStringList>
 
 // The six reading preferences every page of the reader shows, with their ranges and the font
-// choices. The pager owns one; pages and the settings sheet are handed it. Nothing is stored:
-// each opening of the reader starts from the defaults.
+// choices. The pager owns one; pages and the settings sheet are handed it, and set() is the one
+// way they change. Nothing is stored: each opening of the reader starts from the defaults.
 class ReadingPreferences : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the pager")
-    Q_PROPERTY(bool showTajweed READ showTajweed WRITE setShowTajweed NOTIFY changed)
-    Q_PROPERTY(bool showArabic READ showArabic WRITE setShowArabic NOTIFY changed)
-    Q_PROPERTY(bool showTranslation READ showTranslation WRITE setShowTranslation NOTIFY changed)
-    Q_PROPERTY(qreal arabicFontSize READ arabicFontSize WRITE setArabicFontSize NOTIFY changed)
-    Q_PROPERTY(qreal translationFontSize READ translationFontSize WRITE setTranslationFontSize NOTIFY changed)
-    Q_PROPERTY(QString arabicFont READ arabicFont WRITE setArabicFont NOTIFY changed)
+    Q_PROPERTY(bool showTajweed READ showTajweed NOTIFY changed)
+    Q_PROPERTY(bool showArabic READ showArabic NOTIFY changed)
+    Q_PROPERTY(bool showTranslation READ showTranslation NOTIFY changed)
+    Q_PROPERTY(qreal arabicFontSize READ arabicFontSize NOTIFY changed)
+    Q_PROPERTY(qreal translationFontSize READ translationFontSize NOTIFY changed)
+    Q_PROPERTY(QString arabicFont READ arabicFont NOTIFY changed)
 
     Q_PROPERTY(qreal arabicSizeMin READ arabicSizeMin CONSTANT)
     Q_PROPERTY(qreal arabicSizeMax READ arabicSizeMax CONSTANT)
@@ -56,13 +56,6 @@ public:
     qreal translationFontSize() const { return _values.translationFontSize; }
     QString arabicFont() const { return _values.arabicFont; }
 
-    void setShowTajweed(bool on);
-    void setShowArabic(bool on);
-    void setShowTranslation(bool on);
-    void setArabicFontSize(qreal size);
-    void setTranslationFontSize(qreal size);
-    void setArabicFont(const QString &font);
-
     static QStringList fontLabels();
     static QStringList fontValues();
     // The drop-down's index for a family value, -1 when it offers none.
@@ -72,7 +65,5 @@ Q_SIGNALS:
     void changed();
 
 private:
-    template<typename Apply> void change(Apply &&apply);
-
     Values _values;
 };

@@ -6,12 +6,12 @@ SettingsSheetState::SettingsSheetState(QObject *parent) : QObject(parent)
 {
 }
 
-void SettingsSheetState::setPager(SurahPageState *pager)
+void SettingsSheetState::setPreferences(ReadingPreferences *preferences)
 {
-    if (pager == _pager)
+    if (preferences == _preferences)
         return;
-    _pager = pager;
-    Q_EMIT pagerChanged();
+    _preferences = preferences;
+    Q_EMIT preferencesChanged();
 }
 
 QString SettingsSheetState::sizeLabel(qreal size)
@@ -22,12 +22,11 @@ QString SettingsSheetState::sizeLabel(qreal size)
 
 template<typename Change> void SettingsSheetState::change(Change &&apply)
 {
-    if (!_pager)
+    if (!_preferences)
         return;
-    ReadingPreferences::Values p = _pager->preferences()->values();
-    apply(p);
-    _pager->onSettingsChanged(
-        p.showTajweed, p.showArabic, p.showTranslation, p.arabicFontSize, p.translationFontSize, p.arabicFont);
+    ReadingPreferences::Values values = _preferences->values();
+    apply(values);
+    _preferences->set(values);
 }
 
 void SettingsSheetState::setShowArabic(bool on)

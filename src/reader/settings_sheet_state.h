@@ -1,25 +1,25 @@
 #pragma once
 
-#include "reader/surah_page_state.h"
+#include "reader/reading_preferences.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
 
 // The reading settings sheet's rules. It keeps no copy of the preferences: every change is
-// built from the pager's current preferences, the changed value in its place, and handed to the
-// pager's onSettingsChanged; the sheet then redraws from the preferences again.
+// built from the current preferences, the changed value in its place, and set as a whole; the
+// sheet then redraws from the preferences again.
 class SettingsSheetState : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The pager whose preferences the sheet shows and changes.
-    Q_PROPERTY(SurahPageState *pager READ pager WRITE setPager NOTIFY pagerChanged)
+    // The preferences the sheet shows and changes: the pager's.
+    Q_PROPERTY(ReadingPreferences *preferences READ preferences WRITE setPreferences NOTIFY preferencesChanged)
 
 public:
     explicit SettingsSheetState(QObject *parent = nullptr);
 
-    SurahPageState *pager() const { return _pager; }
-    void setPager(SurahPageState *pager);
+    ReadingPreferences *preferences() const { return _preferences; }
+    void setPreferences(ReadingPreferences *preferences);
 
     Q_INVOKABLE void setShowArabic(bool on);
     Q_INVOKABLE void setShowTranslation(bool on);
@@ -32,10 +32,10 @@ public:
     Q_INVOKABLE static QString sizeLabel(qreal size);
 
 Q_SIGNALS:
-    void pagerChanged();
+    void preferencesChanged();
 
 private:
     template<typename Change> void change(Change &&apply);
 
-    QPointer<SurahPageState> _pager;
+    QPointer<ReadingPreferences> _preferences;
 };

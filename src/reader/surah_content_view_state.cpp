@@ -1,27 +1,26 @@
 #include "reader/surah_content_view_state.h"
 
+#include "reader/tafsir_texts.h"
 #include "services/quran_database.h"
 #include "services/quran_info.h"
+#include "services/tafsir_group.h"
 
 #include <QQmlInfo>
+#include <QTimer>
 
 SurahContentViewState::SurahContentViewState(QObject *parent)
-    : QObject(parent), _ayahs(this), _scrollController(new ListScrollController(this))
+    : QObject(parent), _ayahs(this), _scrollController(new ListScrollController(this)),
+      _autoScroll(new AutoScroll(_scrollController, this))
 {
-    // Empty texts (a store that failed to load) are asked for again at every change.
-    connect(this, &SurahContentViewState::stateChanged, this, [this] {
-        if (_ayahs.count() == 0 && _surahNumber > 0)
-            loadAyahs();
-    });
+    connect(_autoScroll, &AutoScroll::isAutoScrollingChanged, this, &SurahContentViewState::reloadIfEmpty);
+    connect(this, &SurahContentViewState::configurationChanged, this, &SurahContentViewState::bandTextChanged);
 }
 
 SurahContentViewState::~SurahContentViewState()
 {
     // Teardown order: auto-scroll timer, audio player (with the recitation), scroll controller.
-    if (_autoScrollTimer)
-        _autoScrollTimer->stop();
-    delete _autoScrollTimer;
-    _autoScrollTimer = nullptr;
+    delete _autoScroll;
+    _autoScroll = nullptr;
     delete _recitation;
     _recitation = nullptr;
     delete _scrollController;
@@ -44,20 +43,10 @@ void SurahContentViewState::loadAyahs()
         _recitation->setSurah(_surahNumber, _ayahs.count());
 }
 
-void SurahContentViewState::setSurahName(const QString &name)
+void SurahContentViewState::reloadIfEmpty()
 {
-    if (name == _surahName)
-        return;
-    _surahName = name;
-    Q_EMIT configurationChanged();
-}
-
-void SurahContentViewState::setInitialAyah(int ayah)
-{
-    if (ayah == _initialAyah)
-        return;
-    _initialAyah = ayah;
-    Q_EMIT configurationChanged();
+    if (_ayahs.count() == 0 && _surahNumber > 0)
+        loadAyahs();
 }
 
 void SurahContentViewState::setSnackBarHost(SnackBarHost *host)
@@ -79,8 +68,14 @@ void SurahContentViewState::setServices(AppServices *services)
     _services = services;
     _recitation = services->createRecitation(this);
     _recitation->setSurah(_surahNumber, _ayahs.count());
-    connect(_recitation, &AyahRecitation::changed, this, &SurahContentViewState::stateChanged);
-    connect(_recitation, &AyahRecitation::notice, this, &SurahContentViewState::showNotice);
+    connect(_recitation, &AyahRecitation::currentAyahChanged, this, &SurahContentViewState::bandTextChanged);
+    for (auto changed : {&AyahRecitation::currentAyahChanged, &AyahRecitation::showAudioControlsChanged,
+             &AyahRecitation::isPlayingChanged})
+        connect(_recitation, changed, this, &SurahContentViewState::reloadIfEmpty);
+    connect(_recitation, &AyahRecitation::notice, this, [this](const QString &text) {
+        if (_snackBarHost)
+            _snackBarHost->show(text);
+    });
     connect(_recitation, &AyahRecitation::ayahRequested, this,
         [this](int ayah) { _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); }); });
     Q_EMIT servicesChanged();
@@ -88,15 +83,10 @@ void SurahContentViewState::setServices(AppServices *services)
 
 QString SurahContentViewState::bandText() const
 {
-    const int ayah = currentAyah() > 0 ? currentAyah() : 1;
+    const int ayah = _recitation && _recitation->currentAyah() > 0 ? _recitation->currentAyah() : 1;
     return QStringLiteral("Страница %1 • Руку %2")
         .arg(QuranInfo::pageOf(_surahNumber, ayah))
         .arg(QuranInfo::getRuku(_surahNumber, ayah));
-}
-
-QString SurahContentViewState::audioAyahText() const
-{
-    return QStringLiteral("Аят %1").arg(currentAyah() > 0 ? currentAyah() : 1);
 }
 
 QString SurahContentViewState::meaning() const
@@ -104,82 +94,6 @@ QString SurahContentViewState::meaning() const
     if (_surahNumber < 1 || _surahNumber > QuranInfo::surahCount)
         return {};
     return QuranInfo::surahCatalogue[_surahNumber - 1].translated.toString();
-}
-
-int SurahContentViewState::ayahCount() const
-{
-    if (_surahNumber < 1 || _surahNumber > QuranInfo::surahCount)
-        return 0;
-    return QuranInfo::surahCatalogue[_surahNumber - 1].ayahs;
-}
-
-void SurahContentViewState::showNotice(const QString &text)
-{
-    if (_snackBarHost)
-        _snackBarHost->show(text);
-}
-
-// --- Controls ---------------------------------------------------------------------------------
-
-// Before the services are set there is no recitation, and the controls do nothing.
-void SurahContentViewState::tapAyah(int ayah)
-{
-    if (_recitation)
-        _recitation->tapAyah(ayah);
-}
-
-void SurahContentViewState::ayahPlayPressed(int ayah)
-{
-    if (_recitation)
-        _recitation->ayahPlayPressed(ayah);
-}
-
-void SurahContentViewState::startAudioPressed()
-{
-    if (_recitation)
-        _recitation->startAudioPressed();
-}
-
-void SurahContentViewState::closeAudio()
-{
-    if (_recitation)
-        _recitation->closeAudio();
-}
-
-void SurahContentViewState::toggleRepeat()
-{
-    if (_recitation)
-        _recitation->toggleRepeat();
-}
-
-void SurahContentViewState::playAyah(int ayah)
-{
-    if (_recitation)
-        _recitation->playAyah(ayah);
-}
-
-void SurahContentViewState::togglePlayPause()
-{
-    if (_recitation)
-        _recitation->togglePlayPause();
-}
-
-void SurahContentViewState::playNextAyah()
-{
-    if (_recitation)
-        _recitation->playNextAyah();
-}
-
-void SurahContentViewState::skipBack()
-{
-    if (currentAyah() > 1)
-        playAyah(currentAyah() - 1);
-}
-
-void SurahContentViewState::skipForward()
-{
-    if (currentAyah() > 0 && currentAyah() < ayahCount())
-        playAyah(currentAyah() + 1);
 }
 
 // --- Item keys and scrolling ----------------------------------------------------------------
@@ -206,65 +120,11 @@ void SurahContentViewState::scrollToInitialAyah()
     _scrollController->bringRowToTop(_ayahs.rowOf(_initialAyah), scrollDurationMs, true);
 }
 
-// --- Auto-scroll ------------------------------------------------------------------------------
-
-void SurahContentViewState::toggleAutoscroll()
-{
-    if (_isAutoScrolling) {
-        if (_autoScrollTimer)
-            _autoScrollTimer->stop();
-        _isAutoScrolling = false;
-        Q_EMIT stateChanged();
-        return;
-    }
-    _isAutoScrolling = true;
-    Q_EMIT stateChanged();
-    _lastAutoScrollTarget = -1;
-    delete _autoScrollTimer;
-    _autoScrollTimer = new QTimer(this);
-    _autoScrollTimer->setTimerType(Qt::PreciseTimer);
-    _autoScrollTimer->setInterval(autoScrollPeriodMs);
-    connect(_autoScrollTimer, &QTimer::timeout, this, &SurahContentViewState::autoScrollTick);
-    _autoScrollTimer->start();
-}
-
-void SurahContentViewState::autoScrollTick()
-{
-    if (!_scrollController->hasClients())
-        return;
-    qreal offset = _scrollController->offset();
-    // The list keeps its content at whole pixels past its header, so 0.6 reads back as 1: a
-    // position within a pixel of the last step is that step, or the speed would be 1 px a tick.
-    // Anything farther is the user's own scroll, and the steps go on from there.
-    if (_lastAutoScrollTarget >= 0 && qAbs(offset - _lastAutoScrollTarget) < 1.0)
-        offset = _lastAutoScrollTarget;
-    if (offset >= _scrollController->maxScrollExtent()) {
-        _autoScrollTimer->stop();
-        _isAutoScrolling = false;
-        Q_EMIT stateChanged();
-        return;
-    }
-    _lastAutoScrollTarget = offset + _scrollSpeed;
-    _scrollController->jumpTo(_lastAutoScrollTarget);
-}
-
 // --- Sheets -----------------------------------------------------------------------------------
 
 void SurahContentViewState::showSettingsBottomSheet()
 {
     Q_EMIT settingsSheetRequested();
-}
-
-QString SurahContentViewState::tafsirTitle(int ayah)
-{
-    return QStringLiteral("Толкование Сорвина (Аят %1)").arg(ayah);
-}
-
-QString SurahContentViewState::tafsirGroupNote(std::optional<AyahRange> group)
-{
-    if (!group || group->last <= group->first)
-        return {};
-    return QStringLiteral("Общее толкование аятов %1–%2").arg(group->first).arg(group->last);
 }
 
 void SurahContentViewState::showTafsirDialog(int ayah)

@@ -31,8 +31,7 @@ void AyahRecitation::setSurah(int surah, int ayahCount)
 
 void AyahRecitation::tapAyah(int ayah)
 {
-    _currentAyah = ayah;
-    Q_EMIT changed();
+    setCurrentAyah(ayah);
     prefetchNext();  // recitation goes on after the tapped ayah
 }
 
@@ -40,8 +39,7 @@ void AyahRecitation::ayahPlayPressed(int ayah)
 {
     // The item decides by what it showed when it was built: the page is rebuilt after every change.
     const bool wasCurrent = _currentAyah == ayah;
-    _showAudioControls = true;
-    Q_EMIT changed();
+    setShowAudioControls(true);
     if (wasCurrent)
         togglePlayPause();
     else
@@ -50,8 +48,7 @@ void AyahRecitation::ayahPlayPressed(int ayah)
 
 void AyahRecitation::startAudioPressed()
 {
-    _showAudioControls = true;
-    Q_EMIT changed();
+    setShowAudioControls(true);
     playAyah(_currentAyah > 0 ? _currentAyah : 1);
 }
 
@@ -66,16 +63,73 @@ void AyahRecitation::closeAudio()
 void AyahRecitation::toggleRepeat()
 {
     _repeatAyah = !_repeatAyah;
-    Q_EMIT changed();
+    Q_EMIT repeatAyahChanged();
     prefetchNext();
 }
 
 void AyahRecitation::reset()
 {
-    _isPlaying = false;
-    _currentAyah = 0;
-    _showAudioControls = false;
-    Q_EMIT changed();
+    setPlaying(false);
+    setCurrentAyah(0);
+    setShowAudioControls(false);
+}
+
+void AyahRecitation::skipBack()
+{
+    if (_currentAyah > 1)
+        playAyah(_currentAyah - 1);
+}
+
+void AyahRecitation::skipForward()
+{
+    if (_currentAyah > 0 && _currentAyah < _ayahCount)
+        playAyah(_currentAyah + 1);
+}
+
+AyahRecitation::Playback AyahRecitation::playback() const
+{
+    if (_isDownloading)
+        return Playback::Fetching;
+    return _isPlaying ? Playback::Playing : Playback::Stopped;
+}
+
+QString AyahRecitation::audioAyahText() const
+{
+    return QStringLiteral("Аят %1").arg(_currentAyah > 0 ? _currentAyah : 1);
+}
+
+void AyahRecitation::setCurrentAyah(int ayah)
+{
+    if (ayah == _currentAyah)
+        return;
+    _currentAyah = ayah;
+    Q_EMIT currentAyahChanged();
+}
+
+void AyahRecitation::setPlaying(bool on)
+{
+    if (on == _isPlaying)
+        return;
+    _isPlaying = on;
+    Q_EMIT isPlayingChanged();
+    Q_EMIT playbackChanged();
+}
+
+void AyahRecitation::setDownloading(bool on)
+{
+    if (on == _isDownloading)
+        return;
+    _isDownloading = on;
+    Q_EMIT isDownloadingChanged();
+    Q_EMIT playbackChanged();
+}
+
+void AyahRecitation::setShowAudioControls(bool on)
+{
+    if (on == _showAudioControls)
+        return;
+    _showAudioControls = on;
+    Q_EMIT showAudioControlsChanged();
 }
 
 // --- Playing ----------------------------------------------------------------------------------
@@ -98,9 +152,8 @@ void AyahRecitation::playAyah(int ayah)
     // A fetch under way is the only guard against overlapping requests.
     if (_isDownloading)
         return;
-    _currentAyah = ayah;
-    _isPlaying = false;
-    Q_EMIT changed();
+    setCurrentAyah(ayah);
+    setPlaying(false);
 
     QString problem;
     const QString path = cachedFilePath(ayah, &problem);
@@ -133,11 +186,10 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
         }
         // A fetch ends with the play of its file, whatever came of it.
         if (fetched)
-            _isDownloading = false;
+            setDownloading(false);
         switch (outcome) {
         case Outcome::Started:
-            _isPlaying = true;
-            Q_EMIT changed();
+            setPlaying(true);
             prefetchNext();
             break;
         case Outcome::Rejected:
@@ -149,8 +201,6 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
             break;
         case Outcome::Interrupted:
             // A newer request or the close control took over; a fetched file stays stored.
-            if (fetched)
-                Q_EMIT changed();
             break;
         }
     });
@@ -158,8 +208,7 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
 
 void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
 {
-    _isDownloading = true;
-    Q_EMIT changed();
+    setDownloading(true);
     if (!_fetcher) {
         fetchFailed(ayah, RecitationFetcher::noConnectionText());
         return;
@@ -172,8 +221,7 @@ void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
                 fetchFailed(ayah, error);
             } else if (closes != _closes) {
                 // The audio controls were closed meanwhile: the file is kept, nothing plays.
-                _isDownloading = false;
-                Q_EMIT changed();
+                setDownloading(false);
             } else {
                 playFile(ayah, path, true);
             }
@@ -182,16 +230,14 @@ void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
 
 void AyahRecitation::fetchFailed(int ayah, const QString &error)
 {
-    _isDownloading = false;
-    Q_EMIT changed();
+    setDownloading(false);
     Q_EMIT notice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + error);
 }
 
 void AyahRecitation::playerFailed(const QString &error)
 {
     // The player stopped in the middle of a file: nothing plays, and nothing follows by itself.
-    _isPlaying = false;
-    Q_EMIT changed();
+    setPlaying(false);
     Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
 }
 
@@ -219,8 +265,7 @@ void AyahRecitation::togglePlayPause()
 {
     if (_isPlaying) {
         _audioPlayer->pause();
-        _isPlaying = false;
-        Q_EMIT changed();
+        setPlaying(false);
         return;
     }
     playAyah(_currentAyah > 0 ? _currentAyah : 1);

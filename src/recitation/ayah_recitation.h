@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlEngine>
 
 // The recitation of one surah, ayah by ayah, for one reader page: the current ayah, whether it
 // plays, is being fetched or repeats, and whether the audio controls show. A stored ayah plays
@@ -14,11 +15,26 @@
 //
 // It takes what it uses: the fetcher (shared by the pages, so a fetch outlives the page that
 // asked for it and still stores its file), a factory for its own player, and the folder of the
-// stored files. Failures for the reader come out as notice(); the page shows them.
+// stored files. Failures for the reader come out as notice(); the page shows them. The reader's
+// QML binds to it directly, one change signal per property.
 class AyahRecitation : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by a reader page from the app's services")
+    Q_PROPERTY(int currentAyah READ currentAyah NOTIFY currentAyahChanged)  // 0: none
+    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY isDownloadingChanged)
+    Q_PROPERTY(bool repeatAyah READ repeatAyah NOTIFY repeatAyahChanged)
+    Q_PROPERTY(bool showAudioControls READ showAudioControls NOTIFY showAudioControlsChanged)
+    Q_PROPERTY(Playback playback READ playback NOTIFY playbackChanged)
+    // The audio bar's label: the current ayah, the first before any.
+    Q_PROPERTY(QString audioAyahText READ audioAyahText NOTIFY currentAyahChanged)
 
 public:
+    // What the audio bar shows of the current ayah: its file being fetched, its sound, or neither.
+    enum class Playback { Stopped, Fetching, Playing };
+    Q_ENUM(Playback)
+
     AyahRecitation(RecitationFetcher *fetcher, const AudioPlayer::Factory &makePlayer, DocumentsFolder documents,
         QObject *parent = nullptr);
     ~AyahRecitation() override;
@@ -31,22 +47,33 @@ public:
     bool isDownloading() const { return _isDownloading; }
     bool repeatAyah() const { return _repeatAyah; }
     bool showAudioControls() const { return _showAudioControls; }
+    Playback playback() const;
+    QString audioAyahText() const;
+    int ayahCount() const { return _ayahCount; }
     AudioPlayer *audioPlayer() const { return _audioPlayer; }
 
     // The page's controls.
-    void tapAyah(int ayah);
-    void ayahPlayPressed(int ayah);
-    void startAudioPressed();
-    void closeAudio();
-    void toggleRepeat();
+    Q_INVOKABLE void tapAyah(int ayah);
+    Q_INVOKABLE void ayahPlayPressed(int ayah);
+    Q_INVOKABLE void startAudioPressed();
+    Q_INVOKABLE void closeAudio();
+    Q_INVOKABLE void toggleRepeat();
+    // The audio bar's previous and next: within the ayahs the page shows.
+    Q_INVOKABLE void skipBack();
+    Q_INVOKABLE void skipForward();
 
-    void playAyah(int ayah);
-    void togglePlayPause();
+    Q_INVOKABLE void playAyah(int ayah);
+    Q_INVOKABLE void togglePlayPause();
     // What follows an ayah that has ended: the same on repeat, the next, or the end of recitation.
-    void playNextAyah();
+    Q_INVOKABLE void playNextAyah();
 
 Q_SIGNALS:
-    void changed();
+    void currentAyahChanged();
+    void isPlayingChanged();
+    void isDownloadingChanged();
+    void repeatAyahChanged();
+    void showAudioControlsChanged();
+    void playbackChanged();
     // A play request for the ayah went past the guard: the page brings the ayah into sight.
     void ayahRequested(int ayah);
     // A failure to show the reader, as its whole text.
@@ -64,6 +91,11 @@ private:
     void prefetchNext();
     // The playback reset: nothing current, nothing plays, the controls close.
     void reset();
+    // Each announces its property, and the playback with it, only when the value changes.
+    void setCurrentAyah(int ayah);
+    void setPlaying(bool on);
+    void setDownloading(bool on);
+    void setShowAudioControls(bool on);
 
     QPointer<RecitationFetcher> _fetcher;
     DocumentsFolder _documents;
