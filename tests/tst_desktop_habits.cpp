@@ -628,7 +628,7 @@ private Q_SLOTS:
         QTRY_COMPARE(int(homeState()->selectedListType()), 2);
         QVERIFY(juz->state().checked);
         QVERIFY(!accessible(m_app.find("selector0", home()))->state().checked);
-        homeState()->setSelectedListType(0);
+        homeState()->setSelectedListType(QuranIndexModel::SurahList);
 
         openReader(2);
         QVERIFY(m_app.click(inView(2, "readerNavItem2")));
@@ -739,7 +739,7 @@ private Q_SLOTS:
             m_app.saveScreenshot("reader_settings" + suffix);
             m_app.key(Qt::Key_Escape);
             QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
-            m_app.pager()->preferences()->setShowTajweed(false);
+            m_app.pager()->preferences()->set({});  // the defaults: tajweed off
         }
     }
 };
