@@ -62,8 +62,8 @@ QRectF inkOf(QQuickItem *item)
     return item->mapRectToScene(QRectF(x + item->property("leftPadding").toReal(), y, w, h));
 }
 
-// The texts and buttons under the root that overlap: two texts, or a text and a button it is
-// not part of. One description per pair.
+// The texts and buttons under the root that overlap where they are seen (inside every clipping
+// ancestor): two texts, or a text and a button it is not part of. One description per pair.
 QStringList overlaps(QQuickItem *root)
 {
     struct Ink {
@@ -71,21 +71,29 @@ QStringList overlaps(QQuickItem *root)
         QRectF rect;
     };
     QList<Ink> texts, buttons;
-    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+    std::function<void(QQuickItem *, QRectF)> walk = [&](QQuickItem *item, QRectF seen) {
         if (!item->isVisible())
             return;
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->clip())
+            seen &= area;
         if (item->inherits("QQuickText") || item->inherits("GlowItem")) {
-            const QRectF ink = inkOf(item);
+            const QRectF ink = inkOf(item) & seen;
             if (!ink.isEmpty())
                 texts << Ink {item, ink};
-        } else if (item->inherits("QQuickAbstractButton")) {
-            buttons << Ink {item, item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))};
+        } else if (item->inherits("QQuickAbstractButton") && !(area & seen).isEmpty()) {
+            buttons << Ink {item, area & seen};
         }
         const auto children = item->childItems();
         for (QQuickItem *child : children)
-            walk(child);
+            walk(child, seen);
     };
-    walk(root);
+    QRectF window = root->window() ? QRectF(QPointF(), root->window()->size()) : QRectF();
+    for (QQuickItem *p = root->parentItem(); p; p = p->parentItem()) {
+        if (p->clip())
+            window &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+    }
+    walk(root, window);
     const auto name = [](QQuickItem *item) {
         for (; item; item = item->parentItem()) {
             if (!item->objectName().isEmpty())

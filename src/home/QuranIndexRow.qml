@@ -37,6 +37,8 @@ T.AbstractButton {
     bottomPadding: 0
     focusPolicy: current ? Qt.TabFocus : Qt.NoFocus
     Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
+    // Every row is a place of its own for a screen reader, which the arrows reach.
+    Accessible.focusable: true
     onClicked: row.opened()
     Keys.onReturnPressed: row.opened()
     Keys.onEnterPressed: row.opened()
