@@ -965,7 +965,7 @@ private Q_SLOTS:
             const QImage shot = m_app.grab();
             QCOMPARE(shot.size(), size * m_app.window()->devicePixelRatio());
             m_app.saveScreenshot("reader_audio_notice" + suffix);
-            // The recitation brought ayah 1 up and the app bar away: the sheet as its button opens it.
+            // The recitation landed on ayah 1, below the app bar: the sheet as its button opens it.
             QMetaObject::invokeMethod(view(2), "openSettings");
             QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
             QTest::qWait(100);

@@ -256,9 +256,9 @@ private Q_SLOTS:
     void barButtonsAndTheAyahInSight()
     {
         constexpr int first = 20;  // in the middle of surah 2: the list can bring it to its top
-        // The ayahs after the first are long enough to be looked at while they play.
+        // Each long enough to be landed on, and looked at, while it plays.
         for (int a = first; a <= first + 2; ++a)
-            QVERIFY(writeFile(m_sandbox.cached(surah, a), Mp3Maker::tone(a == first ? 400 : 2000, 300 + 40 * a)));
+            QVERIFY(writeFile(m_sandbox.cached(surah, a), Mp3Maker::tone(a == first ? 1500 : 2000, 300 + 40 * a)));
         const QString firstPath = m_sandbox.cached(surah, first);
         QVERIFY(pressPlayOf(first));  // centred in the list before the press
         QTRY_VERIFY(state()->isPlaying());

@@ -30,7 +30,11 @@ inline bool landedBelowAppBar(QQuickItem *list, QQuickItem *ayah, QString *why =
     const bool ok = qAbs(barTop) < 0.5 && (qAbs(top - bar->height()) <= 1 || atEnd)
         && (bottom <= list->height() + 0.5 || ayah->height() > list->height() - bar->height());
     if (why)
-        *why = QStringLiteral("app bar at %1, ayah from %2 to %3 of %4").arg(barTop).arg(top).arg(bottom).arg(list->height());
+        *why = QStringLiteral("app bar at %1, ayah from %2 to %3 of %4")
+                   .arg(barTop)
+                   .arg(top)
+                   .arg(bottom)
+                   .arg(list->height());
     return ok;
 }
 
