@@ -37,6 +37,84 @@ int longestLine(const QString &text, const QFont &font, qreal width)
     return longest;
 }
 
+// Where an item draws its text, in the scene; empty for an item that draws none (or is hidden).
+QRectF inkOf(QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        opacity *= p->opacity();
+    const QString text = item->property("text").toString();
+    if (!item->isVisible() || opacity <= 0 || text.isEmpty())
+        return {};
+    const qreal w = std::min(item->property("contentWidth").toReal(), item->width());
+    const qreal h = std::min(item->property("contentHeight").toReal(), item->height());
+    if (item->inherits("GlowItem")) {  // its text centred in it, a margin for the glow around
+        return item->mapRectToScene(QRectF((item->width() - w) / 2, (item->height() - h) / 2, w, h));
+    }
+    const int hAlign = item->property("effectiveHorizontalAlignment").toInt();
+    const int vAlign = item->property("verticalAlignment").toInt();
+    const qreal x = hAlign == Qt::AlignRight ? item->width() - w
+        : hAlign == Qt::AlignHCenter         ? (item->width() - w) / 2
+                                             : 0;
+    const qreal y = vAlign == Qt::AlignBottom ? item->height() - h
+        : vAlign == Qt::AlignVCenter          ? (item->height() - h) / 2
+                                              : 0;
+    return item->mapRectToScene(QRectF(x + item->property("leftPadding").toReal(), y, w, h));
+}
+
+// The texts and buttons under the root that overlap where they are seen (inside every clipping
+// ancestor): two texts, or a text and a button it is not part of. One description per pair.
+QStringList overlaps(QQuickItem *root)
+{
+    struct Ink {
+        QQuickItem *item;
+        QRectF rect;
+    };
+    QList<Ink> texts, buttons;
+    std::function<void(QQuickItem *, QRectF)> walk = [&](QQuickItem *item, QRectF seen) {
+        if (!item->isVisible())
+            return;
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        if (item->clip())
+            seen &= area;
+        if (item->inherits("QQuickText") || item->inherits("GlowItem")) {
+            const QRectF ink = inkOf(item) & seen;
+            if (!ink.isEmpty())
+                texts << Ink {item, ink};
+        } else if (item->inherits("QQuickAbstractButton") && !(area & seen).isEmpty()) {
+            buttons << Ink {item, area & seen};
+        }
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            walk(child, seen);
+    };
+    QRectF window = root->window() ? QRectF(QPointF(), root->window()->size()) : QRectF();
+    for (QQuickItem *p = root->parentItem(); p; p = p->parentItem()) {
+        if (p->clip())
+            window &= p->mapRectToScene(QRectF(0, 0, p->width(), p->height()));
+    }
+    walk(root, window);
+    const auto name = [](QQuickItem *item) {
+        for (; item; item = item->parentItem()) {
+            if (!item->objectName().isEmpty())
+                return item->objectName();
+        }
+        return QString();
+    };
+    QStringList found;
+    for (int i = 0; i < texts.size(); ++i) {
+        for (int j = i + 1; j < texts.size(); ++j) {
+            if (texts[i].rect.intersects(texts[j].rect))
+                found << name(texts[i].item) + " / " + name(texts[j].item);
+        }
+        for (const Ink &button : std::as_const(buttons)) {
+            if (!button.item->isAncestorOf(texts[i].item) && texts[i].rect.intersects(button.rect))
+                found << name(texts[i].item) + " / " + name(button.item);
+        }
+    }
+    return found;
+}
+
 QString roleName(QAccessible::Role role)
 {
     switch (role) {
@@ -244,6 +322,100 @@ private Q_SLOTS:
         m_app.saveScreenshot("column_reader_" + QString::number(width));
     }
 
+    // On a wide window the bottom navigation's items, the audio bar's controls and a notice's
+    // text keep together in the reading column; the bars' backgrounds span the window.
+    void barsKeepToTheColumn_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("430") << 430;
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1920") << 1920;
+    }
+    void barsKeepToTheColumn()
+    {
+        QFETCH(int, width);
+        const qreal column = std::min(width, 720);
+        const qreal left = (width - column) / 2;
+        resize(QSize(width, 1000));
+        // Within the column: the first item starts at its left edge or after, the last ends at its
+        // right edge or before, and together they take most of it.
+        // An empty string when they do, else what is wrong.
+        const auto spans = [&](QQuickItem *first, QQuickItem *last) {
+            if (!first || !last)
+                return QStringLiteral("not found");
+            const qreal from = first->mapToScene(QPointF()).x();
+            const qreal to = last->mapToScene(QPointF(last->width(), 0)).x();
+            if (from >= left && to <= left + column && to - from >= column * 0.75)
+                return QString();
+            return QStringLiteral("from %1 to %2; the column from %3 to %4")
+                .arg(from)
+                .arg(to)
+                .arg(left)
+                .arg(left + column);
+        };
+        QString wrong = spans(m_app.find("navItem0", home()), m_app.find("navItem4", home()));
+        QVERIFY2(wrong.isEmpty(), qPrintable("home navigation " + wrong));
+        QCOMPARE(m_app.find("bottomBar", home())->width(), qreal(width));
+
+        openReader(2);
+        wrong = spans(inView(2, "readerNavItem0"), inView(2, "readerNavItem3"));
+        QVERIFY2(wrong.isEmpty(), qPrintable("reader navigation " + wrong));
+        QCOMPARE(inView(2, "readerNavigationBar")->width(), qreal(width));
+        // The audio bar, with the notice of its failed fetch above it.
+        QVERIFY(m_app.click(inView(2, "readerNavItem2")));
+        QTRY_VERIFY(inView(2, "audioControlBar"));
+        QQuickItem *notice = m_app.find("snackBar", m_app.reader());
+        QTRY_VERIFY(notice->isVisible() && notice->opacity() == 1.0);
+        wrong = spans(inView(2, "closeAudioButton"), inView(2, "repeatButton"));
+        QVERIFY2(wrong.isEmpty(), qPrintable("audio controls " + wrong));
+        QCOMPARE(inView(2, "audioControlBar")->width(), qreal(width));
+        QQuickItem *text = m_app.find("snackBarText", notice);
+        QVERIFY(text->mapToScene(QPointF()).x() >= left);
+        QVERIFY(text->mapToScene(QPointF(text->width(), 0)).x() <= left + column);
+        QCOMPARE(notice->width(), qreal(width));
+        m_app.saveScreenshot("bars_in_the_column_" + QString::number(width));
+    }
+
+    // The window goes no smaller than 360 x 560, and there no text overlaps another text or a
+    // button: home screen, reader with either bottom bar and a notice, settings sheet, search.
+    void smallestWindow()
+    {
+        const QSize smallest(m_app.window()->minimumWidth(), m_app.window()->minimumHeight());
+        QVERIFY2(smallest.width() >= 360 && smallest.height() >= 560,
+            qPrintable(QStringLiteral("%1 x %2").arg(smallest.width()).arg(smallest.height())));
+        resize(smallest);
+        QStringList found = overlaps(home());
+        QVERIFY2(found.isEmpty(), qPrintable("home: " + found.join(", ")));
+        m_app.saveScreenshot("smallest_home");
+
+        openReader(2);
+        found = overlaps(view(2));
+        QVERIFY2(found.isEmpty(), qPrintable("reader: " + found.join(", ")));
+        QVERIFY(m_app.click(inView(2, "readerNavItem2")));
+        QTRY_VERIFY(inView(2, "audioControlBar"));
+        QQuickItem *notice = m_app.find("snackBar", m_app.reader());
+        QTRY_VERIFY(notice->isVisible() && notice->opacity() == 1.0);
+        found = overlaps(inView(2, "bottomArea")) + overlaps(notice);
+        QVERIFY2(found.isEmpty(), qPrintable("audio bar: " + found.join(", ")));
+        m_app.saveScreenshot("smallest_reader_audio");
+
+        QMetaObject::invokeMethod(view(2), "openSettings");
+        QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
+        QTest::qWait(300);
+        found = overlaps(settings(2)->property("contentItem").value<QQuickItem *>());
+        QVERIFY2(found.isEmpty(), qPrintable("settings: " + found.join(", ")));
+        m_app.saveScreenshot("smallest_settings");
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
+
+        m_app.key(Qt::Key_F, Qt::ControlModifier);
+        QQuickItem *search = nullptr;
+        QTRY_VERIFY((search = m_app.find("searchScreen")) && settled());
+        found = overlaps(search);
+        QVERIFY2(found.isEmpty(), qPrintable("search: " + found.join(", ")));
+        m_app.saveScreenshot("smallest_search");
+    }
+
     // Every icon-only button names itself in Russian after the hover delay, and only then.
     void toolTips_data()
     {
@@ -330,12 +502,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!tip());
     }
 
-    // Tab and Shift+Tab walk the home screen in reading order; Enter and Space act as a click.
+    // Tab and Shift+Tab walk the home screen in reading order, the list one stop of it (its
+    // current row); Enter and Space act as a click.
     void homeFocusOrder()
     {
         home()->forceActiveFocus();
         const QStringList expected = {"menuButton", "searchButton", "quickLink0", "quickLink1", "quickLink2",
-            "quickLink3", "selector0", "selector1", "selector2", "selector3", "selector4", "indexRow1", "indexRow2"};
+            "quickLink3", "selector0", "selector1", "selector2", "selector3", "selector4", "indexRow1", "navItem0"};
         QCOMPARE(tabThrough(expected.size()), expected);
         // And back.
         QStringList back = expected.mid(0, expected.size() - 1);
@@ -357,8 +530,11 @@ private Q_SLOTS:
         QCOMPARE(focusedName(), QStringLiteral("selector0"));
         m_app.key(Qt::Key_Space);
         QCOMPARE(int(homeState()->selectedListType()), 0);
-        // Deep into the list: the focused row is scrolled into sight.
-        QVERIFY(tabTo("indexRow20", 40));
+        // Deep into the list by the arrows: the current row is scrolled into sight.
+        QVERIFY(tabTo("indexRow1", 10));
+        for (int i = 1; i < 20; ++i)
+            m_app.key(Qt::Key_Down);
+        QCOMPARE(focusedName(), QStringLiteral("indexRow20"));
         QQuickItem *row = m_app.find("indexRow20", home());
         const qreal y = row->mapToItem(m_app.find("homeTab", home()), QPointF()).y();
         QVERIFY(y >= 0 && y + row->height() <= m_app.find("homeTab", home())->height());
@@ -416,6 +592,66 @@ private Q_SLOTS:
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!ReaderApp::isShown(settings(1)));
         QCOMPARE(depth(), 2);  // the sheet closed, not the reader
+    }
+
+    // What Tab reaches inside a scrolled list or sheet is scrolled into sight: the index's quick
+    // links above its rows, the reader's floating app bar, a slider below the sheet's fold.
+    void tabRevealsWhatItReaches_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("index, a quick link") << "index"
+                                             << "quickLink0" << QSize(430, 860);
+        QTest::newRow("reader, the app bar") << "reader"
+                                             << "backButton" << QSize(430, 860);
+        QTest::newRow("settings sheet, the last slider") << "sheet"
+                                                         << "translationSizeSlider" << QSize(360, 560);
+    }
+    void tabRevealsWhatItReaches()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, target);
+        QFETCH(QSize, size);
+        resize(size);
+        QQuickItem *viewport = nullptr;
+        if (where == "index") {
+            viewport = m_app.find("homeTab", home());
+            m_app.wheel(viewport->mapToScene(QPointF(200, 400)), -720);
+            QTRY_VERIFY(viewport->property("contentY").toReal() > 400);
+            QTRY_VERIFY(!viewport->property("moving").toBool());
+            m_app.find("menuButton", home())->forceActiveFocus(Qt::TabFocusReason);
+        } else {
+            openReader(2);
+            viewport = m_app.list(2);
+            m_app.wheel(viewport->mapToScene(QPointF(200, 300)), -720);
+            QTRY_VERIFY(viewport->property("contentY").toReal() > 400);
+            QTRY_VERIFY(!viewport->property("moving").toBool());
+            if (where == "reader") {
+                // Hidden with the text scrolled; Tab from the last control of the bottom bar.
+                QVERIFY(m_app.find("readerAppBar", view(2))->mapToItem(viewport, QPointF()).y() <= -56);
+                inView(2, "readerNavItem3")->forceActiveFocus(Qt::TabFocusReason);
+            } else {
+                QMetaObject::invokeMethod(view(2), "openSettings");
+                QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
+                viewport = inSheet(2, "settingsSheetBody");
+            }
+        }
+        QVERIFY(tabTo(target, 12));
+        QQuickItem *item = focused();
+        QTRY_VERIFY(!viewport->property("moving").toBool());
+        QTest::qWait(200);  // a bar brought back slides in
+        const QRectF shown = viewport->mapRectToScene(QRectF(0, 0, viewport->width(), viewport->height()));
+        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        QVERIFY2(shown.contains(rect),
+            qPrintable(QStringLiteral("%1 at %2..%3 of %4..%5")
+                           .arg(target)
+                           .arg(rect.top())
+                           .arg(rect.bottom())
+                           .arg(shown.top())
+                           .arg(shown.bottom())));
+        if (where == "sheet")
+            m_app.saveScreenshot("tab_reveals_settings_360");
     }
 
     // With a control focused, the arrows and Page Down still scroll the text, Left turns the page,
@@ -732,7 +968,7 @@ private Q_SLOTS:
             const QImage shot = m_app.grab();
             QCOMPARE(shot.size(), size * m_app.window()->devicePixelRatio());
             m_app.saveScreenshot("reader_audio_notice" + suffix);
-            // The recitation brought ayah 1 up and the app bar away: the sheet as its button opens it.
+            // The recitation landed on ayah 1, below the app bar: the sheet as its button opens it.
             QMetaObject::invokeMethod(view(2), "openSettings");
             QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
             QTest::qWait(100);

@@ -2,6 +2,7 @@
 // open the reader, and the home screen coming back unchanged when the reader closes.
 #include "home/quran_index_model.h"
 #include "support/home_app.h"
+#include "support/landing.h"
 
 #include <QImageReader>
 #include <QImageWriter>
@@ -327,11 +328,95 @@ private Q_SLOTS:
             QTRY_COMPARE(depth(), 2);
             QQuickItem *item = nullptr;
             QTRY_VERIFY((item = app.find("ayahItem" + QString::number(ayah), reader())) && item->isVisible());
-            // Settled in the window, not somewhere below it.
-            QTRY_VERIFY(
-                item->mapToScene(QPointF()).y() >= 0 && item->mapToScene(QPointF()).y() < app.window()->height() / 2);
+            // Whole below the app bar, which shows the surah's name.
+            QQuickItem *list = app.find("ayahList", app.find("surahContentView" + QString::number(surah)));
+            QString why;
+            QTRY_VERIFY2(landedBelowAppBar(list, item, &why), qPrintable(why));
         }
         expectReader(surah, ayah);
+    }
+
+    // The index answers the reader's keys: Up/Down move the current row, Page Up/Page Down a
+    // screenful, Home/End to the ends; the current row stays wholly in sight, marked, and Enter
+    // opens it.
+    void keysMoveTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("listType");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("expected");  // 1-based; 0: one screenful on from row 1
+        QTest::newRow("Down, Down") << 0 << QList<int> {Qt::Key_Down, Qt::Key_Down} << 3;
+        QTest::newRow("Down thrice, Up") << 0 << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 3;
+        QTest::newRow("Up at the first row") << 0 << QList<int> {Qt::Key_Up} << 1;
+        QTest::newRow("End") << 0 << QList<int> {Qt::Key_End} << 114;
+        QTest::newRow("End, Down stays") << 0 << QList<int> {Qt::Key_End, Qt::Key_Down} << 114;
+        QTest::newRow("End, Home") << 4 << QList<int> {Qt::Key_End, Qt::Key_Home} << 1;
+        QTest::newRow("ruku: End, Up") << 4 << QList<int> {Qt::Key_End, Qt::Key_Up} << 557;
+        QTest::newRow("Page Down") << 0 << QList<int> {Qt::Key_PageDown} << 0;
+        QTest::newRow("pages: Page Down twice, Page Up")
+            << 1 << QList<int> {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageUp} << 0;
+    }
+    void keysMoveTheCurrentRow()
+    {
+        QFETCH(int, listType);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, expected);
+        select(listType);
+        app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(app.window()));
+        // Tab from the last selector reaches the list's first row.
+        app.find("selector4")->forceActiveFocus(Qt::TabFocusReason);
+        app.key(Qt::Key_Tab);
+        QQuickItem *first = app.find("indexRow1", index());
+        QTRY_VERIFY(first->hasActiveFocus());
+        const auto whollyShown = [&](QQuickItem *r) {
+            const qreal top = r->mapToItem(index(), QPointF()).y();
+            return top >= 0 && top + r->height() <= index()->height();
+        };
+        for (int key : keys)
+            app.key(key);
+        QQuickItem *focused = app.window()->activeFocusItem();
+        QVERIFY(focused);
+        QVERIFY2(focused->objectName().startsWith("indexRow"), qPrintable(focused->objectName()));
+        const int current = focused->objectName().mid(8).toInt();
+        QCOMPARE(index()->property("currentIndex").toInt(), current - 1);
+        if (expected > 0) {
+            QCOMPARE(current, expected);
+        } else {
+            // A screenful on: past every row that was in sight.
+            // A screenful on: as many rows as the list shows whole, less one kept in sight.
+            const int page = int(index()->height() / focused->height()) - 1;
+            QCOMPARE(current, 1 + page);
+        }
+        QTRY_VERIFY(!index()->property("moving").toBool());
+        QVERIFY(whollyShown(focused));
+        QQuickItem *mark = QuickApp::findIn(focused, "focusMark");
+        QVERIFY(mark && mark->isVisible());
+        if (current == 1)  // the header comes with the first row
+            QCOMPARE(index()->property("contentY").toReal(), index()->property("originY").toReal());
+        const int surah = focused->property("targetSurah").toInt();
+        const int ayah = focused->property("targetAyah").toInt();
+        app.key(Qt::Key_Return);
+        expectReader(surah, ayah);
+    }
+
+    // Scrolled by the wheel, the list's Tab stop is a row in sight, not the first row far above.
+    void tabReachesARowInSight()
+    {
+        app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(app.window()));
+        app.wheel(index()->mapToScene(QPointF(200, 400)), -720);
+        QTRY_VERIFY(index()->property("contentY").toReal() > index()->property("originY").toReal() + 600);
+        QTRY_VERIFY(!index()->property("moving").toBool());
+        const qreal y = index()->property("contentY").toReal();
+        // Shift+Tab from the bottom navigation: into the list at a row in sight; nothing scrolls.
+        app.find("navItem0")->forceActiveFocus(Qt::TabFocusReason);
+        app.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QQuickItem *focused = app.window()->activeFocusItem();
+        QVERIFY(focused && focused->objectName().startsWith("indexRow"));
+        QVERIFY2(focused->objectName() != "indexRow1", qPrintable(focused->objectName()));
+        const qreal top = focused->mapToItem(index(), QPointF()).y();
+        QVERIFY2(top >= 0 && top + focused->height() <= index()->height(), qPrintable(QString::number(top)));
+        QCOMPARE(index()->property("contentY").toReal(), y);
     }
 
     void narrowWindowScrollsLinksSideways()

@@ -3,6 +3,7 @@
 #include "home/main_activity_state.h"
 #include "reader/surah_content_view_state.h"
 #include "support/home_app.h"
+#include "support/landing.h"
 #include "support/recitation_sandbox.h"
 #include "support/recording_audio_player.h"
 #include "ui/snack_bar_host.h"
@@ -55,13 +56,11 @@ class RecitationViewTest : public QObject {
         return m_app.click(m_app.find("playButton", inView(name)));
     }
     void leaveReader() { QMetaObject::invokeMethod(view(), "closeRequested"); }
-    // The ayah's item has its top at the list's top and the list has stopped.
-    bool ayahAtTop(int ayah) const
+    // The ayah's item stands whole below the shown app bar and the list has stopped.
+    bool ayahLanded(int ayah) const
     {
         QQuickItem *item = inView(QStringLiteral("ayahItem%1").arg(ayah));
-        QQuickItem *list = inView("ayahList");
-        return item && list && !list->property("moving").toBool() && !state()->scrollController()->isAnimating()
-            && qAbs(item->mapToItem(list, QPointF()).y()) <= 1;
+        return !state()->scrollController()->isAnimating() && landedBelowAppBar(inView("ayahList"), item);
     }
     bool barShows(const QString &name) const
     {
@@ -253,16 +252,17 @@ private Q_SLOTS:
     }
 
     // The bar's repeat, next and previous buttons through the real player; every ayah asked for
-    // is brought to the top of the list.
+    // is brought whole below the app bar, which shows.
     void barButtonsAndTheAyahInSight()
     {
         constexpr int first = 20;  // in the middle of surah 2: the list can bring it to its top
-        for (int a = first; a <= first + 1; ++a)
-            QVERIFY(writeFile(m_sandbox.cached(surah, a), Mp3Maker::tone(400, 300 + 40 * a)));
+        // Each long enough to be landed on, and looked at, while it plays.
+        for (int a = first; a <= first + 2; ++a)
+            QVERIFY(writeFile(m_sandbox.cached(surah, a), Mp3Maker::tone(a == first ? 1500 : 2000, 300 + 40 * a)));
         const QString firstPath = m_sandbox.cached(surah, first);
         QVERIFY(pressPlayOf(first));  // centred in the list before the press
         QTRY_VERIFY(state()->recitation()->isPlaying());
-        QTRY_VERIFY(ayahAtTop(first));
+        QTRY_VERIFY(ayahLanded(first));
 
         // Repeat: the ayah ends and plays again, and nothing moves on.
         using Kind = RecordingAudioPlayer::Kind;
@@ -281,14 +281,17 @@ private Q_SLOTS:
         QVERIFY(m_app.click(inView("skipForwardButton")));
         QCOMPARE(state()->recitation()->currentAyah(), first + 1);
         QTRY_VERIFY(state()->recitation()->isPlaying());
-        QTRY_VERIFY(ayahAtTop(first + 1));
+        QTRY_VERIFY(ayahLanded(first + 1));
         QVERIFY(m_app.click(inView("skipBackButton")));
         QCOMPARE(state()->recitation()->currentAyah(), first);
         QTRY_VERIFY(state()->recitation()->isPlaying());
-        QTRY_VERIFY(ayahAtTop(first));
+        QTRY_VERIFY(ayahLanded(first));
 
         QVERIFY(m_app.click(inView("repeatButton")));
         QVERIFY(!state()->recitation()->repeatAyah());
+        // The ayah ends and the next comes by itself, landed on as well.
+        QTRY_VERIFY_WITH_TIMEOUT(state()->recitation()->currentAyah() == first + 1, 5000);
+        QTRY_VERIFY(ayahLanded(first + 1));
         QVERIFY(m_app.click("closeAudioButton"));
         QCOMPARE(server().totalHits(), 0);
         QCOMPARE(notice(), QString());

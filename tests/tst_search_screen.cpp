@@ -1,8 +1,10 @@
 #include "home/main_activity_state.h"
 #include "search/search_state.h"
+#include "support/landing.h"
 #include "support/reader_app.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -220,6 +222,54 @@ private Q_SLOTS:
         // A surah row opens the surah at its top.
         m_app.key(Qt::Key_Return);
         QVERIFY(QTest::qWaitFor([&] { return readerOn(2, 0); }));
+    }
+
+    // A result opens the reader on its ayah: whole below the shown app bar, and marked.
+    void resultLandsOnItsAyah()
+    {
+        QVERIFY(openSearch());
+        type(u"2:255"_qs);
+        QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
+        m_app.key(Qt::Key_Return);
+        // Watched from the moment the list is made: the landing waits for its first frame.
+        QVERIFY(QTest::qWaitFor([&] { return m_app.list(2) != nullptr; }));
+        QQuickItem *list = m_app.list(2);
+        LandingMarkWatch mark(list);
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(2, 255); }));
+        QVERIFY(mark.found());
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            landedBelowAppBar(list, m_app.find("ayahItem255", list), &why), qPrintable(why), 5000);
+        QTRY_VERIFY(mark.strongest > 0.2);
+        QTRY_VERIFY(!mark.showing());
+        QQuickItem *item = m_app.find("ayahItem255", list);
+        QCOMPARE(mark.where.top(), item->mapToItem(list->property("contentItem").value<QQuickItem *>(), QPointF()).y());
+        QVERIFY(closeTop());
+    }
+
+    // The field's hint is read whole on a phone-sized window too.
+    void placeholderFits_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("360") << 360;
+        QTest::newRow("430") << 430;
+    }
+    void placeholderFits()
+    {
+        QFETCH(int, width);
+        m_app.window()->resize(width, 640);
+        QTRY_COMPARE(m_app.window()->contentItem()->width(), qreal(width));
+        QVERIFY(openSearch());
+        QTRY_COMPARE(search()->width(), qreal(width));
+        const QFont font = field()->property("font").value<QFont>();
+        const qreal needed = QFontMetricsF(font).horizontalAdvance(field()->property("placeholderText").toString());
+        const qreal room
+            = field()->width() - field()->property("leftPadding").toReal() - field()->property("rightPadding").toReal();
+        QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 px of hint in %2 px").arg(needed).arg(room)));
+        if (width == 360)
+            m_app.saveScreenshot("search_placeholder_360");
+        QVERIFY(closeTop());
+        m_app.window()->resize(430, 860);
     }
 
     // Each search on the stack keeps Ctrl+F to itself: search, a result, Ctrl+F in its reader

@@ -300,11 +300,108 @@ private Q_SLOTS:
             m_app.drag(title, title + QPointF(0, h * 0.1));
             QVERIFY(ReaderApp::isShown(m_sheet));
             QVERIFY(qAbs(m_sheet->property("height").toReal() - h * 0.65) < 2);
-            m_app.drag(title + QPointF(0, h * 0.1), title + QPointF(0, h * 0.3));
+            m_app.drag(title + QPointF(0, h * 0.1), title + QPointF(0, h * 0.45));
         }
         QTRY_VERIFY(!ReaderApp::isShown(m_sheet));
         QVERIFY(m_app.reader());
         QVERIFY(m_app.view(2));
+    }
+
+    // Dragged down, the sheet rests where it is let go, at half the window at the lowest, with
+    // the ayahs above it in sight; dragged on well past half, it closes.
+    void dragDownRestsAtHalf_data()
+    {
+        QTest::addColumn<qreal>("to");  // where the drag ends, as a share of the window's height
+        QTest::addColumn<qreal>("rests");  // 0: closed
+        QTest::newRow("to 60 %") << 0.6 << 0.6;
+        QTest::newRow("to half") << 0.5 << 0.5;
+        QTest::newRow("a little past half") << 0.42 << 0.5;
+        QTest::newRow("well past half") << 0.3 << 0.0;
+    }
+    void dragDownRestsAtHalf()
+    {
+        QFETCH(qreal, to);
+        QFETCH(qreal, rests);
+        // Into the ayahs, past the surah's card.
+        QQuickItem *list = m_app.list(2);
+        list->setProperty("contentY", list->property("originY").toReal() + 400);
+        // The app bar went with the text: opened as its tuning button opens it.
+        QMetaObject::invokeMethod(m_app.view(2), "openSettings");
+        m_sheet = m_app.settingsSheet(2);
+        QTRY_VERIFY(ReaderApp::isOpen(m_sheet));
+        const qreal h = m_app.window()->height();
+        const QPointF title = inSheet("contentTitle")->mapToScene(QPointF(40, 5));
+        m_app.drag(title, title + QPointF(0, h * (0.75 - to)));
+        if (rests == 0.0) {
+            QTRY_VERIFY(!ReaderApp::isShown(m_sheet));
+            return;
+        }
+        QTest::qWait(300);
+        QVERIFY(ReaderApp::isOpen(m_sheet));
+        QVERIFY2(qAbs(m_sheet->property("height").toReal() - h * rests) < 2,
+            qPrintable(QString::number(m_sheet->property("height").toReal() / h)));
+        // At half, an ayah's text stands above the sheet, and a change shows on it.
+        const qreal sheetTop = m_sheet->property("y").toReal();
+        if (to == 0.5)
+            m_app.saveScreenshot("settings_sheet_at_half");
+        bool seen = false;
+        for (int n = 1; n <= 10 && !seen; ++n) {
+            QQuickItem *arabic = m_app.find("ayahArabic", m_app.find("ayahItem" + QString::number(n), m_app.view(2)));
+            seen = arabic && arabic->isVisible() && arabic->mapToScene(QPointF()).y() >= 0
+                && arabic->mapToScene(QPointF(0, arabic->height())).y() <= sheetTop;
+        }
+        QVERIFY(seen || rests > 0.5);
+        QVERIFY(m_app.click(inSheet("showTranslationCheck")));
+        QVERIFY(!m_app.pager()->preferences()->showTranslation());
+        QVERIFY(ReaderApp::isOpen(m_sheet));
+    }
+
+    // The drop-down shows the current font; its menu, opened by the keyboard, marks the current
+    // font and lights the row the arrows are on, and Enter chooses it.
+    void fontMenuByKeyboard()
+    {
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+        QVERIFY(openSheet());
+        QQuickItem *box = inSheet("fontDropdown");
+        box->forceActiveFocus(Qt::TabFocusReason);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("KFGQPC Hafs"));
+        m_app.key(Qt::Key_Space);
+        QQuickItem *option = nullptr;
+        QTRY_VERIFY((option = m_app.find("fontOption2")) && option->isVisible());
+        QTest::qWait(300);  // the menu's enter transition
+        m_app.key(Qt::Key_Down);
+        m_app.key(Qt::Key_Down);
+        QTest::qWait(100);
+        const QImage shot = m_app.grab();
+        const qreal dpr = m_app.window()->devicePixelRatio();
+        // A pixel of each row's background, right of its label.
+        QList<QRgb> backgrounds;
+        for (int k = 0; k < 3; ++k) {
+            QQuickItem *o = m_app.find("fontOption" + QString::number(k));
+            QVERIFY(o && o->isVisible());
+            const QPointF at = o->mapToScene(QPointF(o->width() - 12, o->height() / 2)) * dpr;
+            backgrounds << shot.pixel(at.toPoint());
+            // The current font's label in white and bold, the others not.
+            QQuickItem *label = m_app.find("fontOptionText", o);
+            QVERIFY(label);
+            const QFont font = label->property("font").value<QFont>();
+            QCOMPARE(font.bold(), k == 0);
+            QCOMPARE(label->property("color").value<QColor>() == QColor(Qt::white), k == 0);
+        }
+        const auto apart = [](QRgb a, QRgb b) {
+            return std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+        };
+        QVERIFY2(apart(backgrounds[2], backgrounds[0]) >= 16 && apart(backgrounds[2], backgrounds[1]) >= 16
+                && apart(backgrounds[0], backgrounds[1]) <= 4,
+            qPrintable(QStringLiteral("%1 %2 %3")
+                           .arg(backgrounds[0], 0, 16)
+                           .arg(backgrounds[1], 0, 16)
+                           .arg(backgrounds[2], 0, 16)));
+        m_app.saveScreenshot("settings_font_menu_keyboard");
+        m_app.key(Qt::Key_Return);
+        QTRY_COMPARE(m_app.pager()->preferences()->arabicFont(), QStringLiteral("MeQuran"));
+        QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("MeQuran"));
     }
 
     void dragsUpToNinetyFivePercent()

@@ -5,6 +5,7 @@
 #include "reader/surah_content_view_state.h"
 #include "reader/surah_page_state.h"
 #include "services/quran_info.h"
+#include "support/landing.h"
 #include "support/reader_app.h"
 
 #include <QQmlComponent>
@@ -25,11 +26,12 @@ public:
     {
         connect(list, SIGNAL(contentYChanged()), this, SLOT(record()));
     }
-    static int at(QQuickItem *list)
+    // The row at `below` under the list's top.
+    static int at(QQuickItem *list, qreal below = 0)
     {
         int row = -1;
         QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row), Q_ARG(qreal, list->width() / 2),
-            Q_ARG(qreal, list->property("contentY").toReal() + 1));
+            Q_ARG(qreal, list->property("contentY").toReal() + below + 1));
         return row;
     }
     QList<int> rows;
@@ -69,18 +71,6 @@ class SurahReaderTest : public QObject {
         QCOMPARE(stack()->property("depth").toInt(), 2);
         QTRY_VERIFY(view(surah)->isVisible());
         QTRY_VERIFY(ayah(surah, 1) || initialAyah > 0);
-    }
-    // The top of the item meets the top of the list, or the list is at its end.
-    bool atTop(int surah, int n) const
-    {
-        QQuickItem *item = ayah(surah, n);
-        QQuickItem *l = list(surah);
-        if (!item || !l)
-            return false;
-        const qreal top = item->mapToItem(l, QPointF()).y();
-        const qreal maxY = l->property("originY").toReal() + l->property("contentHeight").toReal() - l->height();
-        const bool atEnd = l->property("contentY").toReal() >= maxY - 1;
-        return qAbs(top) <= 1 || (atEnd && top > 0 && top < l->height());
     }
     qreal contentY(int surah) const { return list(surah)->property("contentY").toReal(); }
     qreal topY(int surah) const { return list(surah)->property("originY").toReal(); }
@@ -123,7 +113,7 @@ private Q_SLOTS:
     void swipeShowsTheNeighbourFromItsTop()
     {
         open(2, 5);
-        QTRY_VERIFY_WITH_TIMEOUT(atTop(2, 5), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(landedBelowAppBar(list(2), ayah(2, 5)), 3000);
         QPointer<QQuickItem> first = view(2);
         stateOf(first)->recitation()->tapAyah(7);
 
@@ -142,7 +132,7 @@ private Q_SLOTS:
         QTRY_VERIFY(view(2));
         QCOMPARE(stateOf(view(2))->recitation()->currentAyah(), 0);
         QCOMPARE(stateOf(view(2))->property("initialAyah").toInt(), 5);
-        QTRY_VERIFY_WITH_TIMEOUT(atTop(2, 5), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(landedBelowAppBar(list(2), ayah(2, 5)), 3000);
     }
 
     void preferencesReachEveryPage()
@@ -305,8 +295,10 @@ private Q_SLOTS:
         QCOMPARE(ayah(2, 2)->property("color").value<QColor>(), QColor(Qt::transparent));
     }
 
-    // Near ayahs are built when the delay ends; far ones are not yet, and are brought there too.
-    void initialAyahComesToTheTop_data()
+    // Near ayahs are built when the delay ends; far ones are not yet, and are brought there too:
+    // whole below the app bar, which shows, and marked for a moment, as an index row or a quick
+    // link opens them.
+    void initialAyahLandsBelowTheAppBar_data()
     {
         QTest::addColumn<int>("surah");
         QTest::addColumn<int>("ayah");
@@ -315,35 +307,48 @@ private Q_SLOTS:
         QTest::newRow("18:110, the last") << 18 << 110;
         QTest::newRow("3:1, page 50") << 3 << 1;
     }
-    void initialAyahComesToTheTop()
+    void initialAyahLandsBelowTheAppBar()
     {
         QFETCH(int, surah);
         QFETCH(int, ayah);
         // Every row the list shows at its top, from the moment it exists: the list is brought to
         // the ayah (or scrolled down to it) and never shows a later one there on the way.
         std::unique_ptr<TopRows> topRows;
+        std::unique_ptr<LandingMarkWatch> mark;
         QTimer watch;
         watch.setInterval(5);
         connect(&watch, &QTimer::timeout, this, [&] {
-            if (!topRows && list(surah))
+            if (!topRows && list(surah)) {
                 topRows = std::make_unique<TopRows>(list(surah));
+                mark = std::make_unique<LandingMarkWatch>(list(surah));
+            }
         });
         watch.start();
         open(surah, ayah);
         QVERIFY(topRows);
-        QTRY_VERIFY_WITH_TIMEOUT(atTop(surah, ayah), 3000);
+        QVERIFY(mark->found());
+        QString why;
+        QTRY_VERIFY2_WITH_TIMEOUT(landedBelowAppBar(list(surah), this->ayah(surah, ayah), &why), qPrintable(why), 3000);
         QTRY_VERIFY(!stateOf(view(surah))->scrollController()->isAnimating());
-        QVERIFY(atTop(surah, ayah));
+        // Marked, over the ayah, then the mark is gone.
+        QTRY_VERIFY(mark->strongest > 0.2);
+        app.saveScreenshot(QString("reader_landing_%1_%2").arg(surah).arg(ayah));
+        QTRY_VERIFY(!mark->showing());
+        QQuickItem *item = this->ayah(surah, ayah);
+        const QPointF inContent
+            = item->mapToItem(list(surah)->property("contentItem").value<QQuickItem *>(), QPointF());
+        QCOMPARE(mark->where, QRectF(inContent, item->size()));
+        QVERIFY2(landedBelowAppBar(list(surah), item, &why), qPrintable(why));
         const int row = ayah - 1;
         const int last = QuranInfo::surahCatalogue[surah - 1].ayahs;
         QVERIFY2(!topRows->rows.isEmpty() || row == 0, "the list never moved");
         for (int seen : std::as_const(topRows->rows))
             QVERIFY2(seen <= row, qPrintable(QString("row %1 at the top on the way to row %2").arg(seen).arg(row)));
-        // Exactly the ayah's row at the top; the last ayah, which cannot reach it, fully shown at the end.
+        // Exactly the ayah's row below the app bar; the last ayah, which cannot reach it, fully
+        // shown at the end.
         if (ayah < last)
-            QCOMPARE(TopRows::at(list(surah)), row);
+            QCOMPARE(TopRows::at(list(surah), 56), row);
         QCOMPARE(stateOf(view(surah))->recitation()->currentAyah(), 0);  // brought into view, not selected
-        app.saveScreenshot(QString("reader_initial_%1_%2").arg(surah).arg(ayah));
     }
 
     void keysScrollTheSurah()

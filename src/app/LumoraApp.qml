@@ -14,6 +14,9 @@ T.ApplicationWindow {
     // Portrait proportions on a desktop (the window system has no orientation lock).
     width: 430
     height: 860
+    // The smallest phone-shaped window whose bars and labels still fit.
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
     contentOrientation: Qt.PortraitOrientation
     color: LumoraTheme.background

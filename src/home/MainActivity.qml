@@ -123,9 +123,13 @@ StackPage {
             color: LumoraTheme.divider
         }
 
+        // The items keep together in the reading column on a wide window.
         Row {
-            anchors.fill: parent
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
             anchors.topMargin: 0.5
+            width: Math.min(parent.width, LumoraTheme.readingColumnWidth)
 
             Repeater {
                 model: screen.tabs

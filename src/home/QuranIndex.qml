@@ -22,8 +22,53 @@ HeaderSlotListView {
 
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    // Up and Down belong to the page, not to an unseen current row.
+    // The keys below move the current row; the list's own would not keep it clear of the header.
     keyNavigationEnabled: false
+    // The quick links and the selectors stay in sight as Tab reaches them.
+    FocusReveal { flickable: quranIndex }
+
+    // The list is one Tab stop, its current row; the arrows move within it. Up/Down go a row,
+    // Page Up/Page Down a screenful, Home/End to the ends; Enter opens the row (QuranIndexRow).
+    function moveCurrent(key: int): bool {
+        const row = currentItem
+        if (!row || !row.activeFocus)
+            return false
+        const page = Math.max(1, Math.floor(height / row.height) - 1)
+        let to = currentIndex
+        switch (key) {
+        case Qt.Key_Up: to -= 1; break
+        case Qt.Key_Down: to += 1; break
+        case Qt.Key_PageUp: to -= page; break
+        case Qt.Key_PageDown: to += page; break
+        case Qt.Key_Home: to = 0; break
+        case Qt.Key_End: to = count - 1; break
+        default: return false
+        }
+        currentIndex = Math.max(0, Math.min(count - 1, to))
+        // The first row comes with the header above it, the last with the end of the list.
+        if (currentIndex === 0)
+            positionViewAtBeginning()
+        else if (currentIndex === count - 1)
+            positionViewAtEnd()
+        else
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        return true
+    }
+    Keys.onPressed: (event) => { event.accepted = quranIndex.moveCurrent(event.key) }
+
+    // Scrolled by the wheel or a drag, the list's Tab stop is a row in sight, not one left behind.
+    onMovementEnded: {
+        const row = currentItem
+        if (!row || row.activeFocus)
+            return
+        const top = row.y - contentY
+        if (top >= 0 && top + row.height <= height)
+            return
+        // The first row wholly in sight (none under the header at the very top: the first).
+        const first = indexAt(width / 2, contentY + 1)
+        const cut = itemAtIndex(first)
+        currentIndex = Math.min(count - 1, cut && cut.y < contentY ? first + 1 : Math.max(0, first))
+    }
     T.ScrollBar.vertical: LumoraScrollBar { objectName: "indexScrollBar" }
     model: QuranIndexModel {
         listType: quranIndex.homeState.selectedListType
@@ -43,6 +88,8 @@ HeaderSlotListView {
         columnWidth: quranIndex.columnWidth
         imagesShown: shown.presented
         lastRow: row.index === quranIndex.count - 1
-        onClicked: quranIndex.homeState.openSurah(row.targetSurah, row.targetAyah)
+        current: row.ListView.isCurrentItem
+        onClicked: quranIndex.currentIndex = row.index
+        onOpened: quranIndex.homeState.openSurah(row.targetSurah, row.targetAyah)
     }
 }

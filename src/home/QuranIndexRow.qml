@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Lumora
 
-// One row of the index: number, title and subtitle, and the surah's name as an image. A click
-// opens the surah at the row's ayah.
+// One row of the index: number, title and subtitle, and the surah's name as an image. A click,
+// or Enter on the current row, opens the surah at the row's ayah.
 T.AbstractButton {
     id: row
     required property int index
@@ -22,6 +22,9 @@ T.AbstractButton {
     required property bool imagesShown
     // No divider below the last row.
     required property bool lastRow
+    // The list's current row is its one Tab stop.
+    required property bool current
+    signal opened()
 
     objectName: "indexRow" + (index + 1)
     height: subtitle.length > 0 ? 72 : 56
@@ -32,17 +35,21 @@ T.AbstractButton {
     rightInset: columnX
     topPadding: 0
     bottomPadding: 0
-    focusPolicy: Qt.TabFocus
+    focusPolicy: current ? Qt.TabFocus : Qt.NoFocus
     Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
-    Keys.onReturnPressed: row.clicked()
-    Keys.onEnterPressed: row.clicked()
+    // Every row is a place of its own for a screen reader, which the arrows reach.
+    Accessible.focusable: true
+    onClicked: row.opened()
+    Keys.onReturnPressed: row.opened()
+    Keys.onEnterPressed: row.opened()
     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
+    // Rows take the focus only from the keyboard (Tab, or the arrows moving the current row).
     FocusMark {
         anchors.fill: undefined
         x: row.columnX
         width: row.columnWidth
         height: row.height
-        shown: row.visualFocus
+        shown: row.activeFocus
     }
 
     // The ink of a pressed row.

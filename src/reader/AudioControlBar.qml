@@ -24,10 +24,12 @@ Rectangle {
         color: LumoraTheme.divider
     }
 
+    // The controls keep together in the reading column on a wide window.
     RowLayout {
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, LumoraTheme.readingColumnWidth) - 32
         spacing: 0
 
         IconButton {

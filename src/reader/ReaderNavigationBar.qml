@@ -67,8 +67,12 @@ Rectangle {
         }
     }
 
+    // The items keep together in the reading column on a wide window.
     RowLayout {
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, LumoraTheme.readingColumnWidth)
         spacing: 0
         Repeater {
             model: 4

@@ -1,12 +1,11 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.impl
 import Lumora
 
 // The reading settings sheet over a surah: opens at 75 % of the window's height and can be
-// dragged between 50 % and 95 %; dragging it down to 50 % closes it. It shows the view's
-// configuration and sends every change at once; there is no confirm or cancel.
+// dragged between 50 % and 95 %. Let go below half, it rests at half, where the ayahs above show
+// each change; dragged on down to 35 % it closes. It shows the view's configuration and sends
+// every change at once; there is no confirm or cancel.
 BottomSheet {
     id: sheet
     // The preferences the sheet shows and changes: the pager's.
@@ -15,6 +14,7 @@ BottomSheet {
     readonly property real initialExtent: 0.75
     readonly property real minExtent: 0.5
     readonly property real maxExtent: 0.95
+    readonly property real closeExtent: 0.35
     property real extent: initialExtent
 
     height: parent ? parent.height * extent : 0
@@ -28,10 +28,15 @@ BottomSheet {
     // Follows a drag: the finger's movement over the window's height, from where it began.
     function dragTo(startExtent, dy) {
         const e = startExtent - dy / parent.height
-        if (e <= minExtent)
+        if (e <= closeExtent)
             close()
         else
             extent = Math.min(e, maxExtent)
+    }
+    // Let go below half, the sheet comes back up to rest there.
+    function dragEnded() {
+        if (visible && extent < minExtent)
+            extent = minExtent
     }
 
     // In the sheet's own content item: an id inside the contentItem object would defeat its deferral.
@@ -45,6 +50,7 @@ BottomSheet {
         interactive: sheet.extent >= sheet.maxExtent - 0.001 && contentHeight > height
         boundsBehavior: Flickable.DragOverBounds
         onVerticalOvershootChanged: if (dragging && verticalOvershoot < -48) sheet.close()
+        FocusReveal { flickable: body }
 
         DragHandler {
             id: drag
@@ -52,7 +58,7 @@ BottomSheet {
             target: null
             xAxis.enabled: false
             property real startExtent
-            onActiveChanged: if (active) startExtent = sheet.extent
+            onActiveChanged: active ? startExtent = sheet.extent : sheet.dragEnded()
             onTranslationChanged: if (active) sheet.dragTo(startExtent, translation.y)
         }
 
@@ -139,83 +145,10 @@ BottomSheet {
                 font.weight: Font.Bold
             }
             Item { width: 1; height: 8 }
-            ComboBox {
-                id: fontBox
-                objectName: "fontDropdown"
+            FontDropdown {
                 width: parent.width
-                implicitHeight: 48
-                model: sheet.prefs.fontLabels
-                currentIndex: sheet.prefs.fontIndexOf(sheet.prefs.arabicFont)
-                onActivated: (index) => logic.chooseArabicFont(index)
-                leftPadding: 0
-                rightPadding: 0
-                focusPolicy: Qt.TabFocus
-                Accessible.name: "Арабский шрифт"
-
-                contentItem: Text {
-                    objectName: "fontDropdownText"
-                    rightPadding: 24
-                    text: fontBox.displayText
-                    color: LumoraTheme.secondaryText
-                    font.pixelSize: 14
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                }
-                indicator: IconImage {
-                    x: fontBox.width - width
-                    y: (fontBox.height - height) / 2
-                    source: "qrc:/assets/icons/arrow_drop_down.svg"
-                    sourceSize.width: 24
-                    sourceSize.height: 24
-                    color: LumoraTheme.mutedIcon
-                }
-                background: Item {
-                    FocusMark { anchors.margins: -4; radius: 4; shown: fontBox.visualFocus }
-                    Rectangle {
-                        objectName: "fontDropdownUnderline"
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 1
-                        color: LumoraTheme.divider
-                    }
-                }
-                delegate: ItemDelegate {
-                    id: option
-                    required property int index
-                    required property string modelData
-                    objectName: "fontOption" + index
-                    width: fontBox.width
-                    height: 48
-                    leftPadding: 16
-                    contentItem: Text {
-                        text: option.modelData
-                        color: LumoraTheme.secondaryText
-                        font.pixelSize: 14
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle { color: option.pressed ? LumoraTheme.pressedRow : "transparent" }
-                }
-                popup: Popup {
-                    objectName: "fontMenu"
-                    // A click outside closes the menu and goes no further, to no control under it.
-                    modal: true
-                    dim: false
-                    // The menu opens over the button with the current choice on it.
-                    y: -Math.max(0, fontBox.currentIndex) * 48
-                    width: fontBox.width
-                    padding: 0
-                    implicitHeight: contentItem.implicitHeight
-                    contentItem: ListView {
-                        objectName: "fontMenuList"
-                        implicitHeight: contentHeight
-                        interactive: false
-                        model: fontBox.popup.visible ? fontBox.delegateModel : null
-                    }
-                    background: Rectangle {
-                        color: LumoraTheme.card
-                        radius: 2
-                    }
-                }
+                prefs: sheet.prefs
+                onChosen: (index) => logic.chooseArabicFont(index)
             }
             Item { width: 1; height: 24 }
             Item {

@@ -47,43 +47,7 @@ Page {
 
     // Up/Down, Page Up/Page Down, Home/End and Space; false for other keys.
     function scrollByKey(key) {
-        if (!ayahList.visible)
-            return false
-        const page = ayahList.height - LumoraTheme.appBarHeight
-        let y = ayahList.contentY
-        switch (key) {
-        case Qt.Key_Up: y -= 48; break
-        case Qt.Key_Down: y += 48; break
-        case Qt.Key_PageUp: y -= page; break
-        case Qt.Key_PageDown: case Qt.Key_Space: y += page; break
-        case Qt.Key_Home: ayahList.positionViewAtBeginning(); return true
-        case Qt.Key_End: ayahList.positionViewAtEnd(); return true
-        default: return false
-        }
-        const top = ayahList.originY
-        const bottom = Math.max(top, ayahList.originY + ayahList.contentHeight - ayahList.height)
-        ayahList.cancelFlick()
-        ayahList.contentY = Math.max(top, Math.min(bottom, y))
-        return true
-    }
-
-    // Keeps what Tab reached in the list in sight: scrolled just enough, below the app bar.
-    readonly property Item focusedItem: Window.activeFocusItem
-    onFocusedItemChanged: {
-        const item = focusedItem
-        let p = item
-        while (p && p !== ayahList.contentItem && p !== ayahList.headerItem)
-            p = p.parent
-        if (!item || p !== ayahList.contentItem)
-            return
-        const top = item.mapToItem(ayahList.contentItem, 0, 0).y
-        let y = ayahList.contentY
-        if (top < y + LumoraTheme.appBarHeight)
-            y = top - LumoraTheme.appBarHeight
-        else if (top + item.height > y + ayahList.height)
-            y = Math.min(top - LumoraTheme.appBarHeight, top + item.height - ayahList.height + 8)
-        ayahList.cancelFlick()
-        ayahList.contentY = Math.max(ayahList.minY, Math.min(ayahList.maxY, y))
+        return motion.scrollByKey(key)
     }
 
     background: Rectangle { color: LumoraTheme.background }
@@ -148,80 +112,19 @@ Page {
             }
         }
 
-        // The scroll position the state reads, and the requests it makes of the list.
-        readonly property real minY: originY - topMargin
-        readonly property real maxY: Math.max(minY, originY + contentHeight + bottomMargin - height)
-        NumberAnimation {
-            id: settle
-            target: ayahList
-            property: "contentY"
-            // Ease-in-out as Material's standard curve: cubic (0.42, 0, 0.58, 1).
-            easing.type: Easing.Bezier
-            easing.bezierCurve: [0.42, 0.0, 0.58, 1.0, 1.0, 1.0]
-        }
-        Binding { target: view.viewState.scrollController; property: "shown"; value: ayahList.visible }
-        Binding { target: view.viewState.scrollController; property: "offset"; value: ayahList.contentY - ayahList.minY }
-        Binding { target: view.viewState.scrollController; property: "maxScrollExtent"; value: ayahList.maxY - ayahList.minY }
-        Binding { target: view.viewState.scrollController; property: "animating"; value: settle.running }
-        Binding { target: view.viewState.scrollController; property: "window"; value: ayahList.Window.window }
-        Connections {
-            target: view.viewState.scrollController
-            function onJumpRequested(offset) {
-                settle.stop()
-                ayahList.contentY = ayahList.minY + offset
-            }
-            function onStopRequested() { settle.stop() }
-            function onBringRowToTopRequested(row, durationMs, buildIfNeeded) {
-                let entry = ayahList.itemAtIndex(row)
-                if (!entry) {
-                    if (!buildIfNeeded)
-                        return
-                    settle.stop()
-                    ayahList.positionViewAtIndex(row, ListView.Beginning)
-                    entry = ayahList.itemAtIndex(row)
-                    if (!entry)
-                        return
-                }
-                ayahList.cancelFlick()
-                settle.stop()
-                settle.duration = durationMs
-                settle.from = ayahList.contentY
-                settle.to = Math.max(ayahList.minY, Math.min(ayahList.maxY, entry.y + entry.ayah.y))
-                settle.start()
-            }
-        }
-
-        // The floating app bar snaps: once the list rests, it is wholly shown or wholly hidden
-        // (a drag, or the list growing when the bars swap, can leave it part way).
-        function snapAppBar() {
-            if (headerItem === null || moving || settle.running)
-                return
-            const barHeight = headerItem.height
-            const shown = headerItem.y + barHeight - contentY
-            if (shown <= 0 || shown >= barHeight)
-                return
-            // Near the top of the text it cannot hide without a gap: it shows.
-            const show = shown >= barHeight / 2 || contentY - minY < barHeight
-            snapBar.to = show ? contentY : contentY - barHeight
-            snapBar.start()
-        }
-        onMovementEnded: snapAppBar()
-        onHeightChanged: snapLater.restart()
-        // After the layout that follows a change of height; goes with the list.
-        Timer {
-            id: snapLater
-            interval: 0
-            onTriggered: ayahList.snapAppBar()
-        }
-        NumberAnimation {
-            id: snapBar
-            target: ayahList.headerItem
-            property: "y"
-            duration: 150
-            easing.type: Easing.OutCubic
-        }
+        // The scroll position the state reads (AyahListMotion).
+        readonly property real minY: motion.minY
+        readonly property real maxY: motion.maxY
 
         Component.onCompleted: view.viewState.viewReady()
+    }
+    AyahListMotion {
+        id: motion
+        list: ayahList
+        controller: view.viewState.scrollController
+        initialAyah: view.initialAyah
+        columnX: view.columnX
+        columnWidth: view.columnWidth
     }
     // In the margin right of the text, below the app bar: never over a control or a word.
     LumoraScrollBar {

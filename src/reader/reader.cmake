@@ -21,9 +21,11 @@ qt_target_qml_sources(lumora_core QML_FILES
   reader/SurahIntro.qml
   reader/ReaderBottomBar.qml
   reader/AyahItem.qml
+  reader/AyahListMotion.qml
   reader/ReaderNavigationBar.qml
   reader/AudioControlBar.qml
   reader/SettingsSheet.qml
+  reader/FontDropdown.qml
   reader/TajweedLegend.qml
   reader/SettingsCheckbox.qml
   reader/SettingsSlider.qml

@@ -97,7 +97,7 @@ StackPage {
                 anchors.leftMargin: 18
                 anchors.right: clear.left
                 anchors.verticalCenter: parent.verticalCenter
-                placeholderText: "Слова аята, перевода или тафсира, сура, 2:255"
+                placeholderText: "Аят, перевод, тафсир, сура, 2:255"
                 placeholderTextColor: LumoraTheme.secondaryText
                 color: LumoraTheme.primaryText
                 font.pixelSize: 16

@@ -13,12 +13,14 @@ Rectangle {
     visible: opacity > 0
     Behavior on opacity { NumberAnimation { duration: 150 } }
 
+    // The strip spans its parent; the text keeps to the reading column on a wide window.
     Text {
         id: label
         objectName: "snackBarText"
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width, LumoraTheme.readingColumnWidth) - 32
         verticalAlignment: Text.AlignVCenter
         text: root.host ? root.host.text : ""
         color: LumoraTheme.snackBarText

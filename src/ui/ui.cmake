@@ -17,6 +17,7 @@ qt_target_qml_sources(lumora_core QML_FILES
   ui/StackPage.qml
   ui/HeaderSlotListView.qml
   ui/FocusMark.qml
+  ui/FocusReveal.qml
   ui/LumoraScrollBar.qml
   ui/SidewaysWheel.qml
   ui/BottomSheet.qml)
