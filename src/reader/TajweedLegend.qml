@@ -17,6 +17,11 @@ Popup {
     width: Math.min(parent ? parent.width - 48 : 300, 320)
     padding: 20
 
+    // Every reader page has a settings sheet and so a legend: its rows are made on its first
+    // opening, not with the page.
+    property bool made: false
+    onAboutToShow: made = true
+
     Overlay.modal: Rectangle { color: LumoraTheme.scrim }
     background: Rectangle { color: LumoraTheme.sheet; radius: 12; border.width: 1; border.color: LumoraTheme.pillBorder }
 
@@ -30,7 +35,7 @@ Popup {
             font.weight: Font.Bold
         }
         Repeater {
-            model: TajweedRules.legend
+            model: legend.made ? TajweedRules.legend : []
             delegate: Row {
                 id: rule
                 required property var modelData
