@@ -37,7 +37,7 @@ void AyahRecitation::tapAyah(int ayah)
 
 void AyahRecitation::ayahPlayPressed(int ayah)
 {
-    // The item decides by what it showed when it was built: the page is rebuilt after every change.
+    // The current ayah's button pauses or resumes it; another ayah's plays that one.
     const bool wasCurrent = _currentAyah == ayah;
     setShowAudioControls(true);
     if (wasCurrent)

@@ -49,7 +49,6 @@ public:
     bool showAudioControls() const { return _showAudioControls; }
     Playback playback() const;
     QString audioAyahText() const;
-    int ayahCount() const { return _ayahCount; }
     AudioPlayer *audioPlayer() const { return _audioPlayer; }
 
     // The page's controls.
