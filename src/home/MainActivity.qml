@@ -92,7 +92,8 @@ StackPage {
                 objectName: "placeholderTab" + (index + 1)
                 Text {
                     anchors.centerIn: parent
-                    text: screen.homeState.placeholderText
+                    // Laid out when first shown, not for the first frame.
+                    text: parent.visible ? screen.homeState.placeholderText : ""
                     color: LumoraTheme.primaryText
                     font.pixelSize: 16
                 }

@@ -140,16 +140,17 @@ Column {
                     height: 36
                     // As wide as the bold label whether selected or not, so that no
                     // selector moves when another is selected.
-                    width: Math.ceil(boldLabel.advanceWidth) + 32
+                    width: Math.ceil(boldLabel.implicitWidth) + 32
                     radius: 20
                     color: selected ? LumoraTheme.card : "transparent"
                     // One device pixel at least, or the rounded border shows on one edge only.
                     border.width: selected ? Math.max(0.5, 1 / Screen.devicePixelRatio) : 0
                     antialiasing: true
                     border.color: LumoraTheme.divider
-                    TextMetrics {
+                    // Measured once its font is whole (a TextMetrics measures at each font part).
+                    Text {
                         id: boldLabel
-                        font.family: selectorLabel.font.family
+                        visible: false
                         font.pixelSize: 13
                         font.weight: Font.Bold
                         text: selector.modelData
