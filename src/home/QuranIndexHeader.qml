@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Lumora
 
 // The index's header, above its rows and scrolling with them: quick links to four surahs, the
@@ -66,33 +65,24 @@ Column {
             spacing: 8
             Repeater {
                 model: indexHeader.quickLinks
-                T.AbstractButton {
+                Pressable {
                     id: link
                     required property var modelData
                     required property int index
+                    readonly property string text: modelData.label.toUpperCase()
                     objectName: "quickLink" + index
-                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    width: label.implicitWidth + 32
                     height: 36
-                    leftPadding: 16
-                    rightPadding: 16
-                    topPadding: 0
-                    bottomPadding: 0
-                    focusPolicy: Qt.TabFocus
-                    text: modelData.label.toUpperCase()
+                    hoverEnabled: false
+                    Accessible.role: Accessible.Button
                     Accessible.name: modelData.label
+                    Accessible.focusable: true
+                    Accessible.onPressAction: link.clicked()
                     Keys.onReturnPressed: link.clicked()
                     Keys.onEnterPressed: link.clicked()
                     onActiveFocusChanged: if (activeFocus) indexHeader.reveal(quickLinkRow, link)
-                    FocusMark { shown: link.visualFocus; radius: 20 }
-                    contentItem: Text {
-                        text: link.text
-                        color: LumoraTheme.primaryText
-                        font.pixelSize: 11
-                        font.weight: Font.Bold
-                        font.letterSpacing: 0.5
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
+                    Rectangle {
+                        anchors.fill: parent
                         radius: 20
                         color: LumoraTheme.card
                         // The ink ripple, clipped to the pill.
@@ -104,6 +94,18 @@ Column {
                             Behavior on opacity { NumberAnimation { duration: 120 } }
                         }
                     }
+                    Text {
+                        id: label
+                        x: 16
+                        height: parent.height
+                        text: link.text
+                        color: LumoraTheme.primaryText
+                        font.pixelSize: 11
+                        font.weight: Font.Bold
+                        font.letterSpacing: 0.5
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    FocusMark { shown: link.visualFocus; radius: 20 }
                     // A link that names an ayah opens it, as a mid-surah index row does.
                     onClicked: indexHeader.homeState.openSurah(modelData.surah, modelData.ayah ?? 0)
                 }
@@ -140,16 +142,17 @@ Column {
                     height: 36
                     // As wide as the bold label whether selected or not, so that no
                     // selector moves when another is selected.
-                    width: Math.ceil(boldLabel.advanceWidth) + 32
+                    width: Math.ceil(boldLabel.implicitWidth) + 32
                     radius: 20
                     color: selected ? LumoraTheme.card : "transparent"
                     // One device pixel at least, or the rounded border shows on one edge only.
                     border.width: selected ? Math.max(0.5, 1 / Screen.devicePixelRatio) : 0
                     antialiasing: true
                     border.color: LumoraTheme.divider
-                    TextMetrics {
+                    // Measured once its font is whole (a TextMetrics measures at each font part).
+                    Text {
                         id: boldLabel
-                        font.family: selectorLabel.font.family
+                        visible: false
                         font.pixelSize: 13
                         font.weight: Font.Bold
                         text: selector.modelData

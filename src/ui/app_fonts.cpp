@@ -27,6 +27,16 @@ bool isArabicFile(const QString &file)
     return false;
 }
 
+// A packaged "Family-Style.ttf" the system already has, as fontconfig's cache lists it: adding
+// the same face again would make fontconfig read the whole file before the first frame.
+bool systemHas(const QString &file)
+{
+    const QString base = file.section(QLatin1Char('.'), 0, 0);
+    const QString family = base.section(QLatin1Char('-'), 0, 0);
+    const QString style = base.section(QLatin1Char('-'), 1);
+    return !style.isEmpty() && QFontDatabase::styles(family).contains(style);
+}
+
 QString fontsFolder;  // of the last registration
 bool arabicLoaded = false;
 bool arabicOk = true;
@@ -62,7 +72,7 @@ bool AppFonts::registerInterfaceFonts(const QString &assetsRoot)
     arabicLoaded = false;
     const QDir dir(fontsFolder);
     for (const QString &file : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
-        if (!isArabicFile(file))
+        if (!isArabicFile(file) && !systemHas(file))
             ok = QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0 && ok;
     }
     // The reader asks for "Hafs", "Kitab" or "MeQuran"; substitution resolves them everywhere

@@ -15,7 +15,8 @@ public:
     // Loads every font under <assetsRoot>/assets/fonts and maps the reader names onto them.
     // Returns false when a font file could not be loaded.
     static bool registerAll(const QString &assetsRoot);
-    // The interface fonts only, and the mapping; the Arabic fonts follow in ensureArabicFonts.
+    // The interface fonts the system does not have already, and the mapping; the Arabic fonts
+    // follow in ensureArabicFonts.
     static bool registerInterfaceFonts(const QString &assetsRoot);
     // Loads the Arabic fonts of the last registered folder, once; the reader calls it before it
     // shapes text, so the home screen never waits for them.

@@ -52,6 +52,24 @@ void blurAlpha(QImage &image, qreal blurRadius)
     }
 }
 
+// The alpha of `image` at half its width and height, each pixel the mean of four.
+QImage halfAlpha(const QImage &image)
+{
+    const QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    QImage half((alpha.width() + 1) / 2, (alpha.height() + 1) / 2, QImage::Format_Alpha8);
+    const int w = alpha.width(), h = alpha.height();
+    for (int y = 0; y < half.height(); ++y) {
+        const uchar *a = alpha.constScanLine(2 * y);
+        const uchar *b = alpha.constScanLine(std::min(2 * y + 1, h - 1));
+        uchar *out = half.scanLine(y);
+        for (int x = 0; x < half.width(); ++x) {
+            const int x1 = std::min(2 * x + 1, w - 1);
+            out[x] = uchar((a[2 * x] + a[x1] + b[2 * x] + b[x1] + 2) / 4);
+        }
+    }
+    return half;
+}
+
 }  // namespace
 
 GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
@@ -59,9 +77,21 @@ GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
     connect(this, &GlowItem::contentChanged, this, [this] {
         _cache = {};
-        setImplicitSize(contentWidth() + 2 * kMargin, contentHeight() + 2 * kMargin);
+        // QML sets the properties one by one: measured once they are all set, not for each.
+        if (isComponentComplete())
+            resize();
         update();
     });
+}
+
+void GlowItem::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    resize();
+}
+
+void GlowItem::resize()
+{
     setImplicitSize(contentWidth() + 2 * kMargin, contentHeight() + 2 * kMargin);
 }
 
@@ -138,14 +168,14 @@ QList<GlowItem::Shadow> GlowItem::shadows() const
 
 QImage GlowItem::renderContent(qreal scale) const
 {
-    const QSize size(int(std::ceil((contentWidth() + 2 * kMargin) * scale)),
-        int(std::ceil((contentHeight() + 2 * kMargin) * scale)));
+    const qreal w = contentWidth(), h = contentHeight();
+    const QSize size(int(std::ceil((w + 2 * kMargin) * scale)), int(std::ceil((h + 2 * kMargin) * scale)));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     p.scale(scale, scale);
-    const QRectF box(kMargin, kMargin, contentWidth(), contentHeight());
+    const QRectF box(kMargin, kMargin, w, h);
     if (!_iconSource.isEmpty()) {
         QSvgRenderer svg(localPath(_iconSource));
         svg.render(&p, box);
@@ -162,19 +192,25 @@ QImage GlowItem::renderContent(qreal scale) const
 QImage GlowItem::render(qreal scale) const
 {
     const QImage content = renderContent(scale);
+    const QList<Shadow> list = shadows();
+    if (list.isEmpty())
+        return content;
     QImage result(content.size(), QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     QPainter p(&result);
+    // A glow is soft: blurred at half the resolution and scaled back, it looks the same and
+    // costs a quarter of the work on the first frame.
+    const QImage half = halfAlpha(content);
     // Shadows in list order, each over the previous, then the content on top.
-    const QList<Shadow> list = shadows();
     for (auto it = list.cbegin(); it != list.cend(); ++it) {
-        QImage alpha = content.convertToFormat(QImage::Format_Alpha8);
-        blurAlpha(alpha, it->blurRadius * scale);
+        QImage alpha = half;
+        blurAlpha(alpha, it->blurRadius * scale / 2);
         QImage tinted(content.size(), QImage::Format_ARGB32_Premultiplied);
         tinted.fill(it->color);
         QPainter t(&tinted);
         t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        t.drawImage(0, 0, alpha);
+        t.setRenderHint(QPainter::SmoothPixmapTransform);
+        t.drawImage(QRectF(QPointF(0, 0), QSizeF(content.size())), alpha);
         t.end();
         p.drawImage(it->offset * scale, tinted);
     }

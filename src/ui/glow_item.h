@@ -55,11 +55,15 @@ public:
 
     void paint(QPainter *painter) override;
 
+protected:
+    void componentComplete() override;
+
 Q_SIGNALS:
     void contentChanged();
 
 private:
     void changed();
+    void resize();
     QImage renderContent(qreal scale) const;
 
     static constexpr qreal kMargin = 32;
