@@ -60,7 +60,10 @@ Window {
         objectName: "pages"
         anchors.fill: parent
         focus: true
+        // Sized from the start: its list lays its rows out before the stack completes.
         initialItem: MainActivity {
+            width: pages.width
+            height: pages.height
             services: app.services
             onSurahRequested: (surahNumber, initialAyah) => app.openReader(surahNumber, initialAyah)
         }

@@ -28,7 +28,8 @@ Pressable {
     objectName: "indexRow" + (index + 1)
     height: subtitle.length > 0 ? 72 : 56
     hoverEnabled: false
-    activeFocusOnTab: current
+    // Still a Tab stop while it keeps the focus that the new current row is about to take.
+    activeFocusOnTab: current || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
     Accessible.onPressAction: row.opened()

@@ -99,11 +99,19 @@ FocusScope {
                 return
             if (page === stack.leaving) {
                 stack.leaving = null
-                page.destroy()
+                PageDisposal.dispose(page)
             } else {
                 page.visible = false
             }
         }
+    }
+
+    // Pages made here go before the stack does, with their bindings quiet (PageDisposal).
+    Component.onDestruction: {
+        for (let i = 1; i < pages.length; ++i)
+            PageDisposal.dispose(pages[i] as StackPage)
+        if (leaving)
+            PageDisposal.dispose(leaving)
     }
 
     Component.onCompleted: {
