@@ -100,8 +100,8 @@ private Q_SLOTS:
         QVERIFY(item("list")->property("contentY").toReal() > 0);
     }
 
-    // Space clicks on release, held down the button shows pressed; the focus mark is for focus
-    // the keyboard gave, never for focus given by the program or a click.
+    // Space clicks on release, held down the button shows pressed; Return and Enter click. The
+    // focus mark is for focus the keyboard gave, never for focus given by the program or a click.
     void keyboard()
     {
         Pressable *b = button();
@@ -117,13 +117,16 @@ private Q_SLOTS:
         QSignalSpy clicked(b, &Pressable::clicked);
         QTest::keyPress(m_window, Qt::Key_Space);
         QVERIFY(b->isPressed());
+        // The ink comes up while it is held, and goes once it is let go.
+        QTRY_COMPARE(b->ink(), 1.0);
         QCOMPARE(clicked.size(), 0);
         QTest::keyRelease(m_window, Qt::Key_Space);
         QVERIFY(!b->isPressed());
         QCOMPARE(clicked.size(), 1);
-        // Return and Enter are each screen's own.
+        QTRY_COMPARE(b->ink(), 0.0);
         QTest::keyClick(m_window, Qt::Key_Return);
-        QCOMPARE(clicked.size(), 1);
+        QTest::keyClick(m_window, Qt::Key_Enter);
+        QCOMPARE(clicked.size(), 3);
     }
 
     // Hovered while the pointer rests on it; hidden under the pointer, neither hovered nor pressed.

@@ -150,8 +150,6 @@ StackPage {
                     Accessible.checkable: true
                     Accessible.checked: selected
                     Accessible.onPressAction: item.clicked()
-                    Keys.onReturnPressed: item.clicked()
-                    Keys.onEnterPressed: item.clicked()
                     HoverToolTip {
                         control: item
                         hovered: item.hovered
@@ -162,8 +160,7 @@ StackPage {
                     Rectangle {
                         anchors.fill: parent
                         color: LumoraTheme.divider
-                        opacity: item.pressed ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: 120 } }
+                        opacity: item.ink
                     }
                     GlowItem {
                         objectName: "navIcon" + item.index

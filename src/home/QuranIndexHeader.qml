@@ -78,8 +78,6 @@ Column {
                     Accessible.name: modelData.label
                     Accessible.focusable: true
                     Accessible.onPressAction: link.clicked()
-                    Keys.onReturnPressed: link.clicked()
-                    Keys.onEnterPressed: link.clicked()
                     onActiveFocusChanged: if (activeFocus) indexHeader.reveal(quickLinkRow, link)
                     Rectangle {
                         anchors.fill: parent
@@ -90,8 +88,7 @@ Column {
                             anchors.fill: parent
                             radius: 20
                             color: LumoraTheme.pillBorder
-                            opacity: link.pressed ? 1 : 0
-                            Behavior on opacity { NumberAnimation { duration: 120 } }
+                            opacity: link.ink
                         }
                     }
                     Text {

@@ -36,8 +36,6 @@ Pressable {
     // Every row is a place of its own for a screen reader, which the arrows reach.
     Accessible.focusable: true
     onClicked: row.opened()
-    Keys.onReturnPressed: row.opened()
-    Keys.onEnterPressed: row.opened()
     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
     // Rows take the focus only from the keyboard (Tab, or the arrows moving the current row).
     FocusMark {
@@ -54,8 +52,7 @@ Pressable {
         width: row.columnWidth
         height: row.height
         color: LumoraTheme.divider
-        opacity: row.pressed ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 120 } }
+        opacity: row.ink
     }
 
     Text {

@@ -17,8 +17,6 @@ Pressable {
     Accessible.name: toolTip
     Accessible.focusable: true
     Accessible.onPressAction: control.clicked()
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
     // The ripple.
     Rectangle {
@@ -27,8 +25,7 @@ Pressable {
         height: 40
         radius: 20
         color: LumoraTheme.ripple
-        opacity: control.pressed ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 120 } }
+        opacity: control.ink
     }
     GlowItem {
         x: (parent.width - 24) / 2 - margin

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QVariantAnimation>
 
 Pressable::Pressable(QQuickItem *parent) : QQuickItem(parent)
 {
@@ -23,9 +24,28 @@ void Pressable::setHoverEnabled(bool enabled)
 
 void Pressable::setPressed(bool pressed)
 {
-    if (_pressed != pressed) {
-        _pressed = pressed;
-        Q_EMIT pressedChanged();
+    if (_pressed == pressed)
+        return;
+    _pressed = pressed;
+    Q_EMIT pressedChanged();
+    if (!_inkAnimation) {
+        if (!pressed)
+            return;
+        _inkAnimation = new QVariantAnimation(this);
+        _inkAnimation->setDuration(120);
+        connect(_inkAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setInk(v.toReal()); });
+    }
+    _inkAnimation->stop();
+    _inkAnimation->setStartValue(_ink);
+    _inkAnimation->setEndValue(pressed ? 1.0 : 0.0);
+    _inkAnimation->start();
+}
+
+void Pressable::setInk(qreal ink)
+{
+    if (_ink != ink) {
+        _ink = ink;
+        Q_EMIT inkChanged();
     }
 }
 
@@ -88,6 +108,11 @@ void Pressable::hoverLeaveEvent(QHoverEvent *event)
 
 void Pressable::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        Q_EMIT clicked();
+        return;
+    }
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         _spacePressed = true;
         setPressed(true);

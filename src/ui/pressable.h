@@ -3,6 +3,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
+class QVariantAnimation;
+
 // What the home screen's buttons need of a button, on a plain item: pressed and hovered states,
 // a click from the mouse or the Space key, and a focus mark only for focus the keyboard gave.
 // The home screen is built from these rather than the control templates, so that its first
@@ -15,6 +17,7 @@ class Pressable : public QQuickItem {
     Q_PROPERTY(bool hovered READ isHovered NOTIFY hoveredChanged)
     Q_PROPERTY(bool hoverEnabled READ hoverEnabled WRITE setHoverEnabled NOTIFY hoverEnabledChanged)
     Q_PROPERTY(bool visualFocus READ hasVisualFocus NOTIFY visualFocusChanged)
+    Q_PROPERTY(qreal ink READ ink NOTIFY inkChanged)
 
 public:
     explicit Pressable(QQuickItem *parent = nullptr);
@@ -24,12 +27,14 @@ public:
     bool hoverEnabled() const { return _hoverEnabled; }
     void setHoverEnabled(bool enabled);
     bool hasVisualFocus() const { return _visualFocus; }
+    qreal ink() const { return _ink; }
 
 Q_SIGNALS:
     void pressedChanged();
     void hoveredChanged();
     void hoverEnabledChanged();
     void visualFocusChanged();
+    void inkChanged();
     void clicked();
 
 protected:
@@ -49,6 +54,10 @@ private:
     void setPressed(bool pressed);
     void setHovered(bool hovered);
     void setVisualFocus(bool visualFocus);
+    void setInk(qreal ink);
+
+    QVariantAnimation *_inkAnimation = nullptr;  // made on the first press
+    qreal _ink = 0;
 
     bool _pressed = false;
     bool _hovered = false;
