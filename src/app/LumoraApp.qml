@@ -1,12 +1,11 @@
 import QtQuick
-import QtQuick.Templates as T
 import Lumora
 
 // The root: one window, one dark theme, the home screen at the bottom of the page stack.
-// The home screen is built from plain items and the unstyled control templates, so the styled
-// controls (and their compilation) wait for the reader; the style's colours are in
-// qtquickcontrols2.conf.
-T.ApplicationWindow {
+// The window and the home screen are built from plain items, so the controls (their types and
+// the style) wait for the reader and the search, which are compiled after the first frame; the
+// style and its colours are in qtquickcontrols2.conf.
+Window {
     id: app
     // Made once by the start-up; each screen takes what it needs.
     required property AppServices services
@@ -20,7 +19,6 @@ T.ApplicationWindow {
     visible: true
     contentOrientation: Qt.PortraitOrientation
     color: LumoraTheme.background
-    font.family: LumoraTheme.fontFamily
 
     // Search, from the home screen and the reader: the platform's Find key (Ctrl+F).
     Shortcut {
@@ -57,31 +55,17 @@ T.ApplicationWindow {
         pushed.closeRequested.connect(app.back)
     }
 
-    T.StackView {
+    PageStack {
         id: pages
         objectName: "pages"
         anchors.fill: parent
+        focus: true
+        // Sized from the start: its list lays its rows out before the stack completes.
         initialItem: MainActivity {
+            width: pages.width
+            height: pages.height
             services: app.services
             onSurahRequested: (surahNumber, initialAyah) => app.openReader(surahNumber, initialAyah)
-        }
-
-        // Material's page transitions: a half-width slide with a fade, 200 ms.
-        pushEnter: Transition {
-            NumberAnimation { property: "x"; from: 0.5 * pages.width; to: 0; duration: 200; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 200; easing.type: Easing.OutCubic }
-        }
-        pushExit: Transition {
-            NumberAnimation { property: "x"; from: 0; to: -0.5 * pages.width; duration: 200; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 200; easing.type: Easing.OutCubic }
-        }
-        popEnter: Transition {
-            NumberAnimation { property: "x"; from: -0.5 * pages.width; to: 0; duration: 200; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 200; easing.type: Easing.OutCubic }
-        }
-        popExit: Transition {
-            NumberAnimation { property: "x"; from: 0; to: 0.5 * pages.width; duration: 200; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 200; easing.type: Easing.OutCubic }
         }
     }
 }

@@ -15,7 +15,6 @@
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 #include <cstdio>
@@ -103,7 +102,9 @@ bool Startup::loadRoot(QQmlApplicationEngine &engine, AppServices &services)
 
 void Startup::initializeToolkit(const AssetBundle &assets, bool deferArabicFonts)
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The style (Material, dark) is named in qtquickcontrols2.conf, read when the reader first
+    // imports the controls: naming it here would load the controls' libraries before the first
+    // frame.
     AppFonts::registerInterfaceFonts(assets.root());
     if (!deferArabicFonts)
         AppFonts::ensureArabicFonts();

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Lumora
 
 // The home screen: app bar, five tab bodies kept alive in one stack, bottom navigation bar.
@@ -134,65 +133,56 @@ StackPage {
 
             Repeater {
                 model: screen.tabs
-                // A tab to a screen reader, checked while selected (a click's own check agrees
-                // with the state, and the binding stays).
-                T.TabButton {
+                // A tab to a screen reader, checked while selected.
+                Pressable {
                     id: item
                     required property var modelData
                     required property int index
                     readonly property bool selected: screen.homeState.currentTab === index
-                    checked: selected
                     objectName: "navItem" + index
                     width: parent.width / screen.tabs.length
                     height: parent.height
-                    padding: 0
-                    topPadding: 0
-                    bottomPadding: 0
-                    leftPadding: 0
-                    rightPadding: 0
-                    focusPolicy: Qt.TabFocus
-                    hoverEnabled: true
                     onClicked: screen.homeState.selectTab(index)
                     // The labels are English; a screen reader and the tooltip say it in Russian.
+                    Accessible.role: Accessible.PageTab
                     Accessible.name: modelData.name
+                    Accessible.focusable: true
                     Accessible.checkable: true
                     Accessible.checked: selected
-                    Keys.onReturnPressed: item.clicked()
-                    Keys.onEnterPressed: item.clicked()
+                    Accessible.onPressAction: item.clicked()
                     HoverToolTip {
                         control: item
+                        hovered: item.hovered
                         text: item.modelData.name
                     }
-                    FocusMark { shown: item.visualFocus }
 
                     // The ink of a pressed item.
-                    background: Rectangle {
+                    Rectangle {
+                        anchors.fill: parent
                         color: LumoraTheme.divider
-                        opacity: item.pressed ? 1 : 0
-                        Behavior on opacity { NumberAnimation { duration: 120 } }
+                        opacity: item.ink
                     }
-                    contentItem: Item {
-                        GlowItem {
-                            objectName: "navIcon" + item.index
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            y: 8 - margin
-                            iconSource: item.modelData.icon
-                            iconSize: 24
-                            color: item.selected ? LumoraTheme.primaryText : LumoraTheme.secondaryText
-                            glowing: item.selected
-                        }
-                        GlowItem {
-                            objectName: "navLabel" + item.index
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            y: 36 - margin
-                            text: item.modelData.label
-                            font.family: LumoraTheme.fontFamily
-                            font.pixelSize: 11
-                            font.weight: item.selected ? Font.Medium : Font.Normal
-                            color: item.selected ? LumoraTheme.primaryText : LumoraTheme.secondaryText
-                            glowing: item.selected
-                        }
+                    GlowItem {
+                        objectName: "navIcon" + item.index
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 8 - margin
+                        iconSource: item.modelData.icon
+                        iconSize: 24
+                        color: item.selected ? LumoraTheme.primaryText : LumoraTheme.secondaryText
+                        glowing: item.selected
                     }
+                    GlowItem {
+                        objectName: "navLabel" + item.index
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 36 - margin
+                        text: item.modelData.label
+                        font.family: LumoraTheme.fontFamily
+                        font.pixelSize: 11
+                        font.weight: item.selected ? Font.Medium : Font.Normal
+                        color: item.selected ? LumoraTheme.primaryText : LumoraTheme.secondaryText
+                        glowing: item.selected
+                    }
+                    FocusMark { shown: item.visualFocus }
                 }
             }
         }

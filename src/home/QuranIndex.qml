@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Lumora
 
 // The Home tab: quick links, list selectors and the selected list, scrolling together as one.
@@ -21,6 +20,8 @@ HeaderSlotListView {
     }
 
     clip: true
+    // Rows beyond the window are made once the first frame is up, ahead of the scroll.
+    cacheBuffer: shown.presented ? 320 : 0
     boundsBehavior: Flickable.StopAtBounds
     // The keys below move the current row; the list's own would not keep it clear of the header.
     keyNavigationEnabled: false
@@ -69,7 +70,12 @@ HeaderSlotListView {
         const cut = itemAtIndex(first)
         currentIndex = Math.min(count - 1, cut && cut.y < contentY ? first + 1 : Math.max(0, first))
     }
-    T.ScrollBar.vertical: LumoraScrollBar { objectName: "indexScrollBar" }
+    // The scroll bar shows only while the list moves: made after the first frame.
+    Loader {
+        active: shown.presented
+        onActiveChanged: if (active) setSource(Qt.resolvedUrl("../ui/FlickableScrollBar.qml"),
+                                               { flickable: quranIndex, objectName: "indexScrollBar" })
+    }
     model: QuranIndexModel {
         listType: quranIndex.homeState.selectedListType
     }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Lumora
 
 // The index's header, above its rows and scrolling with them: quick links to four surahs, the
@@ -66,33 +65,22 @@ Column {
             spacing: 8
             Repeater {
                 model: indexHeader.quickLinks
-                T.AbstractButton {
+                Pressable {
                     id: link
                     required property var modelData
                     required property int index
+                    readonly property string text: modelData.label.toUpperCase()
                     objectName: "quickLink" + index
-                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    width: label.implicitWidth + 32
                     height: 36
-                    leftPadding: 16
-                    rightPadding: 16
-                    topPadding: 0
-                    bottomPadding: 0
-                    focusPolicy: Qt.TabFocus
-                    text: modelData.label.toUpperCase()
+                    hoverEnabled: false
+                    Accessible.role: Accessible.Button
                     Accessible.name: modelData.label
-                    Keys.onReturnPressed: link.clicked()
-                    Keys.onEnterPressed: link.clicked()
+                    Accessible.focusable: true
+                    Accessible.onPressAction: link.clicked()
                     onActiveFocusChanged: if (activeFocus) indexHeader.reveal(quickLinkRow, link)
-                    FocusMark { shown: link.visualFocus; radius: 20 }
-                    contentItem: Text {
-                        text: link.text
-                        color: LumoraTheme.primaryText
-                        font.pixelSize: 11
-                        font.weight: Font.Bold
-                        font.letterSpacing: 0.5
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    background: Rectangle {
+                    Rectangle {
+                        anchors.fill: parent
                         radius: 20
                         color: LumoraTheme.card
                         // The ink ripple, clipped to the pill.
@@ -100,10 +88,21 @@ Column {
                             anchors.fill: parent
                             radius: 20
                             color: LumoraTheme.pillBorder
-                            opacity: link.pressed ? 1 : 0
-                            Behavior on opacity { NumberAnimation { duration: 120 } }
+                            opacity: link.ink
                         }
                     }
+                    Text {
+                        id: label
+                        x: 16
+                        height: parent.height
+                        text: link.text
+                        color: LumoraTheme.primaryText
+                        font.pixelSize: 11
+                        font.weight: Font.Bold
+                        font.letterSpacing: 0.5
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    FocusMark { shown: link.visualFocus; radius: 20 }
                     // A link that names an ayah opens it, as a mid-surah index row does.
                     onClicked: indexHeader.homeState.openSurah(modelData.surah, modelData.ayah ?? 0)
                 }

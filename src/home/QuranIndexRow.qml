@@ -1,11 +1,10 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Lumora
 
 // One row of the index: number, title and subtitle, and the surah's name as an image. A click,
 // or Enter on the current row, opens the surah at the row's ayah.
-T.AbstractButton {
+Pressable {
     id: row
     required property int index
     required property int number
@@ -28,20 +27,15 @@ T.AbstractButton {
 
     objectName: "indexRow" + (index + 1)
     height: subtitle.length > 0 ? 72 : 56
-    // The number and the image stand in the paddings; title and subtitle are the content.
-    leftPadding: columnX + 16 + numberText.width + 16
-    rightPadding: columnX + 16 + (trailing.width > 0 ? trailing.width + 16 : 0)
-    leftInset: columnX
-    rightInset: columnX
-    topPadding: 0
-    bottomPadding: 0
-    focusPolicy: current ? Qt.TabFocus : Qt.NoFocus
+    hoverEnabled: false
+    // Still a Tab stop while it keeps the focus that the new current row is about to take.
+    activeFocusOnTab: current || activeFocus
+    Accessible.role: Accessible.Button
     Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
+    Accessible.onPressAction: row.opened()
     // Every row is a place of its own for a screen reader, which the arrows reach.
     Accessible.focusable: true
     onClicked: row.opened()
-    Keys.onReturnPressed: row.opened()
-    Keys.onEnterPressed: row.opened()
     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
     // Rows take the focus only from the keyboard (Tab, or the arrows moving the current row).
     FocusMark {
@@ -52,11 +46,13 @@ T.AbstractButton {
         shown: row.activeFocus
     }
 
-    // The ink of a pressed row.
-    background: Rectangle {
+    // The ink of a pressed row, within the reading column.
+    Rectangle {
+        x: row.columnX
+        width: row.columnWidth
+        height: row.height
         color: LumoraTheme.divider
-        opacity: row.pressed ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 120 } }
+        opacity: row.ink
     }
 
     Text {
@@ -73,31 +69,30 @@ T.AbstractButton {
         font.pixelSize: 16
         font.weight: Font.Bold
     }
-    contentItem: Item {
-        Column {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 2
-            Text {
-                objectName: "rowTitle"
-                width: parent.width
-                text: row.title
-                color: LumoraTheme.primaryText
-                font.pixelSize: 16
-                font.weight: Font.Bold
-                elide: Text.ElideRight
-            }
-            Text {
-                objectName: "rowSubtitle"
-                width: parent.width
-                visible: row.subtitle.length > 0
-                text: row.subtitle
-                color: LumoraTheme.secondaryText
-                font.pixelSize: 13
-                font.weight: Font.Normal
-                elide: Text.ElideRight
-            }
+    // Between the number and the image.
+    Column {
+        x: row.columnX + 16 + numberText.width + 16
+        width: row.width - x - row.columnX - 16 - (trailing.width > 0 ? trailing.width + 16 : 0)
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        Text {
+            objectName: "rowTitle"
+            width: parent.width
+            text: row.title
+            color: LumoraTheme.primaryText
+            font.pixelSize: 16
+            font.weight: Font.Bold
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "rowSubtitle"
+            width: parent.width
+            visible: row.subtitle.length > 0
+            text: row.subtitle
+            color: LumoraTheme.secondaryText
+            font.pixelSize: 13
+            font.weight: Font.Normal
+            elide: Text.ElideRight
         }
     }
     // The surah's name as a white silhouette; nothing at all when the image is missing.

@@ -89,7 +89,7 @@ Rectangle {
                 Accessible.name: toolTip
                 Keys.onReturnPressed: playPause.clicked()
                 Keys.onEnterPressed: playPause.clicked()
-                HoverToolTip { control: playPause; text: playPause.toolTip }
+                HoverToolTip { control: playPause; hovered: playPause.hovered; text: playPause.toolTip }
                 FocusMark { anchors.margins: -3; radius: width / 2; shown: playPause.visualFocus }
                 visible: bar.recitation.playback !== AyahRecitation.Fetching
                 anchors.fill: parent

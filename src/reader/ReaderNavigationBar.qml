@@ -99,7 +99,7 @@ Rectangle {
                 Accessible.onPressAction: navItem.clicked()
                 Keys.onReturnPressed: navItem.clicked()
                 Keys.onEnterPressed: navItem.clicked()
-                HoverToolTip { control: navItem; text: bar.hintOf(navItem.index) }
+                HoverToolTip { control: navItem; hovered: navItem.hovered; text: bar.hintOf(navItem.index) }
                 FocusMark { shown: navItem.visualFocus }
                 contentItem: Item {
                     IconImage {

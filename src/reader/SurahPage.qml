@@ -1,7 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Lumora
 
 // The reader: one page per surah, left to right, built as it comes into view. Owns the reading
@@ -21,9 +19,9 @@ StackPage {
     background: Rectangle { color: LumoraTheme.background }
     focus: true
     // Keys reach the reader as soon as it is shown.
-    StackView.onActivated: forceActiveFocus()
+    onActivated: forceActiveFocus()
     // A sheet open over the reader would stay above the page that covers it (the search).
-    StackView.onDeactivating: {
+    onDeactivating: {
         const view = pages.currentItem as SurahContentView
         if (view)
             view.closeOverlay()

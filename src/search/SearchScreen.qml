@@ -54,8 +54,8 @@ StackPage {
     }
 
     background: Rectangle { color: LumoraTheme.background }
-    StackView.onActivating: queryField.forceActiveFocus()
-    StackView.onActivated: queryField.forceActiveFocus()
+    onActivating: queryField.forceActiveFocus()
+    onActivated: queryField.forceActiveFocus()
 
     header: Rectangle {
         objectName: "searchBar"
@@ -76,6 +76,7 @@ StackPage {
             onClicked: screen.close()
             HoverToolTip {
                 control: back
+                hovered: back.hovered
                 text: "Назад"
             }
         }
@@ -153,6 +154,7 @@ StackPage {
                 }
                 HoverToolTip {
                     control: clear
+                    hovered: clear.hovered
                     text: "Очистить запрос"
                 }
             }

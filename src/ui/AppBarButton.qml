@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Templates as T
 import Lumora
 
-// A 48 × 48 app-bar button with a 24 px tinted icon and a round ripple. Drawn by GlowItem, so the
-// home screen needs no image plugin and no styled controls before its first frame.
-T.AbstractButton {
+// A 48 × 48 app-bar button with a 24 px tinted icon and a round ripple. Drawn by GlowItem on a
+// plain item, so the home screen needs no image plugin and no control types before its first
+// frame.
+Pressable {
     id: control
     property url source
     // Shown under the button while the pointer rests on it; also its name for a screen reader.
@@ -12,23 +12,28 @@ T.AbstractButton {
 
     implicitWidth: 48
     implicitHeight: 48
-    focusPolicy: Qt.TabFocus
     hoverEnabled: toolTip !== ""
+    Accessible.role: Accessible.Button
     Accessible.name: toolTip
+    Accessible.focusable: true
     Accessible.onPressAction: control.clicked()
-    Keys.onReturnPressed: control.clicked()
-    Keys.onEnterPressed: control.clicked()
 
-    background: Rectangle {
+    // The ripple.
+    Rectangle {
         anchors.centerIn: parent
         width: 40
         height: 40
         radius: 20
         color: LumoraTheme.ripple
-        opacity: control.pressed ? 1 : 0
-        Behavior on opacity { NumberAnimation { duration: 120 } }
+        opacity: control.ink
     }
-    // Around the ripple's circle, which the background's opacity would hide.
+    GlowItem {
+        x: (parent.width - 24) / 2 - margin
+        y: (parent.height - 24) / 2 - margin
+        iconSource: control.source
+        iconSize: 24
+    }
+    // Around the ripple's circle.
     FocusMark {
         anchors.fill: undefined
         anchors.centerIn: parent
@@ -39,14 +44,7 @@ T.AbstractButton {
     }
     HoverToolTip {
         control: control
+        hovered: control.hovered
         text: control.toolTip
-    }
-    contentItem: Item {
-        GlowItem {
-            x: (parent.width - 24) / 2 - margin
-            y: (parent.height - 24) / 2 - margin
-            iconSource: control.source
-            iconSize: 24
-        }
     }
 }

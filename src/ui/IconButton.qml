@@ -41,6 +41,7 @@ T.AbstractButton {
     }
     HoverToolTip {
         control: control
+        hovered: control.hovered
         text: control.toolTip
     }
 }

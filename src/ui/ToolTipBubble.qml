@@ -6,8 +6,11 @@ import Lumora
 T.ToolTip {
     id: bubble
     objectName: "toolTip"
-    // The control it explains, handed over by HoverToolTip before the bubble opens.
-    property T.Control control
+    // The control it explains and the HoverToolTip that made it, whose text it shows.
+    property Item control
+    property HoverToolTip owner
+    text: owner ? owner.text : ""
+    Component.onCompleted: open()
 
     parent: control
     delay: 500

@@ -5,6 +5,8 @@ target_sources(lumora_core PRIVATE
   ui/lumora_theme.h ui/standard_keys.h
   ui/snack_bar_host.h ui/snack_bar_host.cpp
   ui/glow_item.h ui/glow_item.cpp
+  ui/pressable.h ui/pressable.cpp
+  ui/page_disposal.h ui/page_disposal.cpp
   ui/frame_presented.h ui/frame_presented.cpp
   ui/tab_order.h ui/tab_order.cpp
   ui/app_services.h ui/app_services.cpp)
@@ -15,9 +17,11 @@ qt_target_qml_sources(lumora_core QML_FILES
   ui/HoverToolTip.qml
   ui/ToolTipBubble.qml
   ui/StackPage.qml
+  ui/PageStack.qml
   ui/HeaderSlotListView.qml
   ui/FocusMark.qml
   ui/FocusReveal.qml
   ui/LumoraScrollBar.qml
+  ui/FlickableScrollBar.qml
   ui/SidewaysWheel.qml
   ui/BottomSheet.qml)

@@ -1,0 +1,13 @@
+#include "ui/page_disposal.h"
+
+#include <QQuickItem>
+
+void PageDisposal::dispose(QQuickItem *page)
+{
+    if (!page)
+        return;
+    page->setVisible(false);
+    page->setParentItem(nullptr);
+    page->setParent(nullptr);
+    page->deleteLater();
+}
