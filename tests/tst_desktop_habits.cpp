@@ -81,7 +81,8 @@ QStringList overlaps(QQuickItem *root)
             const QRectF ink = inkOf(item) & seen;
             if (!ink.isEmpty())
                 texts << Ink {item, ink};
-        } else if ((item->inherits("QQuickAbstractButton") || item->inherits("Pressable")) && !(area & seen).isEmpty()) {
+        } else if ((item->inherits("QQuickAbstractButton") || item->inherits("Pressable"))
+            && !(area & seen).isEmpty()) {
             buttons << Ink {item, area & seen};
         }
         const auto children = item->childItems();

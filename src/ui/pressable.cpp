@@ -33,7 +33,8 @@ void Pressable::setPressed(bool pressed)
             return;
         _inkAnimation = new QVariantAnimation(this);
         _inkAnimation->setDuration(120);
-        connect(_inkAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setInk(v.toReal()); });
+        connect(
+            _inkAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) { setInk(v.toReal()); });
     }
     _inkAnimation->stop();
     _inkAnimation->setStartValue(_ink);
@@ -138,7 +139,8 @@ void Pressable::focusInEvent(QFocusEvent *event)
 {
     QQuickItem::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
-    setVisualFocus(reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
+    setVisualFocus(
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
 }
 
 void Pressable::focusOutEvent(QFocusEvent *event)
@@ -153,7 +155,8 @@ void Pressable::itemChange(ItemChange change, const ItemChangeData &value)
 {
     QQuickItem::itemChange(change, value);
     // Hidden or disabled under the pointer: neither hovered nor pressed any more.
-    if ((change == ItemVisibleHasChanged && !value.boolValue) || (change == ItemEnabledHasChanged && !value.boolValue)) {
+    if ((change == ItemVisibleHasChanged && !value.boolValue)
+        || (change == ItemEnabledHasChanged && !value.boolValue)) {
         setHovered(false);
         setPressed(false);
     }
