@@ -55,6 +55,10 @@ Window {
         pushed.closeRequested.connect(app.back)
     }
 
+    // A popup that closes hands the focus back to the window's root item, which no key reaches a
+    // page from: it goes on into the page on top, to what had it there.
+    onActiveFocusItemChanged: if (activeFocusItem === contentItem) pages.forceActiveFocus()
+
     PageStack {
         id: pages
         objectName: "pages"
