@@ -62,7 +62,10 @@ Window {
     PageStack {
         id: pages
         objectName: "pages"
-        anchors.fill: parent
+        // The window's size, known before the root item has one: the index lays out its first
+        // rows as the root completes.
+        width: app.width
+        height: app.height
         focus: true
         // Sized from the start: its list lays its rows out before the stack completes.
         initialItem: MainActivity {

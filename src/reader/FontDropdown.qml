@@ -13,8 +13,8 @@ ComboBox {
     // Asked for a choice of the user's; the sheet passes it on.
     signal chosen(int index)
     implicitHeight: 48
-    model: fontBox.prefs.fontLabels
-    currentIndex: fontBox.prefs.fontIndexOf(fontBox.prefs.arabicFont)
+    model: fontBox.prefs ? fontBox.prefs.fontLabels : []
+    currentIndex: fontBox.prefs ? fontBox.prefs.fontIndexOf(fontBox.prefs.arabicFont) : -1
     onActivated: (index) => fontBox.chosen(index)
     leftPadding: 0
     rightPadding: 0

@@ -8,7 +8,8 @@ import Lumora
 // every change at once; there is no confirm or cancel.
 BottomSheet {
     id: sheet
-    // The preferences the sheet shows and changes: the pager's.
+    // The preferences the sheet shows and changes: the pager's. Null for a view made on its own,
+    // without a pager, and for a moment while a page is torn down: the sheet then shows defaults.
     required property ReadingPreferences prefs
 
     readonly property real initialExtent: 0.75
@@ -87,14 +88,14 @@ BottomSheet {
                     objectName: "showArabicCheck"
                     label: "Арабский"
                     trailingGap: 4
-                    value: sheet.prefs.showArabic
+                    value: sheet.prefs ? sheet.prefs.showArabic : true
                     onToggledTo: (on) => logic.setShowArabic(on)
                 }
                 SettingsCheckbox {
                     objectName: "showTranslationCheck"
                     label: "Перевод"
                     trailingGap: 4
-                    value: sheet.prefs.showTranslation
+                    value: sheet.prefs ? sheet.prefs.showTranslation : true
                     onToggledTo: (on) => logic.setShowTranslation(on)
                 }
                 // What the colours mean, beside the switch that shows them.
@@ -104,7 +105,7 @@ BottomSheet {
                         id: tajweedCheck
                         objectName: "showTajweedCheck"
                         label: "Таджвид"
-                        value: sheet.prefs.showTajweed
+                        value: sheet.prefs ? sheet.prefs.showTajweed : false
                         onToggledTo: (on) => logic.setShowTajweed(on)
                     }
                     Item {
@@ -165,7 +166,7 @@ BottomSheet {
                 Text {
                     objectName: "arabicSizeValue"
                     anchors.right: parent.right
-                    text: logic.sizeLabel(sheet.prefs.arabicFontSize)
+                    text: logic.sizeLabel(sheet.prefs ? sheet.prefs.arabicFontSize : 0)
                     color: LumoraTheme.primaryText
                     font.pixelSize: 14
                     font.weight: Font.Light
@@ -174,9 +175,9 @@ BottomSheet {
             SettingsSlider {
                 objectName: "arabicSizeSlider"
                 width: parent.width
-                from: sheet.prefs.arabicSizeMin
-                to: sheet.prefs.arabicSizeMax
-                current: sheet.prefs.arabicFontSize
+                from: sheet.prefs ? sheet.prefs.arabicSizeMin : 0
+                to: sheet.prefs ? sheet.prefs.arabicSizeMax : 1
+                current: sheet.prefs ? sheet.prefs.arabicFontSize : 0
                 onRequested: (value) => logic.setArabicFontSize(value)
                 Accessible.name: "Размер арабского шрифта"
             }
@@ -195,7 +196,7 @@ BottomSheet {
                 Text {
                     objectName: "translationSizeValue"
                     anchors.right: parent.right
-                    text: logic.sizeLabel(sheet.prefs.translationFontSize)
+                    text: logic.sizeLabel(sheet.prefs ? sheet.prefs.translationFontSize : 0)
                     color: LumoraTheme.primaryText
                     font.pixelSize: 14
                     font.weight: Font.Light
@@ -204,9 +205,9 @@ BottomSheet {
             SettingsSlider {
                 objectName: "translationSizeSlider"
                 width: parent.width
-                from: sheet.prefs.translationSizeMin
-                to: sheet.prefs.translationSizeMax
-                current: sheet.prefs.translationFontSize
+                from: sheet.prefs ? sheet.prefs.translationSizeMin : 0
+                to: sheet.prefs ? sheet.prefs.translationSizeMax : 1
+                current: sheet.prefs ? sheet.prefs.translationFontSize : 0
                 onRequested: (value) => logic.setTranslationFontSize(value)
                 Accessible.name: "Размер шрифта перевода"
             }

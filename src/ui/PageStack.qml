@@ -108,10 +108,10 @@ FocusScope {
 
     // Pages made here go before the stack does, with their bindings quiet (PageDisposal).
     Component.onDestruction: {
-        for (let i = 1; i < pages.length; ++i)
-            PageDisposal.dispose(pages[i] as StackPage)
+        for (let i = pages.length - 1; i > 0; --i)
+            PageDisposal.disposeNow(pages[i] as StackPage)
         if (leaving)
-            PageDisposal.dispose(leaving)
+            PageDisposal.disposeNow(leaving)
     }
 
     Component.onCompleted: {

@@ -11,3 +11,12 @@ void PageDisposal::dispose(QQuickItem *page)
     page->setParent(nullptr);
     page->deleteLater();
 }
+
+void PageDisposal::disposeNow(QQuickItem *page)
+{
+    if (!page)
+        return;
+    page->setVisible(false);
+    page->setParentItem(nullptr);
+    delete page;
+}
