@@ -13,6 +13,7 @@
 
 Q_DECLARE_METATYPE(PlaybackPhase::Phase)
 Q_DECLARE_METATYPE(PlaybackPhase::End)
+Q_DECLARE_METATYPE(PlaybackPhase::Stuck)
 Q_DECLARE_METATYPE(MediaBackend::Event)
 
 class MediaRulesTest : public QObject {
@@ -61,6 +62,38 @@ private Q_SLOTS:
         // A new request starts its own count.
         file.request();
         QCOMPARE(file.endOfMedia(20, 500), PlaybackPhase::End::PlayAgain);
+    }
+
+    // A file that does not start by the deadline, or that the player cannot load, is set up again
+    // once, then given up on; one that started, was paused or stopped, or was replaced is left alone.
+    void stuck_data()
+    {
+        using P = PlaybackPhase::Phase;
+        using S = PlaybackPhase::Stuck;
+        QTest::addColumn<P>("phase");
+        QTest::addColumn<int>("setUps");  // how often the file was set up again already
+        QTest::addColumn<S>("stuck");
+        QTest::newRow("still loading") << P::Loading << 0 << S::SetUpAgain;
+        QTest::newRow("still loading once set up again") << P::Loading << 1 << S::GiveUp;
+        QTest::newRow("started") << P::Playing << 0 << S::Ignore;
+        QTest::newRow("paused") << P::Paused << 0 << S::Ignore;
+        QTest::newRow("stopped or replaced") << P::Idle << 0 << S::Ignore;
+    }
+    void stuck()
+    {
+        QFETCH(PlaybackPhase::Phase, phase);
+        QFETCH(int, setUps);
+        QFETCH(PlaybackPhase::Stuck, stuck);
+        PlaybackPhase file;
+        file.request();
+        for (int i = 0; i < setUps; ++i)
+            QCOMPARE(file.stuck(), PlaybackPhase::Stuck::SetUpAgain);
+        file.setPhase(phase);
+        QCOMPARE(file.stuck(), stuck);
+        QCOMPARE(file.phase(), stuck == PlaybackPhase::Stuck::GiveUp ? PlaybackPhase::Phase::Idle : phase);
+        // A new request has its own set-up again.
+        file.request();
+        QCOMPARE(file.stuck(), PlaybackPhase::Stuck::SetUpAgain);
     }
 
     void playerPassesOnTheCurrentFilesEvents_data()

@@ -91,10 +91,11 @@ StackPage {
                 objectName: "placeholderTab" + (index + 1)
                 Text {
                     anchors.centerIn: parent
-                    // Laid out when first shown, not for the first frame.
+                    // Laid out when first shown, not for the first frame: hidden, even an empty
+                    // text is measured, and in a size of its own a font engine is loaded for it.
                     text: parent.visible ? screen.homeState.placeholderText : ""
                     color: LumoraTheme.primaryText
-                    font.pixelSize: 16
+                    font.pixelSize: parent.visible ? 16 : 13
                 }
             }
         }

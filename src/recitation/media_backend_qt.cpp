@@ -10,10 +10,12 @@
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #if defined(_WIN32)
 #define LUMORA_MEDIA_EXPORT extern "C" __declspec(dllexport)
@@ -70,7 +72,11 @@ void checkSoundOutput()
 
 class QtMediaBackend final : public MediaBackend {
 public:
-    explicit QtMediaBackend(Listener listener) : _listener(std::move(listener)) { }
+    explicit QtMediaBackend(Listener listener) : _listener(std::move(listener))
+    {
+        _startDeadline.setSingleShot(true);
+        QObject::connect(&_startDeadline, &QTimer::timeout, _context.get(), [this] { stuck(std::nullopt); });
+    }
 
     ~QtMediaBackend() override
     {
@@ -86,8 +92,34 @@ public:
 
     void play(const QString &path) override
     {
-        ensurePlayer();
         _phase.request();
+        start(path);
+    }
+
+    void pause() override
+    {
+        _startDeadline.stop();
+        if (_phase.phase() == Phase::Playing)
+            _phase.setPhase(Phase::Paused);
+        if (_player)
+            _player->pause();
+    }
+
+    void stop() override
+    {
+        _startDeadline.stop();
+        _phase.setPhase(Phase::Idle);
+        if (_player)
+            _player->stop();
+    }
+
+private:
+    using Phase = PlaybackPhase::Phase;
+
+    // Sets the file up on the player and plays it; the phase is Loading.
+    void start(const QString &path)
+    {
+        ensurePlayer();
         const quint64 request = ++_requests;
         // Handed over as an open file, not by address. From an address, Qt 6.4's GStreamer player
         // starts reading the file on its own threads while it still sets the new source up on
@@ -122,27 +154,48 @@ public:
         _player->setSourceDevice(file.get(), QUrl::fromLocalFile(path));
         _file = std::move(file);  // the previous one is the player's no more
         _player->play();
+        _startingPath = path;
+        _startDeadline.start(PlaybackPhase::startDeadlineMs);
         QMetaObject::invokeMethod(
             _context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
     }
 
-    void pause() override
+    // The file requested last did not start in time, or the player could not load it (`error`,
+    // none for the deadline): the player may be stuck on it (see PlaybackPhase::stuck).
+    void stuck(std::optional<QMediaPlayer::Error> error)
     {
-        if (_phase.phase() == Phase::Playing)
-            _phase.setPhase(Phase::Paused);
-        if (_player)
-            _player->pause();
+        switch (_phase.stuck()) {
+        case PlaybackPhase::Stuck::Ignore:
+            return;
+        case PlaybackPhase::Stuck::SetUpAgain:
+            qCWarning(lcAudio).noquote() << (error ? QStringLiteral("the player could not load")
+                                                   : QStringLiteral("the player did not start"))
+                                         << _startingPath << "; set up again on a new player";
+            dropPlayer();
+            start(_startingPath);
+            return;
+        case PlaybackPhase::Stuck::GiveUp:
+            dropPlayer();
+            if (error)
+                _listener(isBadFile(*error) ? Event::Rejected : Event::Failed, playerErrorText(*error));
+            else
+                _listener(Event::Failed, playerErrorText(QMediaPlayer::NoError));
+            return;
+        }
     }
 
-    void stop() override
+    // Takes the player down as the destructor does, with the output and the file it read.
+    void dropPlayer()
     {
-        _phase.setPhase(Phase::Idle);
-        if (_player)
-            _player->stop();
+        if (!_player)
+            return;
+        QObject::disconnect(_player.get(), nullptr, _context.get(), nullptr);
+        _player->stop();
+        _player->setSource(QUrl());
+        _player.reset();
+        _output.reset();
+        _file.reset();
     }
-
-private:
-    using Phase = PlaybackPhase::Phase;
 
     // The media pipeline is made on the first play: every reader page has a player, and most
     // pages are only read.
@@ -168,10 +221,21 @@ private:
                 qCDebug(lcAudio) << "player error" << error << text;
                 // GStreamer may report more than one error for one file: the first decides.
                 const Phase phase = _phase.phase();
+                if (phase == Phase::Loading) {
+                    // The player is not to be taken down while it reports: from the loop, unless
+                    // the file was stopped or replaced meanwhile (a second error finds it replaced).
+                    _startDeadline.stop();
+                    QMetaObject::invokeMethod(
+                        _context.get(),
+                        [this, request = _requests, error] {
+                            if (request == _requests && _phase.phase() == Phase::Loading)
+                                stuck(error);
+                        },
+                        Qt::QueuedConnection);
+                    return;
+                }
                 _phase.setPhase(Phase::Idle);
-                if (phase == Phase::Loading)
-                    _listener(isBadFile(error) ? Event::Rejected : Event::Failed, playerErrorText(error));
-                else if (phase == Phase::Playing || phase == Phase::Paused)
+                if (phase == Phase::Playing || phase == Phase::Paused)
                     _listener(Event::Failed, playerErrorText(error));
             });
     }
@@ -183,6 +247,7 @@ private:
         const auto status = _player->mediaStatus();
         if (status != QMediaPlayer::BufferedMedia && status != QMediaPlayer::BufferingMedia)
             return;
+        _startDeadline.stop();
         _phase.setPhase(Phase::Playing);
         qCDebug(lcAudio) << "started at" << _player->position() << "ms";
         _listener(Event::Started, {});
@@ -226,6 +291,9 @@ private:
     std::unique_ptr<QMediaPlayer> _player;  // destroyed before the file it reads and the output it plays into
     PlaybackPhase _phase;
     quint64 _requests = 0;
+    // Until the file requested last has started (stuck).
+    QTimer _startDeadline;
+    QString _startingPath;
 };
 
 }  // namespace

@@ -16,10 +16,21 @@ public:
         Finished,  // its end
         StartedAndFinished,  // its end, and its start, which was too short to be seen
     };
+    enum class Stuck {
+        Ignore,  // started, paused, stopped or replaced since
+        SetUpAgain,  // still loading: the player is made anew and the file requested again
+        GiveUp,  // stuck on it after that too
+    };
     // A file that ends this early was cut short; it is played again this often before its
     // failure is reported.
     static constexpr qint64 cutShortMs = 100;
     static constexpr int maxRestarts = 2;
+    // A cached file starts within some 300 ms even on a loaded machine. Qt 6.4's GStreamer player
+    // now and then loses a new file's caps as it switches files; it then says the file has no
+    // valid frames, or neither starts it nor says anything. Either way the file is set up again
+    // on a new player, once, before it counts as not audio (and its copy as damaged) or fails.
+    static constexpr int startDeadlineMs = 2500;
+    static constexpr int maxSetUps = 1;
 
     Phase phase() const { return _phase; }
     void setPhase(Phase phase) { _phase = phase; }
@@ -28,6 +39,19 @@ public:
     {
         _phase = Phase::Loading;
         _restarts = 0;
+        _setUps = 0;
+    }
+
+    // The file requested last did not start by the deadline, or the player could not load it.
+    // After GiveUp the file is done with.
+    Stuck stuck()
+    {
+        if (_phase != Phase::Loading)
+            return Stuck::Ignore;
+        if (_setUps++ < maxSetUps)
+            return Stuck::SetUpAgain;
+        _phase = Phase::Idle;
+        return Stuck::GiveUp;
     }
 
     // The player reached the end of media at `positionMs` of a file of `durationMs`. After
@@ -48,4 +72,5 @@ public:
 private:
     Phase _phase = Phase::Idle;
     int _restarts = 0;
+    int _setUps = 0;
 };

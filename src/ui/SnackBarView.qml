@@ -24,7 +24,9 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         text: root.host ? root.host.text : ""
         color: LumoraTheme.snackBarText
-        font.pixelSize: 14
+        // Until the first notice, measured in a size the screens have loaded already: an empty
+        // text is measured too, and in a size of its own loads a font engine for nothing.
+        font.pixelSize: root.visible ? 14 : 13
         wrapMode: Text.Wrap
     }
 }
