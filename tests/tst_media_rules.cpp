@@ -96,6 +96,35 @@ private Q_SLOTS:
         QCOMPARE(file.stuck(), PlaybackPhase::Stuck::SetUpAgain);
     }
 
+    // A file that said it started and then stands still is set up again once, then given up on;
+    // the one set-up is the request's, whether it was spent loading or playing.
+    void stalled_data()
+    {
+        using P = PlaybackPhase::Phase;
+        using S = PlaybackPhase::Stuck;
+        QTest::addColumn<P>("phase");
+        QTest::addColumn<int>("setUps");
+        QTest::addColumn<S>("stalled");
+        QTest::newRow("playing") << P::Playing << 0 << S::SetUpAgain;
+        QTest::newRow("playing, set up again already") << P::Playing << 1 << S::GiveUp;
+        QTest::newRow("loading") << P::Loading << 0 << S::Ignore;
+        QTest::newRow("paused") << P::Paused << 0 << S::Ignore;
+        QTest::newRow("stopped or replaced") << P::Idle << 0 << S::Ignore;
+    }
+    void stalled()
+    {
+        QFETCH(PlaybackPhase::Phase, phase);
+        QFETCH(int, setUps);
+        QFETCH(PlaybackPhase::Stuck, stalled);
+        PlaybackPhase file;
+        file.request();
+        for (int i = 0; i < setUps; ++i)
+            QCOMPARE(file.stuck(), PlaybackPhase::Stuck::SetUpAgain);
+        file.setPhase(phase);
+        QCOMPARE(file.stalled(), stalled);
+        QCOMPARE(file.phase(), stalled == PlaybackPhase::Stuck::GiveUp ? PlaybackPhase::Phase::Idle : phase);
+    }
+
     void playerPassesOnTheCurrentFilesEvents_data()
     {
         using Event = MediaBackend::Event;

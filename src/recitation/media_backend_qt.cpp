@@ -76,6 +76,8 @@ public:
     {
         _startDeadline.setSingleShot(true);
         QObject::connect(&_startDeadline, &QTimer::timeout, _context.get(), [this] { stuck(std::nullopt); });
+        _stallWatch.setInterval(PlaybackPhase::stallMs / 2);
+        QObject::connect(&_stallWatch, &QTimer::timeout, _context.get(), [this] { checkMoving(); });
     }
 
     ~QtMediaBackend() override
@@ -93,12 +95,14 @@ public:
     void play(const QString &path) override
     {
         _phase.request();
+        _resuming = false;
         start(path);
     }
 
     void pause() override
     {
         _startDeadline.stop();
+        _stallWatch.stop();
         if (_phase.phase() == Phase::Playing)
             _phase.setPhase(Phase::Paused);
         if (_player)
@@ -108,6 +112,7 @@ public:
     void stop() override
     {
         _startDeadline.stop();
+        _stallWatch.stop();
         _phase.setPhase(Phase::Idle);
         if (_player)
             _player->stop();
@@ -119,6 +124,7 @@ private:
     // Sets the file up on the player and plays it; the phase is Loading.
     void start(const QString &path)
     {
+        _stallWatch.stop();
         ensurePlayer();
         const quint64 request = ++_requests;
         // Handed over as an open file, not by address. From an address, Qt 6.4's GStreamer player
@@ -249,12 +255,56 @@ private:
             return;
         _startDeadline.stop();
         _phase.setPhase(Phase::Playing);
+        _lastPosition = -1;
+        _stallWatch.start();
+        if (std::exchange(_resuming, false)) {
+            // Set up again after a stall: on from where it stood; recitation knows it plays.
+            qCDebug(lcAudio) << "resumed at" << _resumeAt << "ms";
+            if (_resumeAt > 0)
+                _player->setPosition(_resumeAt);
+            return;
+        }
         qCDebug(lcAudio) << "started at" << _player->position() << "ms";
         _listener(Event::Started, {});
     }
 
+    // Every half of PlaybackPhase::stallMs while the file plays: a position that stood still
+    // through two looks is a player stuck on it.
+    void checkMoving()
+    {
+        if (_phase.phase() != Phase::Playing || !_player || _player->playbackState() != QMediaPlayer::PlayingState) {
+            _lastPosition = -1;
+            _stillLooks = 0;
+            return;
+        }
+        const qint64 position = _player->position();
+        _stillLooks = position == _lastPosition ? _stillLooks + 1 : 0;
+        _lastPosition = position;
+        if (_stillLooks < 2)
+            return;
+        _stillLooks = 0;
+        switch (_phase.stalled()) {
+        case PlaybackPhase::Stuck::Ignore:
+            return;
+        case PlaybackPhase::Stuck::SetUpAgain:
+            qCWarning(lcAudio).noquote() << "the player stood still at" << position << "ms of" << _startingPath
+                                         << "; set up again on a new player";
+            dropPlayer();
+            _resuming = true;
+            _resumeAt = position;
+            _phase.setPhase(Phase::Loading);
+            start(_startingPath);
+            return;
+        case PlaybackPhase::Stuck::GiveUp:
+            dropPlayer();
+            _listener(Event::Failed, playerErrorText(QMediaPlayer::NoError));
+            return;
+        }
+    }
+
     void endOfMedia()
     {
+        _stallWatch.stop();
         // An end within the first frames of a longer file is not its end (see play()): played
         // again from there, Qt's seek carries the real duration and the file plays whole. The end
         // of a file paused or stopped since is not recitation's business.
@@ -294,6 +344,12 @@ private:
     // Until the file requested last has started (stuck).
     QTimer _startDeadline;
     QString _startingPath;
+    // While it plays (checkMoving), and where a file set up again after a stall goes on from.
+    QTimer _stallWatch;
+    qint64 _lastPosition = -1;
+    int _stillLooks = 0;
+    bool _resuming = false;
+    qint64 _resumeAt = 0;
 };
 
 }  // namespace

@@ -44,15 +44,11 @@ public:
 
     // The file requested last did not start by the deadline, or the player could not load it.
     // After GiveUp the file is done with.
-    Stuck stuck()
-    {
-        if (_phase != Phase::Loading)
-            return Stuck::Ignore;
-        if (_setUps++ < maxSetUps)
-            return Stuck::SetUpAgain;
-        _phase = Phase::Idle;
-        return Stuck::GiveUp;
-    }
+    Stuck stuck() { return _phase == Phase::Loading ? setUpAgain() : Stuck::Ignore; }
+    // The file requested last plays, but its position has not moved for `stallMs`: the same
+    // fault, after the player said it started. Set up again, it goes on from where it stood.
+    Stuck stalled() { return _phase == Phase::Playing ? setUpAgain() : Stuck::Ignore; }
+    static constexpr int stallMs = 2000;
 
     // The player reached the end of media at `positionMs` of a file of `durationMs`. After
     // anything but Ignore and PlayAgain the file is done with (Idle).
@@ -70,6 +66,14 @@ public:
     }
 
 private:
+    Stuck setUpAgain()
+    {
+        if (_setUps++ < maxSetUps)
+            return Stuck::SetUpAgain;
+        _phase = Phase::Idle;
+        return Stuck::GiveUp;
+    }
+
     Phase _phase = Phase::Idle;
     int _restarts = 0;
     int _setUps = 0;
