@@ -174,9 +174,9 @@ private:
         case PlaybackPhase::Stuck::Ignore:
             return;
         case PlaybackPhase::Stuck::SetUpAgain:
-            qCWarning(lcAudio).noquote() << (error ? QStringLiteral("the player could not load")
-                                                   : QStringLiteral("the player did not start"))
-                                         << _startingPath << "; set up again on a new player";
+            qCWarning(lcAudio).noquote() << (error ? QStringLiteral("The player could not load")
+                                                   : QStringLiteral("The player did not start"))
+                                         << _startingPath + QStringLiteral(": set up again on a new player");
             dropPlayer();
             start(_startingPath);
             return;
@@ -287,8 +287,8 @@ private:
         case PlaybackPhase::Stuck::Ignore:
             return;
         case PlaybackPhase::Stuck::SetUpAgain:
-            qCWarning(lcAudio).noquote() << "the player stood still at" << position << "ms of" << _startingPath
-                                         << "; set up again on a new player";
+            qCWarning(lcAudio).noquote() << "The player stood still at" << position << "ms of"
+                                         << _startingPath + QStringLiteral(": set up again on a new player");
             dropPlayer();
             _resuming = true;
             _resumeAt = position;
