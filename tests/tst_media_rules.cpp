@@ -64,65 +64,45 @@ private Q_SLOTS:
         QCOMPARE(file.endOfMedia(20, 500), PlaybackPhase::End::PlayAgain);
     }
 
-    // A file that does not start by the deadline, or that the player cannot load, is set up again
-    // once, then given up on; one that started, was paused or stopped, or was replaced is left alone.
+    // A file that does not start by the deadline or that the player cannot load (stuck), or one
+    // that said it started and then stands still (stalled), is set up again once, then given up
+    // on; the one set-up is the request's, whether it was spent loading or playing. A file in any
+    // other phase is left alone.
     void stuck_data()
     {
         using P = PlaybackPhase::Phase;
         using S = PlaybackPhase::Stuck;
+        QTest::addColumn<bool>("playing");  // stalled() asked, else stuck()
         QTest::addColumn<P>("phase");
         QTest::addColumn<int>("setUps");  // how often the file was set up again already
-        QTest::addColumn<S>("stuck");
-        QTest::newRow("still loading") << P::Loading << 0 << S::SetUpAgain;
-        QTest::newRow("still loading once set up again") << P::Loading << 1 << S::GiveUp;
-        QTest::newRow("started") << P::Playing << 0 << S::Ignore;
-        QTest::newRow("paused") << P::Paused << 0 << S::Ignore;
-        QTest::newRow("stopped or replaced") << P::Idle << 0 << S::Ignore;
+        QTest::addColumn<S>("verdict");
+        QTest::newRow("still loading") << false << P::Loading << 0 << S::SetUpAgain;
+        QTest::newRow("still loading once set up again") << false << P::Loading << 1 << S::GiveUp;
+        QTest::newRow("started") << false << P::Playing << 0 << S::Ignore;
+        QTest::newRow("paused") << false << P::Paused << 0 << S::Ignore;
+        QTest::newRow("stopped or replaced") << false << P::Idle << 0 << S::Ignore;
+        QTest::newRow("stalled, playing") << true << P::Playing << 0 << S::SetUpAgain;
+        QTest::newRow("stalled, playing, set up again already") << true << P::Playing << 1 << S::GiveUp;
+        QTest::newRow("stalled, loading") << true << P::Loading << 0 << S::Ignore;
+        QTest::newRow("stalled, paused") << true << P::Paused << 0 << S::Ignore;
+        QTest::newRow("stalled, stopped or replaced") << true << P::Idle << 0 << S::Ignore;
     }
     void stuck()
     {
+        QFETCH(bool, playing);
         QFETCH(PlaybackPhase::Phase, phase);
         QFETCH(int, setUps);
-        QFETCH(PlaybackPhase::Stuck, stuck);
+        QFETCH(PlaybackPhase::Stuck, verdict);
         PlaybackPhase file;
         file.request();
         for (int i = 0; i < setUps; ++i)
             QCOMPARE(file.stuck(), PlaybackPhase::Stuck::SetUpAgain);
         file.setPhase(phase);
-        QCOMPARE(file.stuck(), stuck);
-        QCOMPARE(file.phase(), stuck == PlaybackPhase::Stuck::GiveUp ? PlaybackPhase::Phase::Idle : phase);
+        QCOMPARE(playing ? file.stalled() : file.stuck(), verdict);
+        QCOMPARE(file.phase(), verdict == PlaybackPhase::Stuck::GiveUp ? PlaybackPhase::Phase::Idle : phase);
         // A new request has its own set-up again.
         file.request();
         QCOMPARE(file.stuck(), PlaybackPhase::Stuck::SetUpAgain);
-    }
-
-    // A file that said it started and then stands still is set up again once, then given up on;
-    // the one set-up is the request's, whether it was spent loading or playing.
-    void stalled_data()
-    {
-        using P = PlaybackPhase::Phase;
-        using S = PlaybackPhase::Stuck;
-        QTest::addColumn<P>("phase");
-        QTest::addColumn<int>("setUps");
-        QTest::addColumn<S>("stalled");
-        QTest::newRow("playing") << P::Playing << 0 << S::SetUpAgain;
-        QTest::newRow("playing, set up again already") << P::Playing << 1 << S::GiveUp;
-        QTest::newRow("loading") << P::Loading << 0 << S::Ignore;
-        QTest::newRow("paused") << P::Paused << 0 << S::Ignore;
-        QTest::newRow("stopped or replaced") << P::Idle << 0 << S::Ignore;
-    }
-    void stalled()
-    {
-        QFETCH(PlaybackPhase::Phase, phase);
-        QFETCH(int, setUps);
-        QFETCH(PlaybackPhase::Stuck, stalled);
-        PlaybackPhase file;
-        file.request();
-        for (int i = 0; i < setUps; ++i)
-            QCOMPARE(file.stuck(), PlaybackPhase::Stuck::SetUpAgain);
-        file.setPhase(phase);
-        QCOMPARE(file.stalled(), stalled);
-        QCOMPARE(file.phase(), stalled == PlaybackPhase::Stuck::GiveUp ? PlaybackPhase::Phase::Idle : phase);
     }
 
     void playerPassesOnTheCurrentFilesEvents_data()

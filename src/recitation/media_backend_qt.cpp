@@ -84,12 +84,7 @@ public:
     {
         // Nothing reaches the listener any more.
         _context.reset();
-        if (_player) {
-            _player->stop();
-            // The source is taken down while the player is whole: Qt 6.4 otherwise removes the
-            // decoder's pads during its own destruction and calls back into what is gone.
-            _player->setSource(QUrl());
-        }
+        dropPlayer();
     }
 
     void play(const QString &path) override
@@ -170,14 +165,25 @@ private:
     // none for the deadline): the player may be stuck on it (see PlaybackPhase::stuck).
     void stuck(std::optional<QMediaPlayer::Error> error)
     {
-        switch (_phase.stuck()) {
+        recover(_phase.stuck(),
+            error ? QStringLiteral("The player could not load") : QStringLiteral("The player did not start"), error,
+            std::nullopt);
+    }
+
+    // What PlaybackPhase said of a stuck player: set the file up again on a new one (`why` goes to
+    // the log), going on from `resumeAt` when it had started, or give up on it with `error`.
+    void recover(PlaybackPhase::Stuck verdict, const QString &why, std::optional<QMediaPlayer::Error> error,
+        std::optional<qint64> resumeAt)
+    {
+        switch (verdict) {
         case PlaybackPhase::Stuck::Ignore:
             return;
         case PlaybackPhase::Stuck::SetUpAgain:
-            qCWarning(lcAudio).noquote() << (error ? QStringLiteral("The player could not load")
-                                                   : QStringLiteral("The player did not start"))
-                                         << _startingPath + QStringLiteral(": set up again on a new player");
+            qCWarning(lcAudio).noquote() << why << _startingPath + QStringLiteral(": set up again on a new player");
             dropPlayer();
+            _resuming = resumeAt.has_value();
+            _resumeAt = resumeAt.value_or(0);
+            _phase.setPhase(Phase::Loading);
             start(_startingPath);
             return;
         case PlaybackPhase::Stuck::GiveUp:
@@ -190,13 +196,15 @@ private:
         }
     }
 
-    // Takes the player down as the destructor does, with the output and the file it read.
+    // Takes the player down, with the output and the file it read; the next play makes them anew.
     void dropPlayer()
     {
         if (!_player)
             return;
         QObject::disconnect(_player.get(), nullptr, _context.get(), nullptr);
         _player->stop();
+        // The source is taken down while the player is whole: Qt 6.4 otherwise removes the
+        // decoder's pads during its own destruction and calls back into what is gone.
         _player->setSource(QUrl());
         _player.reset();
         _output.reset();
@@ -283,23 +291,8 @@ private:
         if (_stillLooks < 2)
             return;
         _stillLooks = 0;
-        switch (_phase.stalled()) {
-        case PlaybackPhase::Stuck::Ignore:
-            return;
-        case PlaybackPhase::Stuck::SetUpAgain:
-            qCWarning(lcAudio).noquote() << "The player stood still at" << position << "ms of"
-                                         << _startingPath + QStringLiteral(": set up again on a new player");
-            dropPlayer();
-            _resuming = true;
-            _resumeAt = position;
-            _phase.setPhase(Phase::Loading);
-            start(_startingPath);
-            return;
-        case PlaybackPhase::Stuck::GiveUp:
-            dropPlayer();
-            _listener(Event::Failed, playerErrorText(QMediaPlayer::NoError));
-            return;
-        }
+        recover(_phase.stalled(), QStringLiteral("The player stood still at %1 ms of").arg(position), std::nullopt,
+            position);
     }
 
     void endOfMedia()
