@@ -67,10 +67,7 @@ Window {
         width: app.width
         height: app.height
         focus: true
-        // Sized from the start: its list lays its rows out before the stack completes.
         initialItem: MainActivity {
-            width: pages.width
-            height: pages.height
             services: app.services
             onSurahRequested: (surahNumber, initialAyah) => app.openReader(surahNumber, initialAyah)
         }

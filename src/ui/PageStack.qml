@@ -106,7 +106,7 @@ FocusScope {
         }
     }
 
-    // Pages made here go before the stack does, with their bindings quiet (PageDisposal).
+    // Pages pushed here go before the stack does, at once, while the engine is whole (PageDisposal).
     Component.onDestruction: {
         for (let i = pages.length - 1; i > 0; --i)
             PageDisposal.disposeNow(pages[i] as StackPage)
@@ -114,7 +114,9 @@ FocusScope {
             PageDisposal.disposeNow(leaving)
     }
 
-    Component.onCompleted: {
+    // Placed and sized as it is handed over, before it completes: a list on it lays its first
+    // rows out at their width.
+    onInitialItemChanged: {
         if (!initialItem)
             return
         initialItem.parent = stack

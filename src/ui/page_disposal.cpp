@@ -2,12 +2,19 @@
 
 #include <QQuickItem>
 
+namespace {
+void leaveTree(QQuickItem *page)
+{
+    page->setVisible(false);
+    page->setParentItem(nullptr);
+}
+}  // namespace
+
 void PageDisposal::dispose(QQuickItem *page)
 {
     if (!page)
         return;
-    page->setVisible(false);
-    page->setParentItem(nullptr);
+    leaveTree(page);
     page->setParent(nullptr);
     page->deleteLater();
 }
@@ -16,7 +23,6 @@ void PageDisposal::disposeNow(QQuickItem *page)
 {
     if (!page)
         return;
-    page->setVisible(false);
-    page->setParentItem(nullptr);
+    leaveTree(page);
     delete page;
 }
