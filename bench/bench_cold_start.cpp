@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,7 +117,17 @@ int main(int argc, char **argv)
     };
     constexpr int turns = 9;
     for (int round = -1; round < turns; ++round) {
-        for (Config &c : configs) {
+        // Every other round in the opposite order, so that no start always follows the same one;
+        // and each on a quiet machine: the display server is still taking the last window down
+        // (an OpenGL one most of all) when its process has ended.
+        std::vector<Config *> order;
+        for (Config &c : configs)
+            order.push_back(&c);
+        if (round % 2 != 0)
+            std::reverse(order.begin(), order.end());
+        for (Config *config : order) {
+            Config &c = *config;
+            QThread::msleep(150);
             QProcessEnvironment e = env;
             e.remove(QStringLiteral("QT_QUICK_BACKEND"));
             e.remove(QStringLiteral("QSG_RHI_BACKEND"));

@@ -15,6 +15,14 @@ foreach(_f IN LISTS _lumora_asset_files)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/assets/${_f}" "${_out}"
     DEPENDS "${CMAKE_SOURCE_DIR}/assets/${_f}" VERBATIM)
   list(APPEND _lumora_asset_outputs "${_out}")
+  # Beside each text asset, its index (tools/make_text_asset_index): a start then checks the
+  # asset's checksum instead of parsing it.
+  if(_f MATCHES "^data/.*\\.json$")
+    add_custom_command(OUTPUT "${_out}.index"
+      COMMAND make_text_asset_index "${CMAKE_SOURCE_DIR}/assets/${_f}" "${_out}.index"
+      DEPENDS make_text_asset_index "${CMAKE_SOURCE_DIR}/assets/${_f}" VERBATIM)
+    list(APPEND _lumora_asset_outputs "${_out}.index")
+  endif()
 endforeach()
 
 set(_db "${LUMORA_ASSETS_DIR}/databases/quran.db")

@@ -1,9 +1,11 @@
 #include "app/startup.h"
 #include "platform/asset_bundle.h"
+#include "platform/crc32c.h"
 #include "platform/documents_folder.h"
 #include "services/quran_database.h"
 #include "services/quran_text_assets.h"
 #include "services/tafsir_database.h"
+#include "services/text_asset.h"
 #include "support/pipe_watch.h"
 #include "support/test_support.h"
 #include "support/write_faults.h"
@@ -36,6 +38,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #ifdef Q_OS_UNIX
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -58,10 +61,16 @@ struct Fixture {
     QString documents() const { return dir.filePath("Documents"); }
     QString copyPath() const { return documents() + "/quran.db"; }
 
-    Fixture()
+    // With `indexed`, the build's index of each text asset beside it, as packaged.
+    explicit Fixture(bool indexed = false)
     {
         for (const QString &key : {kArabic, kRussian, kDatabase})
             writeFile(assets() + "/" + key, readFile(builtAssetPath(key)));
+        if (indexed) {
+            for (const QString &key : {kArabic, kRussian})
+                writeFile(assets() + "/" + key + TextAsset::indexSuffix,
+                    readFile(builtAssetPath(key + TextAsset::indexSuffix)));
+        }
         QuranDatabase::serve(&store);
     }
     void put(const QString &key, const QByteArray &bytes) { writeFile(assets() + "/" + key, bytes); }
@@ -306,7 +315,13 @@ private Q_SLOTS:
     void ayahLookups_data();
     void ayahLookups();
     void malformedSurahLeavesOthersIntact();
+    void packagedTextsAsQtReadsThem_data();
     void packagedTextsAsQtReadsThem();
+    void packagedIndexMatchesItsAsset();
+    void indexNotTrusted_data();
+    void indexNotTrusted();
+    void checksum_data();
+    void checksum();
 };
 
 // Each failing step prints exactly one line, leaves what the earlier steps loaded, and the app starts.
@@ -1164,10 +1179,19 @@ void TextStoreTest::malformedSurahLeavesOthersIntact()
     }
 }
 
-// Every ayah of the packaged texts reads as Qt's own JSON reader reads it.
+// Every ayah of the packaged texts reads as Qt's own JSON reader reads it, parsed at start or
+// taken from the build's index.
+void TextStoreTest::packagedTextsAsQtReadsThem_data()
+{
+    QTest::addColumn<bool>("indexed");
+    QTest::newRow("parsed") << false;
+    QTest::newRow("indexed") << true;
+}
+
 void TextStoreTest::packagedTextsAsQtReadsThem()
 {
-    Fixture f;
+    QFETCH(bool, indexed);
+    Fixture f(indexed);
     QCOMPARE(f.start(), QStringList());
     const QJsonObject arabic = QJsonDocument::fromJson(readFile(builtAssetPath(kArabic))).object();
     const QJsonObject russian = QJsonDocument::fromJson(readFile(builtAssetPath(kRussian))).object();
@@ -1184,6 +1208,120 @@ void TextStoreTest::packagedTextsAsQtReadsThem()
         ayahs += int(records.size());
     }
     QCOMPARE(ayahs, 6236);
+}
+
+// The index the build wrote beside each packaged text asset is the one its parse gives, and is
+// taken as it stands: the same members, the same texts.
+void TextStoreTest::packagedIndexMatchesItsAsset()
+{
+    for (const QString &key : {kArabic, kRussian}) {
+        const QByteArray bytes = readFile(builtAssetPath(key));
+        const QByteArray index = readFile(builtAssetPath(key + TextAsset::indexSuffix));
+        const std::optional<TextAsset> parsed = TextAsset::parse(bytes);
+        QVERIFY(parsed);
+        QCOMPARE(parsed->index(), index);
+        AssetBytes mapped(bytes, TextAsset::padding());
+        const std::optional<TextAsset> indexed = TextAsset::fromIndex(mapped, index);
+        QVERIFY2(indexed, qPrintable(key));
+        QVERIFY(!mapped.data());  // taken
+        for (int surah = 1; surah <= 114; ++surah) {
+            const QString name = QString::number(surah);
+            const TextAsset::Member *a = parsed->find(name), *b = indexed->find(name);
+            QVERIFY(a && b);
+            QCOMPARE(int(b->kind), int(a->kind));
+            QCOMPARE(b->begin, a->begin);
+            QCOMPARE(b->end, a->end);
+            QStringList fromParse, fromIndex;
+            QCOMPARE(indexed->decode(*b, fromIndex), parsed->decode(*a, fromParse));
+            QCOMPARE(fromIndex, fromParse);
+        }
+        QVERIFY(!indexed->find(QStringLiteral("115")));
+    }
+}
+
+// An index that does not describe the very bytes beside it, or that is not well formed, is not
+// taken: the bytes are left to be parsed. The last case shows the fixture's index is taken.
+void TextStoreTest::indexNotTrusted_data()
+{
+    const QByteArray document = json(R"({"1":["a1","a2"],"2":null,"x y":{"k":[1]},"3":["b"]})");
+    const QByteArray index = TextAsset::parse(document)->index();
+    const auto replaced = [&](const char *from, const char *to) { return QByteArray(index).replace(from, to); };
+    QByteArray changed = document;
+    changed[changed.indexOf("a2") + 1] = '3';  // same size, another text
+    const qsizetype arrayLine = index.indexOf("\na ") + 1;
+    const QByteArray firstArray = index.mid(arrayLine, index.indexOf('\n', arrayLine) - arrayLine);
+    const QList<QByteArray> fields = firstArray.split(' ');  // kind begin end key
+    const QByteArray begin = fields[1], end = fields[2];
+
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("empty index") << document << QByteArray() << false;
+    QTest::newRow("another format") << document << replaced("lumora-text-index 1", "lumora-text-index 2") << false;
+    QTest::newRow("another size") << document + " " << index << false;
+    QTest::newRow("another text, same size") << changed << index << false;
+    QTest::newRow("checksum off by one") << document << replaced("crc32c ", "crc32c 1") << false;
+    QTest::newRow("array beyond the end")
+        << document << replaced(firstArray, "a " + begin + " 100000 " + fields[3]) << false;
+    QTest::newRow("array not at a bracket")
+        << document << replaced(firstArray, "a " + QByteArray::number(begin.toInt() + 1) + " " + end + " " + fields[3])
+        << false;
+    QTest::newRow("empty array bounds") << document
+                                        << replaced(firstArray, "a " + begin + " " + begin + " " + fields[3]) << false;
+    QTest::newRow("null with bounds") << document << replaced("\nn 0 0 ", "\nn 0 5 ") << false;
+    QTest::newRow("unknown kind") << document << replaced("\nn 0 0 ", "\nz 0 0 ") << false;
+    QTest::newRow("number not whole") << document << replaced(firstArray, "a " + begin + "x " + end + " " + fields[3])
+                                      << false;
+    QTest::newRow("last line unfinished") << document << index.chopped(1) << false;
+    QTest::newRow("as written") << document << index << true;
+}
+
+void TextStoreTest::indexNotTrusted()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QByteArray, index);
+    QFETCH(bool, taken);
+    AssetBytes bytes(document, TextAsset::padding());
+    const std::optional<TextAsset> asset = TextAsset::fromIndex(bytes, index);
+    QCOMPARE(bool(asset), taken);
+    if (!taken) {
+        QCOMPARE(bytes.view(), QByteArrayView(document));  // still there to be parsed
+        return;
+    }
+    QStringList texts;
+    QCOMPARE(asset->decode(*asset->find(QStringLiteral("1")), texts), qsizetype(-1));
+    QCOMPARE(texts, QStringList({"a1", "a2"}));
+    QCOMPARE(int(asset->find(QStringLiteral("2"))->kind), int(TextAsset::Kind::Null));
+    QCOMPARE(int(asset->find(QStringLiteral("x y"))->kind), int(TextAsset::Kind::Other));
+}
+
+// CRC-32C's published check values; the processor's instruction and the table agree on every
+// length and alignment.
+void TextStoreTest::checksum_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<quint32>("expected");
+    QTest::newRow("nothing") << QByteArray() << quint32(0);
+    QTest::newRow("123456789") << QByteArray("123456789") << quint32(0xE3069283);
+    QTest::newRow("32 zeros") << QByteArray(32, '\0') << quint32(0x8A9136AA);
+    QTest::newRow("32 ones") << QByteArray(32, char(0xFF)) << quint32(0x62A8AB43);
+}
+
+void TextStoreTest::checksum()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(quint32, expected);
+    QCOMPARE(crc32c(bytes), expected);
+    QCOMPARE(crc32cPortable(bytes), expected);
+    QByteArray noise(300, Qt::Uninitialized);
+    for (char &c : noise)
+        c = char(QRandomGenerator::global()->generate());
+    for (qsizetype offset = 0; offset < 9; ++offset) {
+        for (qsizetype length = 0; offset + length <= noise.size(); length += 7) {
+            const QByteArrayView part(noise.constData() + offset, length);
+            QCOMPARE(crc32c(part), crc32cPortable(part));
+        }
+    }
 }
 
 // Any document that is not JSON stops initialisation at that asset, whatever the fault and
@@ -1214,8 +1352,10 @@ void TextStoreTest::badAssetStopsInitialization_data()
 void TextStoreTest::badAssetStopsInitialization()
 {
     QFETCH(QByteArray, document);
-    for (const QString &key : {kArabic, kRussian}) {
-        Fixture f;
+    // With the build's index beside it too: it no longer describes the asset.
+    for (const auto &[key, indexed] : {std::pair {kArabic, false}, std::pair {kRussian, false},
+             std::pair {kArabic, true}, std::pair {kRussian, true}}) {
+        Fixture f(indexed);
         f.put(key, document);
         const QStringList console = f.start();
         QCOMPARE(console.size(), 1);

@@ -2,6 +2,8 @@
 
 #include "platform/asset_bundle.h"
 
+#include <QFile>
+
 #include <optional>
 #include <stdexcept>
 
@@ -9,8 +11,16 @@ namespace {
 
 TextAsset loadTextAsset(const AssetBundle &assets, const QString &key)
 {
+    AssetBytes bytes = assets.map(key, TextAsset::padding());
+    // The build leaves an index beside each packaged asset; while the asset is the one it was
+    // made from, reading it is a checksum, not a parse. Anything else is parsed as usual.
+    QFile index(assets.pathOf(key + QLatin1String(TextAsset::indexSuffix)));
+    if (index.open(QIODevice::ReadOnly)) {
+        if (std::optional<TextAsset> indexed = TextAsset::fromIndex(bytes, index.readAll()))
+            return std::move(*indexed);
+    }
     TextAsset::Failure failure;
-    std::optional<TextAsset> asset = TextAsset::parse(assets.map(key, TextAsset::padding()), &failure);
+    std::optional<TextAsset> asset = TextAsset::parse(std::move(bytes), &failure);
     if (asset)
         return std::move(*asset);
     QString message = "FormatException: " + key + ": ";

@@ -1,7 +1,10 @@
 #include "services/text_asset.h"
 
+#include "platform/crc32c.h"
+
 #include <simdjson.h>
 
+#include <charconv>
 #include <limits>
 
 namespace od = simdjson::ondemand;
@@ -217,6 +220,114 @@ std::optional<TextAsset> TextAsset::parse(AssetBytes bytes, Failure *failure)
         return fail(simdjson::TRAILING_CONTENT, where());
 
     // Read whole once to index it; afterwards a surah's text is read only when it is asked for.
+    bytes.releaseResidentPages();
+    asset._bytes = std::move(bytes);
+    return asset;
+}
+
+// The index is text: a header line, the size, the checksum, then one line per member with its
+// kind, its array's bounds and its key, percent-encoded.
+static constexpr char kIndexHeader[] = "lumora-text-index 1";
+
+QByteArray TextAsset::index() const
+{
+    QByteArray out = QByteArray(kIndexHeader) + '\n';
+    out += "size " + QByteArray::number(_bytes.size()) + '\n';
+    out += "crc32c " + QByteArray::number(crc32c(_bytes.view())) + '\n';
+    QStringList keys = _members.keys();
+    keys.sort();  // the same file from the same asset
+    for (const QString &key : keys) {
+        const Member &m = _members[key];
+        const char kind = m.kind == Kind::Array ? 'a' : m.kind == Kind::Null ? 'n' : 'o';
+        out += kind;
+        out += ' ' + QByteArray::number(m.begin) + ' ' + QByteArray::number(m.end) + ' ';
+        out += key.toUtf8().toPercentEncoding() + '\n';
+    }
+    return out;
+}
+
+namespace {
+
+// The next line of `text` from `at`, without its line break; false at the end.
+bool nextLine(QByteArrayView text, qsizetype &at, QByteArrayView &line)
+{
+    if (at >= text.size())
+        return false;
+    const qsizetype end = text.indexOf('\n', at);
+    if (end < 0)
+        return false;  // every line of an index ends with one
+    line = text.sliced(at, end - at);
+    at = end + 1;
+    return true;
+}
+
+// "<name> <number>", the number in decimal and whole.
+bool namedNumber(QByteArrayView line, QByteArrayView name, std::uint64_t &value)
+{
+    if (!line.startsWith(name) || line.size() <= name.size() || line[name.size()] != ' ')
+        return false;
+    const char *first = line.data() + name.size() + 1, *last = line.data() + line.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    return ec == std::errc() && ptr == last && first != last;
+}
+
+// The first field of `line` from `at` up to a blank, as a number.
+bool field(QByteArrayView line, qsizetype &at, std::uint32_t &value)
+{
+    const char *first = line.data() + at, *last = line.data() + line.size();
+    const auto [ptr, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc() || ptr == first || ptr == last || *ptr != ' ')
+        return false;
+    at = qsizetype(ptr - line.data()) + 1;
+    return true;
+}
+
+}  // namespace
+
+std::optional<TextAsset> TextAsset::fromIndex(AssetBytes &bytes, QByteArrayView index)
+{
+    const qsizetype length = bytes.size();
+    if (length > qsizetype(std::numeric_limits<std::uint32_t>::max()) - padding()
+        || bytes.readableSize() < length + padding())
+        return std::nullopt;
+    qsizetype at = 0;
+    QByteArrayView line;
+    std::uint64_t size = 0, checksum = 0;
+    if (!nextLine(index, at, line) || line != QByteArrayView(kIndexHeader) || !nextLine(index, at, line)
+        || !namedNumber(line, "size", size) || size != std::uint64_t(length) || !nextLine(index, at, line)
+        || !namedNumber(line, "crc32c", checksum))
+        return std::nullopt;
+    TextAsset asset;
+    while (nextLine(index, at, line)) {
+        if (line.size() < 2 || line[1] != ' ')
+            return std::nullopt;
+        Member member;
+        switch (line[0]) {
+        case 'a':
+            member.kind = Kind::Array;
+            break;
+        case 'n':
+            member.kind = Kind::Null;
+            break;
+        case 'o':
+            member.kind = Kind::Other;
+            break;
+        default:
+            return std::nullopt;
+        }
+        qsizetype pos = 2;
+        if (!field(line, pos, member.begin) || !field(line, pos, member.end))
+            return std::nullopt;
+        // An array lies inside the bytes and begins as one; the checksum below vouches for the rest.
+        if (member.kind == Kind::Array ? !(
+                member.begin < member.end && member.end <= std::uint64_t(length) && bytes.data()[member.begin] == '[')
+                                       : member.begin != 0 || member.end != 0)
+            return std::nullopt;
+        asset._members.insert(
+            QString::fromUtf8(QByteArray::fromPercentEncoding(line.sliced(pos).toByteArray())), member);
+    }
+    if (at != index.size() || crc32c(bytes.view()) != checksum)
+        return std::nullopt;
     bytes.releaseResidentPages();
     asset._bytes = std::move(bytes);
     return asset;

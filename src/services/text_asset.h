@@ -3,6 +3,7 @@
 #include "platform/asset_bundle.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -39,6 +40,16 @@ public:
     // `failure` tells why.
     static std::optional<TextAsset> parse(AssetBytes bytes, Failure *failure = nullptr);
     static std::optional<TextAsset> parse(const QByteArray &bytes, Failure *failure = nullptr);
+
+    // The asset's index: its size, its checksum and where its members lie. Written beside a
+    // packaged asset when the app is built, so that a start need not parse the asset again.
+    QByteArray index() const;
+    // The asset as `index` describes it, without parsing it again: only when the index is well
+    // formed and the bytes are the very ones it was written for (size and CRC-32C). Takes the
+    // bytes then; otherwise leaves them, to be parsed.
+    static std::optional<TextAsset> fromIndex(AssetBytes &bytes, QByteArrayView index);
+    // The index's key: the asset's, with this after it.
+    static constexpr char indexSuffix[] = ".index";
 
     // Of duplicate keys the last one in the document counts.
     const Member *find(QStringView key) const;
