@@ -298,6 +298,7 @@ std::optional<TextAsset> TextAsset::fromIndex(AssetBytes &bytes, QByteArrayView 
         || !namedNumber(line, "crc32c", checksum))
         return std::nullopt;
     TextAsset asset;
+    asset._members.reserve(index.count('\n'));
     while (nextLine(index, at, line)) {
         if (line.size() < 2 || line[1] != ' ')
             return std::nullopt;
@@ -323,8 +324,10 @@ std::optional<TextAsset> TextAsset::fromIndex(AssetBytes &bytes, QByteArrayView 
                 member.begin < member.end && member.end <= std::uint64_t(length) && bytes.data()[member.begin] == '[')
                                        : member.begin != 0 || member.end != 0)
             return std::nullopt;
-        asset._members.insert(
-            QString::fromUtf8(QByteArray::fromPercentEncoding(line.sliced(pos).toByteArray())), member);
+        const QByteArrayView key = line.sliced(pos);
+        asset._members.insert(key.contains('%') ? QString::fromUtf8(QByteArray::fromPercentEncoding(key.toByteArray()))
+                                                : QString::fromUtf8(key),
+            member);
     }
     if (at != index.size() || crc32c(bytes.view()) != checksum)
         return std::nullopt;

@@ -6,6 +6,8 @@
 #include <QQuickWindow>
 #include <QSvgRenderer>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -70,6 +72,53 @@ QImage halfAlpha(const QImage &image)
     return half;
 }
 
+// `color` over the alpha of `half`, at twice its size: bilinear, as a smooth scaling draws it,
+// with weights 3:1 between neighbouring pixels. Cropped to `size`.
+QImage tintedDouble(const QImage &half, const QColor &color, const QSize &size)
+{
+    const int hw = half.width(), hh = half.height();
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    // Every alpha's pixel, premultiplied, once.
+    const QRgb premultiplied = qPremultiply(color.rgba());
+    QRgb shade[256];
+    for (int a = 0; a < 256; ++a) {
+        auto part = [&](int shift) { return uint((((premultiplied >> shift) & 0xFF) * uint(a) + 127) / 255) << shift; };
+        shade[a] = part(24) | part(16) | part(8) | part(0);
+    }
+    // Each half row doubled across (weights times 4), two of them kept for the rows below.
+    std::vector<int> above(size_t(size.width())), below(size_t(size.width()));
+    auto across = [&](int y, std::vector<int> &row) {
+        const uchar *a = half.constScanLine(std::clamp(y, 0, hh - 1));
+        for (int x = 0; x < size.width(); ++x) {
+            const int i = std::min(x / 2, hw - 1);
+            const int j = std::clamp(x % 2 ? i + 1 : i - 1, 0, hw - 1);
+            row[size_t(x)] = 3 * a[i] + a[j];
+        }
+    };
+    int cachedAbove = INT_MIN, cachedBelow = INT_MIN;
+    for (int y = 0; y < size.height(); ++y) {
+        const int i = y / 2;
+        const int j = y % 2 ? i + 1 : i - 1;
+        if (cachedAbove != i) {
+            if (cachedBelow == i) {
+                std::swap(above, below);
+                std::swap(cachedAbove, cachedBelow);
+            } else {
+                across(i, above);
+                cachedAbove = i;
+            }
+        }
+        if (cachedBelow != j) {
+            across(j, below);
+            cachedBelow = j;
+        }
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            line[x] = shade[(3 * above[size_t(x)] + below[size_t(x)] + 8) / 16];
+    }
+    return out;
+}
+
 }  // namespace
 
 GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
@@ -77,6 +126,7 @@ GlowItem::GlowItem(QQuickItem *parent) : QQuickPaintedItem(parent)
     setAntialiasing(true);
     connect(this, &GlowItem::contentChanged, this, [this] {
         _cache = {};
+        _label.reset();
         // QML sets the properties one by one: measured once they are all set, not for each.
         if (isComponentComplete())
             resize();
@@ -147,7 +197,18 @@ qreal GlowItem::contentWidth() const
 {
     if (!_iconSource.isEmpty())
         return _iconSize;
-    return std::ceil(QFontMetricsF(_font).horizontalAdvance(_text));
+    return std::ceil(labelLine().naturalTextWidth());
+}
+
+QTextLine GlowItem::labelLine() const
+{
+    if (!_label) {
+        _label = std::make_unique<QTextLayout>(_text, _font);
+        _label->beginLayout();
+        _label->createLine();
+        _label->endLayout();
+    }
+    return _label->lineAt(0);
 }
 
 qreal GlowItem::contentHeight() const
@@ -182,9 +243,9 @@ QImage GlowItem::renderContent(qreal scale) const
         p.setCompositionMode(QPainter::CompositionMode_SourceIn);
         p.fillRect(box, _color);
     } else {
-        p.setFont(_font);
         p.setPen(_color);
-        p.drawText(box, Qt::AlignCenter, _text);
+        const QTextLine line = labelLine();
+        _label->draw(&p, box.topLeft() + QPointF((w - line.naturalTextWidth()) / 2, (h - line.height()) / 2));
     }
     return image;
 }
@@ -205,14 +266,7 @@ QImage GlowItem::render(qreal scale) const
     for (auto it = list.cbegin(); it != list.cend(); ++it) {
         QImage alpha = half;
         blurAlpha(alpha, it->blurRadius * scale / 2);
-        QImage tinted(content.size(), QImage::Format_ARGB32_Premultiplied);
-        tinted.fill(it->color);
-        QPainter t(&tinted);
-        t.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        t.setRenderHint(QPainter::SmoothPixmapTransform);
-        t.drawImage(QRectF(QPointF(0, 0), QSizeF(content.size())), alpha);
-        t.end();
-        p.drawImage(it->offset * scale, tinted);
+        p.drawImage(it->offset * scale, tintedDouble(alpha, it->color, content.size()));
     }
     p.drawImage(0, 0, content);
     return result;

@@ -4,7 +4,10 @@
 #include <QFont>
 #include <QImage>
 #include <QQuickPaintedItem>
+#include <QTextLayout>
 #include <QUrl>
+
+#include <memory>
 
 // An SVG icon or a one-line label, tinted, optionally with a soft white glow around it.
 // Painted on the CPU, so it looks the same on every scene-graph backend. The item is larger than
@@ -65,6 +68,8 @@ private:
     void changed();
     void resize();
     QImage renderContent(qreal scale) const;
+    // The label laid out once: measured and drawn from the same shaping.
+    QTextLine labelLine() const;
 
     static constexpr qreal kMargin = 32;
     QUrl _iconSource;
@@ -74,5 +79,6 @@ private:
     QColor _color = Qt::white;
     bool _glowing = false;
     QImage _cache;  // what paint() draws, until the content or the scale changes
+    mutable std::unique_ptr<QTextLayout> _label;  // until the text or the font changes
     qreal _cacheScale = 0;
 };
