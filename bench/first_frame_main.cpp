@@ -30,6 +30,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     // The steps of Startup::run, timed one by one.
     Startup::chooseSceneGraphBackend();
+    Startup::compileRoot(engine);
     const AssetBundle assets = AssetBundle::packaged();
     Startup::initializeToolkit(assets, true);  // as the app: the reader's fonts after the first frame
     const double toolkitMs = sinceMain.nsecsElapsed() / 1e6;

@@ -10,6 +10,7 @@
 #include "support/test_support.h"
 #include "support/write_faults.h"
 
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QRandomGenerator>
@@ -372,7 +373,14 @@ void TextStoreTest::failingStep()
         documents = f.dir.filePath("blocker/Documents");
     }
 
+    // As the app starts: the root's QML compiles meanwhile, and none of it is made until the
+    // store has finished, however it finished.
+    AppServices services(Startup::standardParts(AssetBundle(f.assets())));
+    QQmlApplicationEngine engine;
+    Startup::compileRoot(engine);
     const QStringList console = f.start(documents);
+    QVERIFY(engine.rootObjects().isEmpty());
+    QVERIFY(QGuiApplication::topLevelWindows().isEmpty());
     QCOMPARE(console.size(), 1);
     QVERIFY2(console.first().startsWith("Database init error: "), qPrintable(console.first()));
     QVERIFY2(console.first().contains(messagePart, Qt::CaseInsensitive), qPrintable(console.first()));
@@ -386,8 +394,6 @@ void TextStoreTest::failingStep()
     QCOMPARE(tafsirOf(1, 1), QuranDatabase::tafsirNotInitialized);
 
     // The application still starts on top of whatever was left.
-    AppServices services(Startup::standardParts(AssetBundle(f.assets())));
-    QQmlApplicationEngine engine;
     QVERIFY(Startup::loadRoot(engine, services));
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     QVERIFY(window);

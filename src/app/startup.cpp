@@ -78,6 +78,32 @@ bool Startup::initializeTextStore(
     return false;
 }
 
+namespace {
+
+const QUrl &rootUrl()
+{
+    static const QUrl url(QStringLiteral("qrc:/qt/qml/Lumora/app/LumoraApp.qml"));
+    return url;
+}
+
+// The module's files sit in one folder per screen; their types are found through the module's
+// qmldir, which Qt 6.4 does not look for in the resources by itself.
+void addModuleImportPath(QQmlEngine &engine)
+{
+    const QString path = QStringLiteral("qrc:/qt/qml");
+    if (!engine.importPathList().contains(path))
+        engine.addImportPath(path);
+}
+
+}  // namespace
+
+void Startup::compileRoot(QQmlEngine &engine)
+{
+    addModuleImportPath(engine);
+    // Kept by the engine, and the compiled types with it, until loadRoot makes the root from them.
+    new QQmlComponent(&engine, rootUrl(), QQmlComponent::Asynchronous, &engine);
+}
+
 bool Startup::loadRoot(QQmlApplicationEngine &engine, AppServices &services)
 {
     auto *incubation = dynamic_cast<SlicedIncubationController *>(engine.incubationController());
@@ -86,13 +112,11 @@ bool Startup::loadRoot(QQmlApplicationEngine &engine, AppServices &services)
         incubation = new SlicedIncubationController(2, &engine);
         engine.setIncubationController(incubation);
     }
-    // The module's files sit in one folder per screen; their types are found through the
-    // module's qmldir, which Qt 6.4 does not look for in the resources by itself.
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    addModuleImportPath(engine);
     // The root's required property; the services stay C++'s.
     QQmlEngine::setObjectOwnership(&services, QQmlEngine::CppOwnership);
     engine.setInitialProperties({{QStringLiteral("services"), QVariant::fromValue(&services)}});
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Lumora/app/LumoraApp.qml")));
+    engine.load(rootUrl());
     if (engine.rootObjects().isEmpty())
         return false;
     if (incubation)
@@ -125,7 +149,9 @@ void Startup::preloadReader(QQmlEngine &engine)
 std::unique_ptr<AppServices> Startup::run(QQmlApplicationEngine &engine)
 {
     // 1. Platform binding: the application object exists; the look and the fonts come first.
+    // The root's QML compiles on the engine's own thread meanwhile.
     chooseSceneGraphBackend();
+    compileRoot(engine);
     const AssetBundle assets = AssetBundle::packaged();
     initializeToolkit(assets, true);
 

@@ -53,6 +53,10 @@ public:
     // The reader's documents and the styled controls they use, compiled in the background.
     static void preloadReader(QQmlEngine &engine);
 
+    // Before step 3: starts compiling LumoraApp and the home screen on the engine's loader thread,
+    // beside the fonts and the text store on this one. No object is made until loadRoot.
+    static void compileRoot(QQmlEngine &engine);
+
     // Step 4: hands a new LumoraApp with these services to the engine.
     static bool loadRoot(QQmlApplicationEngine &engine, AppServices &services);
 };
