@@ -161,17 +161,17 @@ int main(int argc, char **argv)
     std::printf("  home texts only / bare QML window: software %.2fx, default %.2fx\n",
         median(configs[9].figures.wall) / median(configs[5].figures.wall),
         median(configs[8].figures.wall) / median(configs[4].figures.wall));
-    // What lies between the app and the bare QML window, step by step (medians, ms).
+    // What lies between the app and the home texts window, step by step (medians, ms).
     auto preMain = [](const Figures &f) {
         std::vector<double> v;
         for (size_t i = 0; i < f.wall.size(); ++i)
             v.push_back(f.wall[i] - f.inside[i]);
         return v;
     };
-    for (auto [path, app, bare] : {std::tuple {"software", 1, 5}, std::tuple {"default", 0, 4}}) {
+    for (auto [path, app, bare] : {std::tuple {"software", 1, 9}, std::tuple {"default", 0, 8}}) {
         const Figures &a = configs[size_t(app)].figures, &b = configs[size_t(bare)].figures;
         std::printf(
-            "  steps on the %s path, app | bare QML window (ms): exec and libraries %.1f | %.1f; QGuiApplication "
+            "  steps on the %s path, app | home texts only (ms): exec and libraries %.1f | %.1f; QGuiApplication "
             "%.1f | %.1f; QML engine, fonts, style %.1f, text store %.1f, root QML %.1f | engine and root %.1f; "
             "first frame %.1f | %.1f\n",
             path, median(preMain(a)), median(preMain(b)), median(a.app), median(b.app), median(a.toolkit),

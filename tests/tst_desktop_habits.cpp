@@ -680,20 +680,29 @@ private Q_SLOTS:
         QTRY_COMPARE(depth(), 1);
     }
 
-    // The mark is drawn around what Tab reached, in the focus colour, and not after a click.
+    // The mark is drawn around what Tab reached, in the focus colour, and not after a click. The
+    // home screen's marks are made when first shown.
     void focusMarkIsVisible_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("tune button") << "tuneButton";
-        QTest::newRow("ayah") << "ayahItem1";
-        QTest::newRow("ayah play") << "playButton";
-        QTest::newRow("navigation item") << "readerNavItem1";
+        QTest::addColumn<bool>("inReader");
+        QTest::newRow("tune button") << "tuneButton" << true;
+        QTest::newRow("ayah") << "ayahItem1" << true;
+        QTest::newRow("ayah play") << "playButton" << true;
+        QTest::newRow("navigation item") << "readerNavItem1" << true;
+        QTest::newRow("home app-bar button") << "menuButton" << false;
+        QTest::newRow("quick link") << "quickLink1" << false;
+        QTest::newRow("index row") << "indexRow1" << false;
+        QTest::newRow("home tab") << "navItem2" << false;
     }
     void focusMarkIsVisible()
     {
         QFETCH(QString, name);
-        openReader(1);
-        QVERIFY(m_app.click(ayah(1, 3)));  // a click marks nothing
+        QFETCH(bool, inReader);
+        if (inReader) {
+            openReader(1);
+            QVERIFY(m_app.click(ayah(1, 3)));  // a click marks nothing
+        }
         QImage shot = m_app.grab();
         const QColor mark = QColor::fromRgba(0xFF8AB4F8);
         auto markPixels = [&](const QImage &image, QRectF area) {
@@ -708,7 +717,9 @@ private Q_SLOTS:
             }
             return n;
         };
-        QCOMPARE(markPixels(shot, shot.rect()), 0);
+        if (inReader)
+            QCOMPARE(markPixels(shot, shot.rect()), 0);
+        // On the home screen the last case's mark may still stand: it must go with the focus.
         QVERIFY(tabTo(name));
         QQuickItem *item = focused();
         QTest::qWait(50);
@@ -720,8 +731,8 @@ private Q_SLOTS:
         const int around = markPixels(shot, scaled);
         QVERIFY2(around >= (item->width() + item->height()), qPrintable(QString::number(around)));
         QCOMPARE(markPixels(shot, shot.rect()), around);
-        if (name == "ayahItem1")
-            m_app.saveScreenshot("focus_mark_ayah");
+        if (name == "ayahItem1" || name == "quickLink1")
+            m_app.saveScreenshot("focus_mark_" + name);
     }
 
     // Every control a screen reader meets has a role, a Russian name and its state.

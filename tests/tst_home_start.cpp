@@ -40,6 +40,15 @@ private Q_SLOTS:
                     objectName: "list"; y: 150; width: 300; height: 200; contentHeight: 1000
                     Pressable { objectName: "inList"; width: 300; height: 60 }
                 }
+                Pressable {
+                    objectName: "marked"; x: 150; y: 20; width: 100; height: 40
+                    focusMark: Rectangle { objectName: "mark"; property bool shown; visible: shown; anchors.fill: parent }
+                }
+                Pressable {
+                    objectName: "everyFocus"; x: 150; y: 80; width: 100; height: 40
+                    markEveryFocus: true
+                    focusMark: Rectangle { objectName: "mark"; property bool shown; visible: shown; anchors.fill: parent }
+                }
             })");
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));
         QVERIFY(m_window);
@@ -122,6 +131,34 @@ private Q_SLOTS:
         QTest::keyClick(m_window, Qt::Key_Return);
         QTest::keyClick(m_window, Qt::Key_Enter);
         QCOMPARE(clicked.size(), 3);
+    }
+
+    // The focus mark is made the first time it is to be shown, inside the button, and then
+    // follows the focus: the keyboard's only, or every focus where the button asks for that.
+    void focusMark()
+    {
+        auto *marked = qobject_cast<Pressable *>(item("marked"));
+        auto *every = qobject_cast<Pressable *>(item("everyFocus"));
+        auto markOf = [](QQuickItem *button) { return button->findChild<QQuickItem *>(QStringLiteral("mark")); };
+        marked->forceActiveFocus(Qt::OtherFocusReason);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(marked));
+        QVERIFY(!markOf(marked));  // nothing built for focus the keyboard did not give
+        QVERIFY(!markOf(every));
+
+        every->forceActiveFocus(Qt::OtherFocusReason);
+        QVERIFY(markOf(every) && markOf(every)->isVisible());
+        QTest::keyClick(m_window, Qt::Key_Backtab);
+        QVERIFY(marked->hasActiveFocus());
+        QQuickItem *mark = markOf(marked);
+        QVERIFY(mark && mark->isVisible());
+        QCOMPARE(mark->parentItem(), marked);
+        QCOMPARE(mark->size(), marked->size());  // its own bindings hold
+        QVERIFY(!markOf(every)->isVisible());
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QVERIFY(!mark->isVisible());
+        QTest::keyClick(m_window, Qt::Key_Backtab);
+        QCOMPARE(markOf(marked), mark);  // made once
+        QVERIFY(mark->isVisible());
     }
 
     // Hovered while the pointer rests on it; hidden under the pointer, neither hovered nor pressed.

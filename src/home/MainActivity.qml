@@ -183,7 +183,7 @@ StackPage {
                         color: item.selected ? LumoraTheme.primaryText : LumoraTheme.secondaryText
                         glowing: item.selected
                     }
-                    FocusMark { shown: item.visualFocus }
+                    focusMark: FocusMark {}
                 }
             }
         }

@@ -102,7 +102,7 @@ Column {
                         font.letterSpacing: 0.5
                         verticalAlignment: Text.AlignVCenter
                     }
-                    FocusMark { shown: link.visualFocus; radius: 20 }
+                    focusMark: FocusMark { radius: 20 }
                     // A link that names an ayah opens it, as a mid-surah index row does.
                     onClicked: indexHeader.homeState.openSurah(modelData.surah, modelData.ayah ?? 0)
                 }

@@ -38,12 +38,12 @@ Pressable {
     onClicked: row.opened()
     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
     // Rows take the focus only from the keyboard (Tab, or the arrows moving the current row).
-    FocusMark {
+    markEveryFocus: true
+    focusMark: FocusMark {
         anchors.fill: undefined
         x: row.columnX
         width: row.columnWidth
         height: row.height
-        shown: row.activeFocus
     }
 
     // The ink of a pressed row, within the reading column.

@@ -34,13 +34,12 @@ Pressable {
         iconSize: 24
     }
     // Around the ripple's circle.
-    FocusMark {
+    focusMark: FocusMark {
         anchors.fill: undefined
         anchors.centerIn: parent
         width: 44
         height: 44
         radius: 22
-        shown: control.visualFocus
     }
     HoverToolTip {
         control: control

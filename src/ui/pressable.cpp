@@ -64,6 +64,47 @@ void Pressable::setVisualFocus(bool visualFocus)
         _visualFocus = visualFocus;
         Q_EMIT visualFocusChanged();
     }
+    updateMark();
+}
+
+void Pressable::setFocusMark(QQmlComponent *component)
+{
+    if (_focusMark == component)
+        return;
+    _focusMark = component;
+    delete _mark;
+    Q_EMIT focusMarkChanged();
+    updateMark();
+}
+
+void Pressable::setMarkEveryFocus(bool every)
+{
+    if (_markEveryFocus == every)
+        return;
+    _markEveryFocus = every;
+    Q_EMIT markEveryFocusChanged();
+    updateMark();
+}
+
+void Pressable::updateMark()
+{
+    const bool shown = _markEveryFocus ? hasActiveFocus() : _visualFocus;
+    if (shown && !_mark && _focusMark) {
+        // In the context it was written in, so that its bindings see the names around it.
+        QObject *made = _focusMark->beginCreate(_focusMark->creationContext());
+        if (auto *item = qobject_cast<QQuickItem *>(made)) {
+            item->setParent(this);
+            item->setParentItem(this);
+            _mark = item;
+        }
+        if (made) {
+            _focusMark->completeCreate();
+            if (!_mark)
+                delete made;  // not an item: nothing to show
+        }
+    }
+    if (_mark)
+        _mark->setProperty("shown", shown);
 }
 
 void Pressable::mousePressEvent(QMouseEvent *event)
@@ -141,6 +182,7 @@ void Pressable::focusInEvent(QFocusEvent *event)
     const Qt::FocusReason reason = event->reason();
     setVisualFocus(
         reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
+    updateMark();
 }
 
 void Pressable::focusOutEvent(QFocusEvent *event)
@@ -149,6 +191,7 @@ void Pressable::focusOutEvent(QFocusEvent *event)
     _spacePressed = false;
     setPressed(false);
     setVisualFocus(false);
+    updateMark();
 }
 
 void Pressable::itemChange(ItemChange change, const ItemChangeData &value)

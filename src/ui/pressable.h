@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 
@@ -18,6 +20,12 @@ class Pressable : public QQuickItem {
     Q_PROPERTY(bool hoverEnabled READ hoverEnabled WRITE setHoverEnabled NOTIFY hoverEnabledChanged)
     Q_PROPERTY(bool visualFocus READ hasVisualFocus NOTIFY visualFocusChanged)
     Q_PROPERTY(qreal ink READ ink NOTIFY inkChanged)
+    // The focus mark, made from this the first time it is to be shown and then shown and hidden
+    // with the focus: a screen of many buttons builds none for its first frame. Its `shown`
+    // property is set here.
+    Q_PROPERTY(QQmlComponent *focusMark READ focusMark WRITE setFocusMark NOTIFY focusMarkChanged)
+    // Marked for any focus, not only the keyboard's: for items that only the keyboard focuses.
+    Q_PROPERTY(bool markEveryFocus READ markEveryFocus WRITE setMarkEveryFocus NOTIFY markEveryFocusChanged)
 
 public:
     explicit Pressable(QQuickItem *parent = nullptr);
@@ -28,6 +36,10 @@ public:
     void setHoverEnabled(bool enabled);
     bool hasVisualFocus() const { return _visualFocus; }
     qreal ink() const { return _ink; }
+    QQmlComponent *focusMark() const { return _focusMark; }
+    void setFocusMark(QQmlComponent *component);
+    bool markEveryFocus() const { return _markEveryFocus; }
+    void setMarkEveryFocus(bool every);
 
 Q_SIGNALS:
     void pressedChanged();
@@ -35,6 +47,8 @@ Q_SIGNALS:
     void hoverEnabledChanged();
     void visualFocusChanged();
     void inkChanged();
+    void focusMarkChanged();
+    void markEveryFocusChanged();
     void clicked();
 
 protected:
@@ -55,9 +69,13 @@ private:
     void setHovered(bool hovered);
     void setVisualFocus(bool visualFocus);
     void setInk(qreal ink);
+    void updateMark();
 
     QVariantAnimation *_inkAnimation = nullptr;  // made on the first press
     qreal _ink = 0;
+    QQmlComponent *_focusMark = nullptr;
+    QPointer<QQuickItem> _mark;  // made from _focusMark, a child of this
+    bool _markEveryFocus = false;
 
     bool _pressed = false;
     bool _hovered = false;
