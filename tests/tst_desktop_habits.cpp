@@ -702,6 +702,9 @@ private Q_SLOTS:
         if (inReader) {
             openReader(1);
             QVERIFY(m_app.click(ayah(1, 3)));  // a click marks nothing
+        } else {
+            // Tab enters the index at its current row.
+            m_app.find("homeTab", home())->setProperty("currentIndex", 0);
         }
         QImage shot = m_app.grab();
         const QColor mark = QColor::fromRgba(0xFF8AB4F8);
