@@ -115,7 +115,7 @@ int main(int argc, char **argv)
         {"home texts only, software", dir + QStringLiteral("/lumora_bare_window"),
             {"LUMORA_BARE_QML=3", "QT_QUICK_BACKEND=software"}, {}},
     };
-    constexpr int turns = 9;
+    constexpr int turns = 15;
     for (int round = -1; round < turns; ++round) {
         // Every other round in the opposite order, so that no start always follows the same one;
         // and each on a quiet machine: the display server is still taking the last window down
