@@ -142,13 +142,18 @@ std::optional<TextAsset> TextAsset::parse(const QByteArray &bytes, Failure *fail
     return parse(AssetBytes(bytes, padding()), failure);
 }
 
+// Offsets are kept in 32 bits, and the parser may read padding() bytes past the end.
+static bool fitsParser(const AssetBytes &bytes)
+{
+    return bytes.size() <= qsizetype(std::numeric_limits<std::uint32_t>::max()) - TextAsset::padding()
+        && bytes.readableSize() >= bytes.size() + TextAsset::padding();
+}
+
 std::optional<TextAsset> TextAsset::parse(AssetBytes bytes, Failure *failure)
 {
     TextAsset asset;
     const qsizetype length = bytes.size();
-    // Offsets are kept in 32 bits.
-    if (length > qsizetype(std::numeric_limits<std::uint32_t>::max()) - padding()
-        || bytes.readableSize() < length + padding()) {
+    if (!fitsParser(bytes)) {
         if (failure)
             *failure = {QStringLiteral("the document is too large or not padded"), -1, false};
         return std::nullopt;
@@ -287,8 +292,7 @@ bool field(QByteArrayView line, qsizetype &at, std::uint32_t &value)
 std::optional<TextAsset> TextAsset::fromIndex(AssetBytes &bytes, QByteArrayView index)
 {
     const qsizetype length = bytes.size();
-    if (length > qsizetype(std::numeric_limits<std::uint32_t>::max()) - padding()
-        || bytes.readableSize() < length + padding())
+    if (!fitsParser(bytes))  // decode() reads the arrays with the parser
         return std::nullopt;
     qsizetype at = 0;
     QByteArrayView line;

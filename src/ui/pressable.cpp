@@ -64,7 +64,6 @@ void Pressable::setVisualFocus(bool visualFocus)
         _visualFocus = visualFocus;
         Q_EMIT visualFocusChanged();
     }
-    updateMark();
 }
 
 void Pressable::setFocusMark(QQmlComponent *component)
@@ -182,7 +181,7 @@ void Pressable::focusInEvent(QFocusEvent *event)
     const Qt::FocusReason reason = event->reason();
     setVisualFocus(
         reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason);
-    updateMark();
+    updateMark();  // the keyboard's focus, or any focus for markEveryFocus
 }
 
 void Pressable::focusOutEvent(QFocusEvent *event)
