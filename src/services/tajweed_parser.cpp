@@ -554,73 +554,16 @@ QList<TajweedSpan> TajweedParser::spans(const QString &text, bool showTajweed)
 
 QList<StyledRun> TajweedParser::parse(const QString &text, const TextStyle &baseStyle, bool showTajweed)
 {
-    if (!showTajweed)
-        return {StyledRun {text, baseStyle}};
+    // The app paints from spans(); this is the same runs as texts with their styles.
+    const QList<TajweedSpan> runs = spans(text, showTajweed);
     QList<StyledRun> out;
-    const qsizetype n = text.size();
-    if (n == 0)
-        return out;
-    ColourMap map(text);
-    const quint8 *colours = map.data();
-
-    // The coloured styles this text needs, made on first use (most texts need one or two).
-    static const std::array<QColor, RuleCount> ruleColours = [] {
-        std::array<QColor, RuleCount> c;
-        for (int r = 0; r < RuleCount; ++r)
-            c[r] = QColor::fromRgba(kColours[r]);
-        return c;
-    }();
-    union Slot {
-        Slot() { }
-        ~Slot() { }
-        TextStyle style;
-    };
-    std::array<Slot, RuleCount> coloured;
-    unsigned made = 0;
-    auto styleOf = [&](quint8 c) -> const TextStyle & {
-        if (!c)
-            return baseStyle;
-        TextStyle &style = coloured[c - 1].style;
-        if (!(made & (1u << c))) {
-            new (&style) TextStyle(baseStyle);
-            style.color = ruleColours[c - 1];
-            made |= 1u << c;
-        }
-        return style;
-    };
-    struct Cleanup {
-        std::array<Slot, RuleCount> &storage;
-        const unsigned &made;
-        ~Cleanup()
-        {
-            for (int r = 0; r < RuleCount; ++r)
-                if (made & (1u << (r + 1)))
-                    storage[r].style.~TextStyle();
-        }
-    } cleanup {coloured, made};
-    if (runEnd(colours, 1, n, colours[0]) == n) {  // one run: the text itself
-        out.append(StyledRun {text, styleOf(colours[0])});
-        return out;
+    out.reserve(runs.size());
+    for (const TajweedSpan &span : runs) {
+        TextStyle style = baseStyle;
+        if (span.coloured)
+            style.color = QColor::fromRgba(span.colour);
+        out.append(StyledRun {text.mid(span.start, span.end - span.start), style});
     }
-
-    // All run texts of the call in one block instead of one allocation per run: a Qt string may
-    // begin inside its block, and each run holds one reference to it. Every run is followed by
-    // its own '\0', the terminator Qt keeps after a string's data.
-    const qsizetype maxRuns = map.maxRuns();
-    out.reserve(maxRuns);
-    const auto allocated = QTypedArrayData<char16_t>::allocate(n + maxRuns);
-    QTypedArrayData<char16_t> *header = allocated.first;
-    Q_CHECK_PTR(header);
-    const char16_t *source = reinterpret_cast<const char16_t *>(text.constData());
-    char16_t *p = allocated.second;
-    map.forEachRun([&](qsizetype s, qsizetype e, quint8 c) {
-        const qsizetype length = e - s;
-        std::memcpy(p, source + s, size_t(length) * sizeof(char16_t));
-        p[length] = u'\0';
-        out.append(StyledRun {QString(QString::DataPointer(header, p, length)), styleOf(c)});
-        p += length + 1;
-    });
-    header->ref_.storeRelaxed(int(out.size()));  // before anyone else can see the block
     return out;
 }
 
