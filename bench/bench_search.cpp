@@ -7,6 +7,9 @@
 //  - the first search of a run, which opens the index;
 //  - Ctrl+F on the home screen to the search field holding the focus, in the real app window
 //    (the search screen compiled in the background after the first frame, as in the app);
+//  - a keystroke end to end in that window: from the key event of each query's last letter (the
+//    rest typed before) to the frame that shows the first screen of its rows, beside the query
+//    alone, and where the time goes between the two;
 //  - the index's size on disk.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search   (or under xvfb-run -a)
 #include "app/startup.h"
@@ -33,6 +36,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -81,6 +85,11 @@ QString sample(const QString &text, QRandomGenerator &random)
     return words.mid(from, n).join(QLatin1Char(' '));
 }
 
+struct Query {
+    QString text;
+    int source;
+};
+
 // CPU time of the calling thread, in milliseconds (wall time elsewhere).
 double threadCpuMs()
 {
@@ -121,11 +130,114 @@ QQuickItem *findIn(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Each query's last letter typed into the real search screen: from its key event to the frame
+// that shows the first screen of its rows. Times on the clock of `clock`, in nanoseconds; the
+// render thread's stamps are atomics.
+bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector<Query> &queries)
+{
+    window->requestActivate();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    QQuickItem *field = nullptr;
+    if (!spin([&] {
+            field = findIn(window->contentItem(), QStringLiteral("searchField"));
+            return field && field->hasActiveFocus() && !pages->property("busy").toBool();
+        })) {
+        std::printf("the search field did not get the focus\n");
+        return false;
+    }
+    QQuickItem *screen = findIn(window->contentItem(), QStringLiteral("searchScreen"));
+    QQuickItem *list = findIn(window->contentItem(), QStringLiteral("searchResults"));
+    auto *state = screen->property("searchState").value<SearchState *>();
+
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> swapped {0}, synchronizing {0};
+    qint64 queryStart = 0, queryEnd = 0, animating = 0;
+    const auto now = [&] { return clock.nsecsElapsed(); };
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [&] { swapped = now(); }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [&] { synchronizing = now(); }, Qt::DirectConnection);
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
+        if (animating == 0)
+            animating = now();
+    });
+    QObject::connect(state, &SearchState::queryChanged, state, [&] { queryStart = now(); });
+    QObject::connect(state->results(), &QAbstractItemModel::modelReset, state, [&] { queryEnd = now(); });
+    // A frame after `since`, with the search's rows in it: the first row shown and the screenful
+    // of rows under it made.
+    const auto shownSince = [&](qint64 since) {
+        return spin([&] { return swapped.load() > since; }, 5000);
+    };
+
+    std::vector<double> endToEnd, queryAlone, beforeQuery, afterQuery, waiting, polish, render, rowsShown;
+    std::vector<std::pair<double, QString>> slowest;
+    for (const Query &q : queries) {
+        if (q.text.size() < 2)
+            continue;
+        // All but the last letter, as if typed before; its rows on screen.
+        const QString typedBefore = q.text.left(q.text.size() - 1);
+        if (state->query() != typedBefore) {
+            const qint64 before = now();
+            state->setQuery(typedBefore);
+            if (!shownSince(before)) {
+                std::printf("no frame after setting the query \"%s\"\n", qPrintable(typedBefore));
+                return false;
+            }
+        }
+        spin([&] { return false; }, 2);
+        animating = 0;
+        const qint64 key = now();
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, q.text.right(1), Qt::NoModifier);
+        const qint64 handled = now();
+        if (state->query() != q.text) {
+            std::printf("the key did not reach the field: \"%s\"\n", qPrintable(state->query()));
+            return false;
+        }
+        if (!shownSince(handled))
+            return false;
+        const qint64 frame = swapped.load();
+        const double ms = double(frame - key) / 1e6;
+        endToEnd.push_back(ms);
+        queryAlone.push_back(double(queryEnd - queryStart) / 1e6);
+        beforeQuery.push_back(double(queryStart - key) / 1e6);
+        afterQuery.push_back(double(handled - queryEnd) / 1e6);
+        waiting.push_back(double(std::max(animating, handled) - handled) / 1e6);
+        polish.push_back(double(synchronizing.load() - std::max(animating, handled)) / 1e6);
+        render.push_back(double(frame - synchronizing.load()) / 1e6);
+        int made = 0;
+        for (int i = 0; i < 50; ++i)
+            made += findIn(list, QStringLiteral("searchResult") + QString::number(i)) != nullptr;
+        rowsShown.push_back(made);
+        slowest.emplace_back(ms, QStringLiteral("%1 (%2 rows)").arg(q.text).arg(state->count()));
+    }
+    std::printf("A keystroke in the window, key event to the frame showing the first screen of rows (%zu queries, "
+                "%.0f rows made per frame, median):\n",
+        endToEnd.size(), percentile(rowsShown, 0.5));
+    report("end to end", endToEnd);
+    report("of which the query alone", queryAlone);
+    std::printf("  where the time goes (medians; p99 in brackets):\n");
+    const std::pair<const char *, const std::vector<double> *> parts[] = {{"key to the query", &beforeQuery},
+        {"the query (rows found, ranked)", &queryAlone}, {"bindings after it", &afterQuery},
+        {"waiting for the frame", &waiting}, {"polish: rows made, snippets cut", &polish},
+        {"sync, render and swap", &render}};
+    for (const auto &[name, values] : parts)
+        std::printf("    %-34s %6.2f ms  (%6.2f ms)\n", name, percentile(*values, 0.5), percentile(*values, 0.99));
+    std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("  slowest:");
+    for (std::size_t i = 0; i < 5 && i < slowest.size(); ++i)
+        std::printf(" \"%s\" %.1f ms;", qPrintable(slowest[i].second), slowest[i].first);
+    std::printf("\n");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    // The scene graph the app would choose here.
+    Startup::chooseSceneGraphBackend();
     QTemporaryDir documents;
     const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
     Startup::initializeToolkit(assets, true);
@@ -146,10 +258,6 @@ int main(int argc, char **argv)
         }
     }
     const QStringList tafsir = tafsirTexts(assets.pathOf(QStringLiteral("assets/databases/quran.db")));
-    struct Query {
-        QString text;
-        int source;
-    };
     std::vector<Query> queries;
     while (queries.size() < 1000) {
         const int source = int(queries.size() % 3);
@@ -295,5 +403,5 @@ int main(int argc, char **argv)
     std::printf("Ctrl+F to the focused search field: first %.2f ms; the next 20: median %.2f ms, max %.2f ms\n",
         opens.front(), percentile({opens.begin() + 1, opens.end()}, 0.5),
         *std::max_element(opens.begin() + 1, opens.end()));
-    return 0;
+    return typedInTheWindow(window, pages, queries) ? 0 : 1;
 }

@@ -96,17 +96,18 @@ bool SearchIndex::open()
     return true;
 }
 
-bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
+bool SearchIndex::search(const std::string &match, const std::string &forms, std::vector<Hit> &hits)
 {
     hits.clear();
     if (!open())
         return false;
     static const std::string sql = std::string("SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY ")
-        + SearchRank::function + "(ayah_search) DESC, rowid";
+        + SearchRank::function + "(ayah_search, ?2) DESC, rowid";
     sqlite3_stmt *st = prepare(_search, sql.c_str());
     if (!st)
         return false;
     sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, forms.data(), int(forms.size()), SQLITE_STATIC);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const sqlite3_int64 rowid = sqlite3_column_int64(st, 0);

@@ -29,9 +29,10 @@ public:
         int surah = 0;
         int ayah = 0;
     };
-    // Every ayah matching an FTS5 expression, best first (the phrase, the words in order, bm25,
-    // the shorter ayah), then in reading order.
-    bool search(const std::string &match, std::vector<Hit> &hits);
+    // Every ayah matching an FTS5 expression, best first (the phrase, the words in order, the
+    // Russian words as typed in `forms`, bm25, the shorter ayah), then in reading order.
+    bool search(const std::string &match, const std::string &forms, std::vector<Hit> &hits);
+    bool search(const std::string &match, std::vector<Hit> &hits) { return search(match, {}, hits); }
 
     // Bits of SearchResult::sources, by column.
     enum Source { ArabicSource = 1, TranslationSource = 2, TafsirSource = 4 };

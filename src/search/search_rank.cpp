@@ -1,10 +1,14 @@
 #include "search/search_rank.h"
 
+#include "search/search_text.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace SearchRank {
@@ -13,6 +17,7 @@ namespace {
 // Columns of the index: the Arabic text, the translation, the tafsir (any further column is
 // stored, not searched).
 constexpr int textColumns = 2;
+constexpr int translationColumn = 1;
 constexpr int searchedColumns = 3;
 constexpr double weights[searchedColumns] = {4.0, 4.0, 1.0};
 constexpr double k1 = 1.2, b = 0.75;
@@ -24,6 +29,28 @@ struct QueryData {
     double meanLength[searchedColumns] = {1, 1, 1};
     std::vector<std::vector<int>> positions;  // [column * phrases + phrase]
     std::vector<int> termCount;
+    std::vector<std::string> forms;  // the Russian words as typed, folded
+};
+
+// Counts the typed forms that a text holds as words (folded, unstemmed).
+class FormFinder : public SearchText::TokenSink {
+public:
+    explicit FormFinder(const std::vector<std::string> &forms) : _forms(forms), _found(forms.size(), false) { }
+    bool token(std::string_view folded, std::size_t, std::size_t, bool) override
+    {
+        for (std::size_t i = 0; i < _forms.size(); ++i) {
+            if (!_found[i] && folded == _forms[i]) {
+                _found[i] = true;
+                ++count;
+            }
+        }
+        return count < int(_forms.size());
+    }
+    int count = 0;
+
+private:
+    const std::vector<std::string> &_forms;
+    std::vector<bool> _found;
 };
 
 int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
@@ -32,7 +59,7 @@ int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
     return SQLITE_OK;
 }
 
-QueryData *queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int phrases, int &rc)
+QueryData *queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int phrases, sqlite3_value *forms, int &rc)
 {
     if (auto *data = static_cast<QueryData *>(api->xGetAuxdata(fts, 0)))
         return data;
@@ -40,6 +67,17 @@ QueryData *queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int phrases,
     if (!data) {
         rc = SQLITE_NOMEM;
         return nullptr;
+    }
+    if (const auto *text = forms ? reinterpret_cast<const char *>(sqlite3_value_text(forms)) : nullptr) {
+        const std::string_view all(text, std::size_t(sqlite3_value_bytes(forms)));
+        for (std::size_t at = 0; at < all.size();) {
+            std::size_t end = all.find(' ', at);
+            if (end == std::string_view::npos)
+                end = all.size();
+            if (end > at)
+                data->forms.emplace_back(all.substr(at, end - at));
+            at = end + 1;
+        }
     }
     sqlite3_int64 rows = 0;
     rc = api->xRowCount(fts, &rows);
@@ -92,12 +130,12 @@ bool inOrderIn(const std::vector<int> *byPhrase, int phrases)
     return true;
 }
 
-void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result, int, sqlite3_value **)
+void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result, int argc, sqlite3_value **argv)
 {
     const int phrases = api->xPhraseCount(fts);
     const int columns = std::min(api->xColumnCount(fts), searchedColumns);
     int rc = SQLITE_OK;
-    QueryData *data = phrases > 0 ? queryData(api, fts, phrases, rc) : nullptr;
+    QueryData *data = phrases > 0 ? queryData(api, fts, phrases, argc > 0 ? argv[0] : nullptr, rc) : nullptr;
     if (!data) {
         if (rc != SQLITE_OK)
             sqlite3_result_error_code(result, rc);
@@ -146,6 +184,24 @@ void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result
             const double norm = 1.0 - b + b * double(length) / data->meanLength[c];
             score.bm25 += weights[c] * data->idf[std::size_t(p)] * (double(tf) * (k1 + 1.0)) / (double(tf) + k1 * norm);
         }
+        // The translation's words as written, read only when it matched and forms were typed.
+        if (c == translationColumn && !data->forms.empty()) {
+            bool any = false;
+            for (int p = 0; p < phrases && !any; ++p)
+                any = data->termCount[std::size_t(c) * std::size_t(phrases) + std::size_t(p)] > 0;
+            const char *text = nullptr;
+            int bytes = 0;
+            if (any && api->xColumnText(fts, c, &text, &bytes) == SQLITE_OK && text) {
+                try {
+                    FormFinder finder(data->forms);
+                    SearchText::tokenize(std::string_view(text, std::size_t(bytes)), SearchText::Mode::Fold, finder);
+                    score.exact = finder.count;
+                } catch (const std::bad_alloc &) {
+                    sqlite3_result_error_nomem(result);
+                    return;
+                }
+            }
+        }
         if (!all)
             continue;
         const bool text = c < textColumns;
@@ -161,10 +217,12 @@ void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result
 
 double pack(const Score &score)
 {
-    // One number that orders as the three do: the tier, bm25 to four decimals, then the length.
+    // One number that orders as the four do: the tier, the forms as typed, bm25 to four decimals,
+    // then the length (all below 2^53, so exact in a double).
     const double bm25 = std::clamp(std::floor(score.bm25 * 1e4), 0.0, 9.9e7);
     const double shortness = 9999.0 - std::clamp(double(score.length), 0.0, 9999.0);
-    return double(std::clamp(score.tier, 0, 9)) * 1e12 + bm25 * 1e4 + shortness;
+    return double(std::clamp(score.tier, 0, 9)) * 1e13 + double(std::clamp(score.exact, 0, 9)) * 1e12 + bm25 * 1e4
+        + shortness;
 }
 
 bool registerOn(sqlite3 *db)

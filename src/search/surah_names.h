@@ -21,7 +21,7 @@ namespace SurahNames {
 // How a surah matched; find lists better matches first.
 inline constexpr int oneEdit = 1;  // one letter added, dropped, changed or swapped (4+ letters)
 inline constexpr int prefix = 2;  // the query begins a name (3+ letters), or each word begins a word of it
-inline constexpr int exact = 3;  // the folded query is a folded name
+inline constexpr int exact = 3;  // the folded query is a folded name, or a meaning in other forms of its words
 
 struct Match {
     int surah;  // 1..114
