@@ -101,8 +101,8 @@ bool SearchIndex::search(const std::string &match, const std::string &forms, std
     hits.clear();
     if (!open())
         return false;
-    static const std::string sql = std::string("SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY ")
-        + SearchRank::function + "(ayah_search, ?2) DESC, rowid";
+    static const std::string sql = std::string("SELECT rowid, ") + SearchRank::function
+        + "(ayah_search, ?2) AS score FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY score DESC, rowid";
     sqlite3_stmt *st = prepare(_search, sql.c_str());
     if (!st)
         return false;
@@ -111,7 +111,8 @@ bool SearchIndex::search(const std::string &match, const std::string &forms, std
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const sqlite3_int64 rowid = sqlite3_column_int64(st, 0);
-        hits.push_back({SearchIndexFormat::surahOf(rowid), SearchIndexFormat::ayahOf(rowid)});
+        hits.push_back({SearchIndexFormat::surahOf(rowid), SearchIndexFormat::ayahOf(rowid),
+            SearchRank::typedForms(sqlite3_column_double(st, 1))});
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {

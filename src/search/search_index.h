@@ -28,6 +28,7 @@ public:
     struct Hit {
         int surah = 0;
         int ayah = 0;
+        int typedForms = 0;  // of the forms asked for, those its translation holds as typed
     };
     // Every ayah matching an FTS5 expression, best first (the phrase, the words in order, the
     // Russian words as typed in `forms`, bm25, the shorter ayah), then in reading order.

@@ -225,6 +225,11 @@ double pack(const Score &score)
         + shortness;
 }
 
+int typedForms(double packed)
+{
+    return int(std::fmod(std::floor(packed / 1e12), 10.0));
+}
+
 bool registerOn(sqlite3 *db)
 {
     fts5_api *fts5 = nullptr;

@@ -23,6 +23,8 @@ struct Score {
     int length = 0;  // words of the Arabic text
 };
 double pack(const Score &score);
+// The forms found as typed, read back from a packed value.
+int typedForms(double packed);
 
 // Registers the function on a connection (FTS5 must be present).
 bool registerOn(sqlite3 *db);

@@ -162,12 +162,15 @@ std::vector<SearchResult> SearchState::rowsFor(const SearchQuery::Query &q, Outc
 
     // The Russian words as typed rank the rows holding them so above the other forms of their stem.
     std::string forms;
+    int formCount = 0;
     for (const std::string &token : q.tokens) {
         const bool cyrillic = std::any_of(token.begin(), token.end(), [](char c) {
             return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1;
         });
-        if (cyrillic)
+        if (cyrillic) {
             forms += (forms.empty() ? "" : " ") + token;
+            ++formCount;
+        }
     }
     std::vector<SearchIndex::Hit> hits;
     if (!q.match.empty() && !_index->search(q.match, forms, hits))
@@ -193,13 +196,27 @@ std::vector<SearchResult> SearchState::rowsFor(const SearchQuery::Query &q, Outc
         shown.emplace_back(ref.surah, ref.ayah);
     }
     // A name matched by one edit only is a slip in a name when the words find nothing;
-    // beside ayahs it is mostly another word ("Адам" is one edit from "Анам").
+    // beside ayahs it is mostly another word ("Адам" is one edit from "Анам"). A meaning in
+    // other forms of its words follows the ayahs that hold the words as typed ("милостивого" is
+    // 1:1 before "Милостивый", surah 55).
+    std::vector<SearchResult> byMeaning;
     if (ref.surah == 0 && !q.tokens.empty()) {
-        for (const SurahNames::Match &m : SurahNames::find(_query.toStdString()))
-            if (m.quality > SurahNames::oneEdit || hits.empty())
+        for (const SurahNames::Match &m : SurahNames::find(_query.toStdString())) {
+            if (m.byMeaningStem)
+                byMeaning.push_back(resultRow(SearchResult::Surah, m.surah, 0));
+            else if (m.quality > SurahNames::oneEdit || hits.empty())
                 rows.push_back(resultRow(SearchResult::Surah, m.surah, 0));
+        }
     }
-    for (const SearchIndex::Hit &h : hits) {
+    std::size_t asTyped = 0;
+    while (formCount > 0 && asTyped < hits.size() && hits[asTyped].typedForms == formCount)
+        ++asTyped;
+    for (std::size_t i = 0; i <= hits.size(); ++i) {
+        if (i == asTyped)
+            rows.insert(rows.end(), byMeaning.begin(), byMeaning.end());
+        if (i == hits.size())
+            break;
+        const SearchIndex::Hit &h = hits[i];
         if (std::find(shown.begin(), shown.end(), std::pair(h.surah, h.ayah)) == shown.end())
             rows.push_back(resultRow(SearchResult::Ayah, h.surah, h.ayah));
     }

@@ -411,16 +411,21 @@ std::vector<Match> find(std::string_view userText)
         }
     }
     // A meaning in another form of its words, as the texts are searched: "Пчела" for "Пчелы".
+    std::array<bool, surahCount + 1> byStem {};
     if (const std::string typed = stems(userText); !typed.empty()) {
-        for (int s = 1; s <= surahCount; ++s)
-            if (table.meaningStems[std::size_t(s - 1)] == typed)
-                best[std::size_t(s)] = exact;
+        for (int s = 1; s <= surahCount; ++s) {
+            int &b = best[std::size_t(s)];
+            if (b < prefix && table.meaningStems[std::size_t(s - 1)] == typed) {
+                b = prefix;
+                byStem[std::size_t(s)] = true;
+            }
+        }
     }
     std::vector<Match> out;
     for (int quality : {exact, prefix, oneEdit})
         for (int s = 1; s <= surahCount; ++s)
             if (best[std::size_t(s)] == quality)
-                out.push_back({s, quality});
+                out.push_back({s, quality, byStem[std::size_t(s)]});
     return out;
 }
 
