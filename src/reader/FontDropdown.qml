@@ -19,13 +19,8 @@ ComboBox {
     leftPadding: 0
     rightPadding: 0
     // A click takes the keyboard too (with no mark), so that the menu opened with the mouse
-    // answers the arrows and Enter as one opened from the keyboard does.
+    // answers the arrows, Enter and Escape (the menu's alone) as one opened from the keyboard does.
     focusPolicy: Qt.StrongFocus
-    // Escape closes the open menu and goes no further: the sheet's own Escape would close it too.
-    Keys.onShortcutOverride: (event) => {
-        if (fontBox.popup.visible && (event.key === Qt.Key_Escape || event.key === Qt.Key_Back))
-            event.accepted = true
-    }
     Accessible.name: "Арабский шрифт"
 
     contentItem: Text {
