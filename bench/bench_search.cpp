@@ -149,28 +149,44 @@ bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector
     QQuickItem *list = findIn(window->contentItem(), QStringLiteral("searchResults"));
     auto *state = screen->property("searchState").value<SearchState *>();
 
+    // Stamps of the first frame after the query's rows replaced the old ones: its start (after
+    // animating, before polish), its sync (polish done: rows made, snippets cut) and its swap. The
+    // key's own handling may already run that frame (the field's input processes events).
     QElapsedTimer clock;
     clock.start();
-    std::atomic<qint64> swapped {0}, synchronizing {0};
-    qint64 queryStart = 0, queryEnd = 0, animating = 0;
     const auto now = [&] { return clock.nsecsElapsed(); };
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [&] { swapped = now(); }, Qt::DirectConnection);
-    QObject::connect(
-        window, &QQuickWindow::beforeSynchronizing, window, [&] { synchronizing = now(); }, Qt::DirectConnection);
-    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
-        if (animating == 0)
-            animating = now();
-    });
-    QObject::connect(state, &SearchState::queryChanged, state, [&] { queryStart = now(); });
-    QObject::connect(state->results(), &QAbstractItemModel::modelReset, state, [&] { queryEnd = now(); });
-    // A frame after `since`, with the search's rows in it: the first row shown and the screenful
-    // of rows under it made.
-    const auto shownSince = [&](qint64 since) {
-        return spin([&] { return swapped.load() > since; }, 5000);
+    std::atomic<qint64> resetEnd {0}, frameStart {0}, synchronized {0}, swapped {0}, anySwap {0};
+    qint64 queryStart = 0, queryEnd = 0;
+    const auto firstAfter = [&](std::atomic<qint64> &stamp, const std::atomic<qint64> &after) {
+        qint64 none = 0;
+        if (after.load() > 0)
+            stamp.compare_exchange_strong(none, now());
     };
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] { firstAfter(frameStart, resetEnd); });
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [&] { firstAfter(synchronized, frameStart); },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            anySwap = now();
+            firstAfter(swapped, synchronized);
+        },
+        Qt::DirectConnection);
+    QObject::connect(state, &SearchState::queryChanged, state, [&] { queryStart = now(); });
+    // The views take the old rows down as the model is reset: that is not the query.
+    double cpuAtReset = 0, lastResetCpu = 0;
+    std::vector<double> resetCpu;
+    QObject::connect(state->results(), &QAbstractItemModel::modelAboutToBeReset, state, [&] {
+        queryEnd = now();
+        cpuAtReset = threadCpuMs();
+    });
+    QObject::connect(state->results(), &QAbstractItemModel::modelReset, state, [&] {
+        resetEnd = now();
+        lastResetCpu = threadCpuMs() - cpuAtReset;
+    });
 
-    std::vector<double> endToEnd, queryAlone, beforeQuery, afterQuery, waiting, polish, render, rowsShown;
+    std::vector<double> endToEnd, queryAlone, beforeQuery, reset, waiting, polish, render, rowsShown;
     std::vector<std::pair<double, QString>> slowest;
     for (const Query &q : queries) {
         if (q.text.size() < 2)
@@ -180,31 +196,33 @@ bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector
         if (state->query() != typedBefore) {
             const qint64 before = now();
             state->setQuery(typedBefore);
-            if (!shownSince(before)) {
+            if (!spin([&] { return anySwap.load() > before; })) {
                 std::printf("no frame after setting the query \"%s\"\n", qPrintable(typedBefore));
                 return false;
             }
         }
         spin([&] { return false; }, 2);
-        animating = 0;
+        for (std::atomic<qint64> *stamp : {&resetEnd, &frameStart, &synchronized, &swapped})
+            *stamp = 0;
         const qint64 key = now();
         QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, q.text.right(1), Qt::NoModifier);
-        const qint64 handled = now();
         if (state->query() != q.text) {
             std::printf("the key did not reach the field: \"%s\"\n", qPrintable(state->query()));
             return false;
         }
-        if (!shownSince(handled))
+        if (!spin([&] { return swapped.load() > 0; })) {
+            std::printf("no frame after the key of \"%s\"\n", qPrintable(q.text));
             return false;
-        const qint64 frame = swapped.load();
-        const double ms = double(frame - key) / 1e6;
+        }
+        const double ms = double(swapped - key) / 1e6;
         endToEnd.push_back(ms);
-        queryAlone.push_back(double(queryEnd - queryStart) / 1e6);
         beforeQuery.push_back(double(queryStart - key) / 1e6);
-        afterQuery.push_back(double(handled - queryEnd) / 1e6);
-        waiting.push_back(double(std::max(animating, handled) - handled) / 1e6);
-        polish.push_back(double(synchronizing.load() - std::max(animating, handled)) / 1e6);
-        render.push_back(double(frame - synchronizing.load()) / 1e6);
+        queryAlone.push_back(double(queryEnd - queryStart) / 1e6);
+        reset.push_back(double(resetEnd - queryEnd) / 1e6);
+        resetCpu.push_back(lastResetCpu);
+        waiting.push_back(double(frameStart - resetEnd) / 1e6);
+        polish.push_back(double(synchronized - frameStart) / 1e6);
+        render.push_back(double(swapped - synchronized) / 1e6);
         int made = 0;
         for (int i = 0; i < 50; ++i)
             made += findIn(list, QStringLiteral("searchResult") + QString::number(i)) != nullptr;
@@ -216,10 +234,11 @@ bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector
         endToEnd.size(), percentile(rowsShown, 0.5));
     report("end to end", endToEnd);
     report("of which the query alone", queryAlone);
+    report("the list's rows alone, in CPU time", resetCpu);
     std::printf("  where the time goes (medians; p99 in brackets):\n");
     const std::pair<const char *, const std::vector<double> *> parts[] = {{"key to the query", &beforeQuery},
-        {"the query (rows found, ranked)", &queryAlone}, {"bindings after it", &afterQuery},
-        {"waiting for the frame", &waiting}, {"polish: rows made, snippets cut", &polish},
+        {"the query (rows found, ranked)", &queryAlone}, {"the list: old rows down, new made", &reset},
+        {"bindings, waiting for the frame", &waiting}, {"polish: rows made, snippets cut", &polish},
         {"sync, render and swap", &render}};
     for (const auto &[name, values] : parts)
         std::printf("    %-34s %6.2f ms  (%6.2f ms)\n", name, percentile(*values, 0.5), percentile(*values, 0.99));

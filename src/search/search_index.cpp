@@ -23,6 +23,7 @@ SearchIndex::~SearchIndex()
     sqlite3_finalize(_search);
     sqlite3_finalize(_texts);
     sqlite3_finalize(_hasWord);
+    sqlite3_finalize(_formRows);
     sqlite3_close(_db);
 }
 
@@ -66,7 +67,7 @@ bool SearchIndex::open()
     }
     // Read through a mapping of the file: long doclists of common words are read without copies.
     sqlite3_exec(_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    if (!SearchTokenizer::registerOn(_db) || !SearchRank::registerOn(_db)) {
+    if (!SearchTokenizer::registerOn(_db) || !SearchRank::registerOn(_db, &_typed)) {
         sqlite3_close(std::exchange(_db, nullptr));
         return fail(QStringLiteral("SQLite без полнотекстового поиска FTS5"));
     }
@@ -96,18 +97,29 @@ bool SearchIndex::open()
     return true;
 }
 
-bool SearchIndex::search(const std::string &match, const std::string &forms, std::vector<Hit> &hits)
+bool SearchIndex::search(const std::string &match, const std::vector<std::string> &forms, std::vector<Hit> &hits)
 {
     hits.clear();
     if (!open())
         return false;
+    // The rows holding each word as typed, for the rank function.
+    _typed.clear();
+    for (const std::string &form : forms) {
+        sqlite3_stmt *rows = prepare(_formRows, "SELECT rowids FROM forms WHERE word = ?1");
+        if (!rows)
+            return false;
+        sqlite3_bind_text(rows, 1, form.data(), int(form.size()), SQLITE_STATIC);
+        _typed.add(sqlite3_step(rows) == SQLITE_ROW
+                ? SearchIndexFormat::rowidsOf(sqlite3_column_blob(rows, 0), sqlite3_column_bytes(rows, 0))
+                : std::vector<long long>());
+        sqlite3_reset(rows);
+    }
     static const std::string sql = std::string("SELECT rowid, ") + SearchRank::function
-        + "(ayah_search, ?2) AS score FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY score DESC, rowid";
+        + "(ayah_search) AS score FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY score DESC, rowid";
     sqlite3_stmt *st = prepare(_search, sql.c_str());
     if (!st)
         return false;
     sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, forms.data(), int(forms.size()), SQLITE_STATIC);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const sqlite3_int64 rowid = sqlite3_column_int64(st, 0);

@@ -1,14 +1,10 @@
 #include "search/search_rank.h"
 
-#include "search/search_text.h"
-
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace SearchRank {
@@ -17,7 +13,6 @@ namespace {
 // Columns of the index: the Arabic text, the translation, the tafsir (any further column is
 // stored, not searched).
 constexpr int textColumns = 2;
-constexpr int translationColumn = 1;
 constexpr int searchedColumns = 3;
 constexpr double weights[searchedColumns] = {4.0, 4.0, 1.0};
 constexpr double k1 = 1.2, b = 0.75;
@@ -29,28 +24,6 @@ struct QueryData {
     double meanLength[searchedColumns] = {1, 1, 1};
     std::vector<std::vector<int>> positions;  // [column * phrases + phrase]
     std::vector<int> termCount;
-    std::vector<std::string> forms;  // the Russian words as typed, folded
-};
-
-// Counts the typed forms that a text holds as words (folded, unstemmed).
-class FormFinder : public SearchText::TokenSink {
-public:
-    explicit FormFinder(const std::vector<std::string> &forms) : _forms(forms), _found(forms.size(), false) { }
-    bool token(std::string_view folded, std::size_t, std::size_t, bool) override
-    {
-        for (std::size_t i = 0; i < _forms.size(); ++i) {
-            if (!_found[i] && folded == _forms[i]) {
-                _found[i] = true;
-                ++count;
-            }
-        }
-        return count < int(_forms.size());
-    }
-    int count = 0;
-
-private:
-    const std::vector<std::string> &_forms;
-    std::vector<bool> _found;
 };
 
 int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
@@ -59,7 +32,7 @@ int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
     return SQLITE_OK;
 }
 
-QueryData *queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int phrases, sqlite3_value *forms, int &rc)
+QueryData *queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int phrases, int &rc)
 {
     if (auto *data = static_cast<QueryData *>(api->xGetAuxdata(fts, 0)))
         return data;
@@ -67,17 +40,6 @@ QueryData *queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int phrases,
     if (!data) {
         rc = SQLITE_NOMEM;
         return nullptr;
-    }
-    if (const auto *text = forms ? reinterpret_cast<const char *>(sqlite3_value_text(forms)) : nullptr) {
-        const std::string_view all(text, std::size_t(sqlite3_value_bytes(forms)));
-        for (std::size_t at = 0; at < all.size();) {
-            std::size_t end = all.find(' ', at);
-            if (end == std::string_view::npos)
-                end = all.size();
-            if (end > at)
-                data->forms.emplace_back(all.substr(at, end - at));
-            at = end + 1;
-        }
     }
     sqlite3_int64 rows = 0;
     rc = api->xRowCount(fts, &rows);
@@ -130,12 +92,12 @@ bool inOrderIn(const std::vector<int> *byPhrase, int phrases)
     return true;
 }
 
-void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result, int argc, sqlite3_value **argv)
+void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result, int, sqlite3_value **)
 {
     const int phrases = api->xPhraseCount(fts);
     const int columns = std::min(api->xColumnCount(fts), searchedColumns);
     int rc = SQLITE_OK;
-    QueryData *data = phrases > 0 ? queryData(api, fts, phrases, argc > 0 ? argv[0] : nullptr, rc) : nullptr;
+    QueryData *data = phrases > 0 ? queryData(api, fts, phrases, rc) : nullptr;
     if (!data) {
         if (rc != SQLITE_OK)
             sqlite3_result_error_code(result, rc);
@@ -184,24 +146,6 @@ void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result
             const double norm = 1.0 - b + b * double(length) / data->meanLength[c];
             score.bm25 += weights[c] * data->idf[std::size_t(p)] * (double(tf) * (k1 + 1.0)) / (double(tf) + k1 * norm);
         }
-        // The translation's words as written, read only when it matched and forms were typed.
-        if (c == translationColumn && !data->forms.empty()) {
-            bool any = false;
-            for (int p = 0; p < phrases && !any; ++p)
-                any = data->termCount[std::size_t(c) * std::size_t(phrases) + std::size_t(p)] > 0;
-            const char *text = nullptr;
-            int bytes = 0;
-            if (any && api->xColumnText(fts, c, &text, &bytes) == SQLITE_OK && text) {
-                try {
-                    FormFinder finder(data->forms);
-                    SearchText::tokenize(std::string_view(text, std::size_t(bytes)), SearchText::Mode::Fold, finder);
-                    score.exact = finder.count;
-                } catch (const std::bad_alloc &) {
-                    sqlite3_result_error_nomem(result);
-                    return;
-                }
-            }
-        }
         if (!all)
             continue;
         const bool text = c < textColumns;
@@ -210,6 +154,8 @@ void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result
         else if (inOrderIn(byPhrase, phrases))
             score.tier = std::max(score.tier, text ? 3 : 1);
     }
+    if (const auto *typed = static_cast<const TypedForms *>(api->xUserData(fts)))
+        score.exact = typed->countIn(api->xRowid(fts));
     sqlite3_result_double(result, pack(score));
 }
 
@@ -225,12 +171,20 @@ double pack(const Score &score)
         + shortness;
 }
 
+int TypedForms::countIn(long long rowid) const
+{
+    int n = 0;
+    for (const std::vector<long long> &rows : _rows)
+        n += std::binary_search(rows.begin(), rows.end(), rowid) ? 1 : 0;
+    return n;
+}
+
 int typedForms(double packed)
 {
     return int(std::fmod(std::floor(packed / 1e12), 10.0));
 }
 
-bool registerOn(sqlite3 *db)
+bool registerOn(sqlite3 *db, const TypedForms *typed)
 {
     fts5_api *fts5 = nullptr;
     sqlite3_stmt *statement = nullptr;
@@ -241,7 +195,7 @@ bool registerOn(sqlite3 *db)
     sqlite3_finalize(statement);
     if (!fts5 || fts5->iVersion < 2)
         return false;
-    return fts5->xCreateFunction(fts5, function, nullptr, rank, nullptr) == SQLITE_OK;
+    return fts5->xCreateFunction(fts5, function, const_cast<TypedForms *>(typed), rank, nullptr) == SQLITE_OK;
 }
 
 }  // namespace SearchRank

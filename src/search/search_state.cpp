@@ -161,17 +161,15 @@ std::vector<SearchResult> SearchState::rowsFor(const SearchQuery::Query &q, Outc
     }
 
     // The Russian words as typed rank the rows holding them so above the other forms of their stem.
-    std::string forms;
-    int formCount = 0;
+    std::vector<std::string> forms;
     for (const std::string &token : q.tokens) {
         const bool cyrillic = std::any_of(token.begin(), token.end(), [](char c) {
             return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1;
         });
-        if (cyrillic) {
-            forms += (forms.empty() ? "" : " ") + token;
-            ++formCount;
-        }
+        if (cyrillic)
+            forms.push_back(token);
     }
+    const int formCount = int(forms.size());
     std::vector<SearchIndex::Hit> hits;
     if (!q.match.empty() && !_index->search(q.match, forms, hits))
         return unavailable();
