@@ -520,8 +520,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("suggestion");
         QTest::newRow("last ayah") << u"2:286"_qs << u"2:286"_qs << QString() << QString();
         QTest::newRow("first ayah") << u"2:1"_qs << u"2:1"_qs << QString() << QString();
-        QTest::newRow("one past the end") << u"2:287"_qs << QString() << u"В суре Аль-Бакара 286 аятов"_qs << u"2:286"_qs;
-        QTest::newRow("far past the end") << u"2 999"_qs << QString() << u"В суре Аль-Бакара 286 аятов"_qs << u"2:286"_qs;
+        QTest::newRow("one past the end")
+            << u"2:287"_qs << QString() << u"В суре Аль-Бакара 286 аятов"_qs << u"2:286"_qs;
+        QTest::newRow("far past the end")
+            << u"2 999"_qs << QString() << u"В суре Аль-Бакара 286 аятов"_qs << u"2:286"_qs;
         QTest::newRow("three ayahs") << u"103:4"_qs << QString() << u"В суре Аль-Аср 3 аята"_qs << u"103:3"_qs;
         QTest::newRow("eleven ayahs") << u"101:12"_qs << QString() << u"В суре Аль-Кариа 11 аятов"_qs << u"101:11"_qs;
         QTest::newRow("in arabic digits") << u"١:٨"_qs << QString() << u"В суре Аль-Фатиха 7 аятов"_qs << u"1:7"_qs;
@@ -578,7 +580,8 @@ private Q_SLOTS:
         // Every row holding the form as typed comes before every row holding another form only.
         bool other = false;  // a row with another form only seen
         bool surah = false;  // the surah of that meaning ("Милостивый", 55) seen
-        const QRegularExpression word(u"(?i)\\b"_qs + typed + u"\\b"_qs, QRegularExpression::UseUnicodePropertiesOption);
+        const QRegularExpression word(
+            u"(?i)\\b"_qs + typed + u"\\b"_qs, QRegularExpression::UseUnicodePropertiesOption);
         const QString stem = QString::fromStdString(SearchText::matchKey(SearchText::fold(typed.toStdString())));
         const QRegularExpression anyForm(u"(?i)\\b"_qs + stem, QRegularExpression::UseUnicodePropertiesOption);
         for (int i = 0; i < state.count(); ++i) {

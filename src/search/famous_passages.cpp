@@ -24,8 +24,7 @@ struct Entry {
 };
 
 constexpr Entry table[] = {
-    {{"Аят аль-Курси", 2, 255, 255},
-        {"Аятуль-Курси", "Аят уль-Курси", "Ayat al-Kursi", "Ayatul Kursi", "آية الكرسي"},
+    {{"Аят аль-Курси", 2, 255, 255}, {"Аятуль-Курси", "Аят уль-Курси", "Ayat al-Kursi", "Ayatul Kursi", "آية الكرسي"},
         {"курси", "kursi", "الكرسي"}},
     {{"Аманар-расулю", 2, 285, 286},
         {"Амана ар-расулю", "Последние два аята суры Аль-Бакара", "Два последних аята суры Аль-Бакара",
@@ -38,8 +37,8 @@ constexpr Entry table[] = {
 // An article written as a word of its own, wherever it stands: "Аят аль-Курси" is "аят курси".
 bool isArticle(const std::string &folded)
 {
-    static constexpr std::string_view articles[] = {"аль", "ал", "ан", "ат", "ас", "аш", "ад", "аз", "ар", "уль",
-        "ул", "al", "an", "at", "as", "ash", "ath", "ad", "adh", "az", "ar", "ul"};
+    static constexpr std::string_view articles[] = {"аль", "ал", "ан", "ат", "ас", "аш", "ад", "аз", "ар", "уль", "ул",
+        "al", "an", "at", "as", "ash", "ath", "ad", "adh", "az", "ar", "ul"};
     return std::find(std::begin(articles), std::end(articles), folded) != std::end(articles);
 }
 
@@ -82,7 +81,8 @@ const Keys &keys()
 
 std::size_t letters(const std::string &s)
 {
-    return std::size_t(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return std::size_t(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 }  // namespace

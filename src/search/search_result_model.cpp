@@ -65,7 +65,7 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
     const bool knownSurah = r.surah >= 1 && r.surah <= QuranInfo::surahCount;
     switch (role) {
     case KindRole:
-        return r.kind == SearchResult::Surah ? QStringLiteral("surah")
+        return r.kind == SearchResult::Surah  ? QStringLiteral("surah")
             : r.kind == SearchResult::Passage ? QStringLiteral("passage")
                                               : QStringLiteral("ayah");
     case SurahRole:

@@ -105,9 +105,9 @@ QString SearchState::surahLength(int surah)
     const int tens = n % 100;
     const int ones = n % 10;
     const QString word = tens >= 11 && tens <= 14 ? QStringLiteral("аятов")
-        : ones == 1                                ? QStringLiteral("аят")
-        : ones >= 2 && ones <= 4                   ? QStringLiteral("аята")
-                                                   : QStringLiteral("аятов");
+        : ones == 1                               ? QStringLiteral("аят")
+        : ones >= 2 && ones <= 4                  ? QStringLiteral("аята")
+                                                  : QStringLiteral("аятов");
     return QStringLiteral("В суре %1 %2 %3").arg(s.name.toString()).arg(n).arg(word);
 }
 
@@ -163,9 +163,8 @@ std::vector<SearchResult> SearchState::rowsFor(const SearchQuery::Query &q, Outc
     // The Russian words as typed rank the rows holding them so above the other forms of their stem.
     std::vector<std::string> forms;
     for (const std::string &token : q.tokens) {
-        const bool cyrillic = std::any_of(token.begin(), token.end(), [](char c) {
-            return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1;
-        });
+        const bool cyrillic = std::any_of(token.begin(), token.end(),
+            [](char c) { return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1; });
         if (cyrillic)
             forms.push_back(token);
     }

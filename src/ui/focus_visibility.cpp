@@ -1,9 +1,9 @@
 #include "ui/focus_visibility.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPointer>
 
 FocusVisibility::FocusVisibility(QObject *parent) : QObject(parent)
 {
