@@ -236,10 +236,9 @@ bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector
     report("of which the query alone", queryAlone);
     report("the list's rows alone, in CPU time", resetCpu);
     std::printf("  where the time goes (medians; p99 in brackets):\n");
-    const std::pair<const char *, const std::vector<double> *> parts[]
-        = {{"key to the query", &beforeQuery}, {"the query (rows found, ranked)", &queryAlone},
-            {"the list: old rows down, new made", &reset}, {"bindings, waiting for the frame", &waiting},
-            {"polish: rows made, snippets cut", &polish}, {"sync, render and swap", &render}};
+    const std::pair<const char *, const std::vector<double> *> parts[] = {{"key to the query", &beforeQuery},
+        {"the query (rows found, ranked)", &queryAlone}, {"the list: old rows down, new made, snippets cut", &reset},
+        {"bindings, waiting for the frame", &waiting}, {"polish", &polish}, {"sync, render and swap", &render}};
     for (const auto &[name, values] : parts)
         std::printf("    %-34s %6.2f ms  (%6.2f ms)\n", name, percentile(*values, 0.5), percentile(*values, 0.99));
     std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
