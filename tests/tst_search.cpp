@@ -4,6 +4,7 @@
 #include "search/search_index.h"
 #include "search/search_index_format.h"
 #include "search/search_query.h"
+#include "search/search_rank.h"
 #include "search/search_snippet.h"
 #include "search/search_state.h"
 #include "search/search_text.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <sqlite3.h>
+
+#include <cmath>
 
 // The search through the real code: folding, the index the build made, the state the screen uses.
 class SearchTest : public QObject {
@@ -90,8 +93,8 @@ private Q_SLOTS:
         QTest::newRow("stray continuation byte ends a word") << QByteArray("мило\x80") << u"мило"_qs;
         QTest::newRow("cut sequence at the end") << QByteArray("мило\xd0") << u"мило"_qs;
         QTest::newRow("letter after a cut one") << QByteArray("\xd0\xd0\xb0") << u"а"_qs;
-        QTest::newRow("bad byte between words") << QByteArray("ab\xffcd") << u"ab cd"_qs;
-        QTest::newRow("overlong slash") << QByteArray("a\xc0\xafb") << u"a b"_qs;
+        QTest::newRow("bad byte between words") << QByteArray("ab\xff" "cd") << u"ab cd"_qs;
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << u"a b"_qs;
         QTest::newRow("surrogate") << QByteArray("x\xed\xa0\x80y") << u"x y"_qs;
         QTest::newRow("past U+10FFFF") << QByteArray("x\xf4\x90\x80\x80y") << u"x y"_qs;
     }
@@ -527,29 +530,70 @@ private Q_SLOTS:
             QVERIFY(first.contains(SearchIndexFormat::rowid(1, 1)) && first.contains(SearchIndexFormat::rowid(1, 3)));
     }
 
+    // Each matching ayah's rank for a query, by rowid, as the index computes it.
+    static QHash<int, double> ranks(const QString &query)
+    {
+        QHash<int, double> out;
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(indexPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+            || !SearchTokenizer::registerOn(db) || !SearchRank::registerOn(db)) {
+            sqlite3_close(db);
+            return out;
+        }
+        const std::string match = SearchQuery::build(query.toStdString()).match;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid, lumora_rank(ayah_search) FROM ayah_search WHERE ayah_search MATCH ?1", -1,
+            &st, nullptr);
+        sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+
     // The ayah a reader means comes first: the phrase, then the words in order, then bm25.
     void ranking_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<int>("surah");
         QTest::addColumn<int>("ayah");
-        QTest::newRow("al-hamdu lillah") << u"الحمد لله"_qs << 1 << 2;
-        QTest::newRow("basmala before 27:30") << u"بسم الله الرحمن الرحيم"_qs << 1 << 1;
-        QTest::newRow("qul huwa") << u"قل هو الله احد"_qs << 112 << 1;
-        QTest::newRow("translation phrase") << u"Хвала Аллаху, Господу миров"_qs << 1 << 2;
-        QTest::newRow("words in order") << u"верблюд игольное ушко"_qs << 7 << 40;
+        QTest::addColumn<int>("bm25First");  // the ayah bm25 alone puts first, when another (rowid)
+        QTest::newRow("al-hamdu lillah") << u"الحمد لله"_qs << 1 << 2 << 0;
+        QTest::newRow("basmala before 27:30") << u"بسم الله الرحمن الرحيم"_qs << 1 << 1 << 0;
+        QTest::newRow("qul huwa") << u"قل هو الله احد"_qs << 112 << 1 << 0;
+        QTest::newRow("translation phrase") << u"Хвала Аллаху, Господу миров"_qs << 1 << 2 << 0;
+        QTest::newRow("words in order") << u"верблюд игольное ушко"_qs << 7 << 40 << 0;
+        // The phrase before a longer ayah that holds the words apart, and more often.
+        QTest::newRow("arabic phrase over bm25") << u"ربك عطاء"_qs << 78 << 36 << SearchIndexFormat::rowid(17, 20);
+        QTest::newRow("arabic phrase over bm25, another")
+            << u"السماء بناها"_qs << 79 << 27 << SearchIndexFormat::rowid(91, 5);
+        QTest::newRow("translation phrase over bm25")
+            << u"Милостивому сына"_qs << 19 << 91 << SearchIndexFormat::rowid(19, 88);
+        QTest::newRow("translation phrase over bm25, another")
+            << u"Господа Мусы"_qs << 7 << 122 << SearchIndexFormat::rowid(26, 10);
     }
     void ranking()
     {
         QFETCH(QString, query);
         QFETCH(int, surah);
         QFETCH(int, ayah);
+        QFETCH(int, bm25First);
         SearchState state(indexPath());
         state.setQuery(query);
         QVERIFY(state.count() > 0);
         const Row r = rowAt(state, 0);
         QVERIFY2(r.kind == QStringLiteral("ayah") && r.surah == surah && r.ayah == ayah,
             qPrintable(QStringLiteral("%1 %2:%3").arg(r.kind).arg(r.surah).arg(r.ayah)));
+        if (bm25First == 0)
+            return;
+        // The row still means what it says: without its tier (the rank's digits from 10^12 up),
+        // another ayah would come first.
+        const QHash<int, double> rank = ranks(query);
+        QVERIFY(rank.contains(bm25First) && rank.contains(SearchIndexFormat::rowid(surah, ayah)));
+        for (auto it = rank.begin(); it != rank.end(); ++it)
+            QVERIFY2(std::fmod(it.value(), 1e12) <= std::fmod(rank.value(bm25First), 1e12), qPrintable(QString::number(it.key())));
+        QVERIFY(std::fmod(rank.value(SearchIndexFormat::rowid(surah, ayah)), 1e12) < std::fmod(rank.value(bm25First), 1e12));
     }
 
     // An Arabic word typed without its conjunction, preposition or article finds it with them.
@@ -654,18 +698,33 @@ private Q_SLOTS:
         QCOMPARE(groupRows, 1);
     }
 
-    // Results are ranked: best bm25 first, equal scores in reading order; each ayah once.
+    // Results are ranked: best first, equal scores in reading order; each ayah once.
     void oneRowPerAyah()
     {
         SearchState state(indexPath());
         state.setQuery(u"аллах"_qs);
+        const QHash<int, double> rank = ranks(state.query());
         QSet<int> seen;
+        int previous = 0, ties = 0;
         for (int i = 0; i < state.count(); ++i) {
             const Row r = rowAt(state, i);
-            QVERIFY(!seen.contains(r.surah * 1000 + r.ayah));
-            seen.insert(r.surah * 1000 + r.ayah);
+            if (r.kind != QStringLiteral("ayah"))
+                continue;  // a surah whose name the word begins
+            const int rowid = SearchIndexFormat::rowid(r.surah, r.ayah);
+            QVERIFY(!seen.contains(rowid));
+            seen.insert(rowid);
+            QVERIFY2(rank.contains(rowid), qPrintable(QString::number(rowid)));
+            if (previous != 0) {
+                const double before = rank.value(previous), now = rank.value(rowid);
+                QVERIFY2(before > now || (before == now && previous < rowid),
+                    qPrintable(QStringLiteral("%1 before %2").arg(previous).arg(rowid)));
+                ties += before == now ? 1 : 0;
+            }
+            previous = rowid;
         }
+        QCOMPARE(seen.size(), rank.size());
         QVERIFY(state.count() > 1000);
+        QVERIFY(ties > 10);  // reading order is checked on many ties
     }
 
     // Bad input: results or "Ничего не найдено", never an error, a hang or a crash.

@@ -55,7 +55,7 @@ bool SearchIndex::fail(const QString &reason, const std::string &sqliteMessage)
         qCWarning(lcSearch).noquote() << "Search index" << _path << "unusable:" << reason;
     else
         qCWarning(lcSearch).noquote() << "Search index" << _path << "unusable:" << reason
-                                      << QString::fromStdString(sqliteMessage);
+                                      << QStringLiteral("(SQLite: %1)").arg(QString::fromStdString(sqliteMessage));
     return false;
 }
 
