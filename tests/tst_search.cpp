@@ -93,8 +93,12 @@ private Q_SLOTS:
         QTest::newRow("stray continuation byte ends a word") << QByteArray("мило\x80") << u"мило"_qs;
         QTest::newRow("cut sequence at the end") << QByteArray("мило\xd0") << u"мило"_qs;
         QTest::newRow("letter after a cut one") << QByteArray("\xd0\xd0\xb0") << u"а"_qs;
-        QTest::newRow("bad byte between words") << QByteArray("ab\xff" "cd") << u"ab cd"_qs;
-        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << u"a b"_qs;
+        QTest::newRow("bad byte between words") << QByteArray("ab\xff"
+                                                              "cd")
+                                                << u"ab cd"_qs;
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                      "b")
+                                        << u"a b"_qs;
         QTest::newRow("surrogate") << QByteArray("x\xed\xa0\x80y") << u"x y"_qs;
         QTest::newRow("past U+10FFFF") << QByteArray("x\xf4\x90\x80\x80y") << u"x y"_qs;
     }
@@ -244,13 +248,15 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("forms");
-        QTest::newRow("Адам") << u"адам"_qs << QStringList {u"Адам"_qs, u"Адама"_qs, u"Адаму"_qs, u"Адамом"_qs, u"Адаме"_qs};
+        QTest::newRow("Адам") << u"адам"_qs
+                              << QStringList {u"Адам"_qs, u"Адама"_qs, u"Адаму"_qs, u"Адамом"_qs, u"Адаме"_qs};
         QTest::newRow("Ной") << u"ной"_qs << QStringList {u"Ной"_qs, u"Ноя"_qs, u"Ною"_qs, u"Ноем"_qs, u"Ное"_qs};
-        QTest::newRow("Асия") << u"асия"_qs << QStringList {u"Асия"_qs, u"Асии"_qs, u"Асие"_qs, u"Асию"_qs, u"Асией"_qs};
+        QTest::newRow("Асия") << u"асия"_qs
+                              << QStringList {u"Асия"_qs, u"Асии"_qs, u"Асие"_qs, u"Асию"_qs, u"Асией"_qs};
         QTest::newRow("Худ") << u"худ"_qs << QStringList {u"Худ"_qs, u"Худа"_qs, u"Худу"_qs, u"Худом"_qs, u"Худе"_qs};
         QTest::newRow("Исрафил") << u"исрафил"_qs
-                                 << QStringList {u"Исрафил"_qs, u"Исрафила"_qs, u"Исрафилу"_qs, u"Исрафилом"_qs,
-                                        u"Исрафиле"_qs};
+                                 << QStringList {
+                                        u"Исрафил"_qs, u"Исрафила"_qs, u"Исрафилу"_qs, u"Исрафилом"_qs, u"Исрафиле"_qs};
         QTest::newRow("Йахья") << u"йахья"_qs
                                << QStringList {u"Йахья"_qs, u"Йахьи"_qs, u"Йахье"_qs, u"Йахью"_qs, u"Йахьей"_qs};
     }
@@ -542,8 +548,8 @@ private Q_SLOTS:
         }
         const std::string match = SearchQuery::build(query.toStdString()).match;
         sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rowid, lumora_rank(ayah_search) FROM ayah_search WHERE ayah_search MATCH ?1", -1,
-            &st, nullptr);
+        sqlite3_prepare_v2(
+            db, "SELECT rowid, lumora_rank(ayah_search) FROM ayah_search WHERE ayah_search MATCH ?1", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(st) == SQLITE_ROW)
             out.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1));
@@ -592,8 +598,10 @@ private Q_SLOTS:
         const QHash<int, double> rank = ranks(query);
         QVERIFY(rank.contains(bm25First) && rank.contains(SearchIndexFormat::rowid(surah, ayah)));
         for (auto it = rank.begin(); it != rank.end(); ++it)
-            QVERIFY2(std::fmod(it.value(), 1e12) <= std::fmod(rank.value(bm25First), 1e12), qPrintable(QString::number(it.key())));
-        QVERIFY(std::fmod(rank.value(SearchIndexFormat::rowid(surah, ayah)), 1e12) < std::fmod(rank.value(bm25First), 1e12));
+            QVERIFY2(std::fmod(it.value(), 1e12) <= std::fmod(rank.value(bm25First), 1e12),
+                qPrintable(QString::number(it.key())));
+        QVERIFY(std::fmod(rank.value(SearchIndexFormat::rowid(surah, ayah)), 1e12)
+            < std::fmod(rank.value(bm25First), 1e12));
     }
 
     // An Arabic word typed without its conjunction, preposition or article finds it with them.
