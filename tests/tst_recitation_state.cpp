@@ -126,24 +126,36 @@ private Q_SLOTS:
         QTest::newRow("reset mid-body") << B::ResetMidBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
         QTest::newRow("shorter than Content-Length")
             << B::ShortBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        // Silent until the transfer timeout: a second request, which gets no header either, tells
+        // it from a server whose header takes too long to read.
         QTest::newRow("silent server") << B::Silent << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
         QTest::newRow("200 with an HTML page")
             << B::NotAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         QTest::newRow("200 with no body") << B::Empty << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         QTest::newRow("200 as audio, ID3 and random bytes")
             << B::FakeAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
-        // Without a length to compare with, the frames show the cut; bytes after the last frame
-        // make it something else than the file.
+        // Without a length to compare with, the frames show the cut: a frame cut short, or fewer
+        // frames than the first one counts; bytes after the last frame make it something else
+        // than the file.
         QTest::newRow("no Content-Length, cut in half")
             << B::ShortBodyNoLength << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        QTest::newRow("no Content-Length, cut between two frames")
+            << B::CutNoLength << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        QTest::newRow("chunked, closed between two frames before the last chunk")
+            << B::ChunkedCut << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        // Sent whole as announced, but fewer frames than the first one counts: the server's file.
+        QTest::newRow("the server's file ends between two frames")
+            << B::CutAnnounced << 0 << "Ошибка загрузки аята 7: файл на сервере повреждён";
         QTest::newRow("the file, then 100 kB of junk")
             << B::TrailingJunk << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         // Larger than any ayah: refused from the headers (the rest never comes), or once the
         // bytes pass the limit.
         QTest::newRow("announces 2 GB") << B::HugeAnnounced << 0
-                                        << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+                                        << "Ошибка загрузки аята 7: файл на сервере слишком велик для аята";
         QTest::newRow("audio past 16 MB, no Content-Length")
-            << B::Unbounded << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+            << B::Unbounded << 0 << "Ошибка загрузки аята 7: файл на сервере слишком велик для аята";
+        QTest::newRow("a header line of 2 MB")
+            << B::LongHeaderLine << 0 << "Ошибка загрузки аята 7: " + RecitationFetcher::badReplyText();
         QTest::newRow("a byte every 10 ms, past the deadline")
             << B::Trickle << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
     }
@@ -155,6 +167,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         server().behaviour = behaviour;
         server().status = status;
+        // Where a cut falls: between two frames in the middle of the file.
+        const QList<qsizetype> ends = Mp3Maker::frameEnds(m_sandbox.tone(surah, 7));
+        server().cutAt = ends[ends.size() / 2];
 
         m_state->playAyah(7);
         QVERIFY(m_state->isDownloading());
@@ -167,12 +182,14 @@ private Q_SLOTS:
         QCOMPARE(m_sandbox.documentsEntries(), QStringList());
 
         // No retry by itself; the next request fetches again.
-        QCOMPARE(server().totalHits(), 1);
+        const int hits = server().totalHits();
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 7)), hits);
+        QCOMPARE(hits, behaviour == RecitationServer::Behaviour::Silent || behaviour == RecitationServer::Behaviour::LongHeaderLine ? 2 : 1);
         server().behaviour = RecitationServer::Behaviour::Serve;
         m_state->playAyah(7);
         QVERIFY(settle());
-        QCOMPARE(server().totalHits(), 2);
-        QVERIFY(QFile::exists(m_sandbox.cached(surah, 7)));
+        QCOMPARE(server().totalHits(), hits + 1);
+        QVERIFY2(QFile::exists(m_sandbox.cached(surah, 7)), qPrintable(notice()));
     }
 
     void connectionRefused()
