@@ -192,6 +192,92 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(m_sandbox.cached(surah, 7)), qPrintable(notice()));
     }
 
+    // A reply whose end something vouches for is stored: the length announced and matched, the
+    // chunked encoding's last chunk, or the first frame's counts. A last frame a few bytes short
+    // in a reply sent whole as announced is the server's file as it is, kept (the frames before
+    // it are whole).
+    void storedWhenItsEndIsVouchedFor_data()
+    {
+        QTest::addColumn<RecitationServer::Behaviour>("behaviour");
+        QTest::addColumn<bool>("infoFrame");
+        QTest::addColumn<int>("shortBy");  // bytes the server's file lacks at its end
+        using B = RecitationServer::Behaviour;
+        QTest::newRow("no Content-Length, counted by its Info frame") << B::WholeNoLength << true << 0;
+        QTest::newRow("chunked, nothing counted") << B::Chunked << false << 0;
+        QTest::newRow("announced, nothing counted") << B::Serve << false << 0;
+        QTest::newRow("announced, last frame 5 bytes short, nothing counted") << B::CutAnnounced << false << 5;
+        QTest::newRow("announced, last frame 5 bytes short, counted whole") << B::CutAnnounced << true << 5;
+    }
+
+    void storedWhenItsEndIsVouchedFor()
+    {
+        QFETCH(RecitationServer::Behaviour, behaviour);
+        QFETCH(bool, infoFrame);
+        QFETCH(int, shortBy);
+        const QByteArray file = infoFrame ? m_sandbox.tone(surah, 7) : Mp3Maker::tone(200, 500, 64, false);
+        QVERIFY(!file.isEmpty());
+        server().addFile(RecitationSandbox::remotePath(surah, 7), file);
+        const auto restore = qScopeGuard(
+            [&] { server().addFile(RecitationSandbox::remotePath(surah, 7), m_sandbox.tone(surah, 7)); });
+        server().behaviour = behaviour;
+        server().cutAt = file.size() - shortBy;
+
+        m_state->playAyah(7);
+        QVERIFY(settle());
+        QCOMPARE(notice(), QString());
+        QCOMPARE(player()->requests, QStringList {m_sandbox.cached(surah, 7)});
+        QCOMPARE(readFile(m_sandbox.cached(surah, 7)), file.left(file.size() - shortBy));
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        m_state->playAyah(7);
+        QCOMPARE(server().totalHits(), 1);
+    }
+
+    // Whole frames and nothing else to go by (no length, not chunked, no counts: lame -t) may be
+    // a reply cut between two frames: played once from memory, never stored, fetched again.
+    void unconfirmedEndIsPlayedNotStored()
+    {
+        const QByteArray file = Mp3Maker::tone(200, 500, 64, false);
+        QVERIFY(!file.isEmpty());
+        server().addFile(RecitationSandbox::remotePath(surah, 7), file);
+        const auto restore = qScopeGuard(
+            [&] { server().addFile(RecitationSandbox::remotePath(surah, 7), m_sandbox.tone(surah, 7)); });
+        server().behaviour = RecitationServer::Behaviour::WholeNoLength;
+
+        m_state->playAyah(7);
+        QVERIFY(settle());
+        QCOMPARE(player()->requests, QStringList {QString()});
+        QCOMPARE(player()->data, QList<QByteArray> {file});
+        QVERIFY(m_state->isDownloading());  // until the player has started
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        QVERIFY(!m_state->isDownloading());
+        QCOMPARE(notice(), QString());
+        QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+
+        // The next play fetches it again; a reply whose end is known is then stored.
+        player()->finish();
+        QCOMPARE(m_state->currentAyah(), 0);
+        server().behaviour = RecitationServer::Behaviour::Serve;
+        m_state->playAyah(7);
+        QVERIFY(settle());
+        QCOMPARE(server().totalHits(), 2);
+        QCOMPARE(player()->requests.last(), m_sandbox.cached(surah, 7));
+        QCOMPARE(readFile(m_sandbox.cached(surah, 7)), file);
+    }
+
+    // A redirect loop keeps its status, and says what it means.
+    void redirectLoop()
+    {
+        server().behaviour = RecitationServer::Behaviour::RedirectLoop;
+        m_state->playAyah(7);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_state->isDownloading(), 10000);
+        QCOMPARE(notice(),
+            QStringLiteral("Ошибка загрузки аята 7: Exception: Код сервера 302 (сервер перенаправляет запрос по кругу)"));
+        QVERIFY(server().totalHits() > 1);
+        QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+    }
+
     void connectionRefused()
     {
         QTcpServer closed;

@@ -23,7 +23,7 @@ SearchIndex::~SearchIndex()
     sqlite3_finalize(_search);
     sqlite3_finalize(_texts);
     sqlite3_finalize(_hasWord);
-    sqlite3_close(_db);
+    // The connection closes after its statements, as a member.
 }
 
 bool SearchIndex::fail(const QString &what)
@@ -35,9 +35,9 @@ bool SearchIndex::fail(const QString &what)
 
 sqlite3_stmt *SearchIndex::prepare(sqlite3_stmt *&slot, const char *sql)
 {
-    if (!slot && sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+    if (!slot && sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
         slot = nullptr;
-        fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+        fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(_db.get()))));
         return nullptr;
     }
     sqlite3_reset(slot);
@@ -57,42 +57,40 @@ bool SearchIndex::open()
     // Read-only in place, and immutable: the index is never written after the build, so SQLite
     // takes no file lock and checks nothing for changes at each statement (one lock and a stat
     // per row's texts otherwise).
+    // The index is kept only once it is known to be usable; until then the owner closes it.
     const QByteArray uri = QUrl::fromLocalFile(_path).toEncoded() + "?immutable=1";
-    if (sqlite3_open_v2(uri.constData(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
-        != SQLITE_OK) {
-        const QString message = QString::fromUtf8(_db ? sqlite3_errmsg(_db) : "out of memory");
-        sqlite3_close(std::exchange(_db, nullptr));
+    sqlite3 *opened = nullptr;
+    const int openRc
+        = sqlite3_open_v2(uri.constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    SqliteConnection db(opened);
+    if (openRc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db.get()) : "out of memory");
         return fail(QStringLiteral("Файл индекса не открывается (%1)").arg(message));
     }
     // Read through a mapping of the file: long doclists of common words are read without copies.
-    sqlite3_exec(_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    if (!SearchTokenizer::registerOn(_db) || !SearchRank::registerOn(_db)) {
-        sqlite3_close(std::exchange(_db, nullptr));
+    sqlite3_exec(db.get(), "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    if (!SearchTokenizer::registerOn(db.get()) || !SearchRank::registerOn(db.get()))
         return fail(QStringLiteral("SQLite без полнотекстового поиска FTS5"));
-    }
-    sqlite3_stmt *meta = nullptr;
+    sqlite3_stmt *prepared = nullptr;
     int format = 0;
-    int rc = sqlite3_prepare_v2(_db, "SELECT key, value FROM meta", -1, &meta, nullptr);
+    int rc = sqlite3_prepare_v2(db.get(), "SELECT key, value FROM meta", -1, &prepared, nullptr);
+    SqliteStatement meta(prepared);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(meta);
+        rc = sqlite3_step(prepared);
         if (rc != SQLITE_ROW)
             break;
-        const QByteArray key(reinterpret_cast<const char *>(sqlite3_column_text(meta, 0)));
+        const QByteArray key(reinterpret_cast<const char *>(sqlite3_column_text(prepared, 0)));
         if (key == "format")
-            format = sqlite3_column_int(meta, 1);
+            format = sqlite3_column_int(prepared, 1);
         else if (key == "tafsir_texts")
-            _tafsirTexts = sqlite3_column_int(meta, 1);
+            _tafsirTexts = sqlite3_column_int(prepared, 1);
     }
-    sqlite3_finalize(meta);
-    if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(_db));
-        sqlite3_close(std::exchange(_db, nullptr));
-        return fail(QStringLiteral("Файл индекса повреждён (%1)").arg(message));
-    }
-    if (format != SearchIndexFormat::version) {
-        sqlite3_close(std::exchange(_db, nullptr));
+    meta.reset();
+    if (rc != SQLITE_DONE)
+        return fail(QStringLiteral("Файл индекса повреждён (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db.get()))));
+    if (format != SearchIndexFormat::version)
         return fail(QStringLiteral("Индекс другой версии (%1, нужна %2)").arg(format).arg(SearchIndexFormat::version));
-    }
+    _db = std::move(db);
     return true;
 }
 
@@ -115,7 +113,7 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
         hits.clear();
-        return fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+        return fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(_db.get()))));
     }
     return true;
 }
@@ -199,7 +197,7 @@ std::string SearchIndex::nearestWord(const std::string &folded)
         return {};
     if (_words.empty()) {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(_db, "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(_db.get(), "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
             return {};
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
