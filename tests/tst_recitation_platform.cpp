@@ -8,7 +8,9 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -532,6 +534,37 @@ private Q_SLOTS:
         }
     }
 
+    // Without a sound server, the console says so in one line, however the server is missing:
+    // no socket at its address, or an address that answers nothing (Qt then complains for every
+    // new output, and GStreamer's device provider with a GLib warning and a critical).
+    void soundServerSaysSoOnce_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("no server at the address") << "unix:" + QFile::encodeName(m_sandbox.root.filePath("none"));
+        QTest::newRow("an address that answers nothing") << QByteArray("nowhere");
+    }
+
+    void soundServerSaysSoOnce()
+    {
+        QFETCH(QByteArray, address);
+        QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PULSE_SERVER", QString::fromLocal8Bit(address));
+        environment.insert("LUMORA_PLAY_FILE", m_sandbox.cached(1, 1));
+        environment.insert("XDG_RUNTIME_DIR", m_sandbox.root.path());
+        environment.remove("QT_LOGGING_RULES");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        const QStringList console
+            = QString::fromLocal8Bit(child.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(console.size() == 1 && console.first().contains("No sound output was found"),
+            qPrintable(console.join(QLatin1Char('\n'))));
+    }
+
     void playerReleasedWhileLoadingSaysNothing()
     {
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
@@ -544,5 +577,38 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecitationPlatformTest)
+namespace {
+
+// The child of soundServerSaysSoOnce: plays the file at LUMORA_PLAY_FILE to its end on two
+// players, one after the other, as two reader pages would, and ends; 0 when both played whole.
+int playOnTwoPlayers(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString file = qEnvironmentVariable("LUMORA_PLAY_FILE");
+    const auto media = std::make_shared<MediaLibrary>(QStringList {QStringLiteral(LUMORA_BUILD_DIR)});
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(media, nullptr));
+        QSignalSpy ended(player.get(), &AudioPlayer::completed);
+        std::optional<AudioPlayer::Outcome> outcome;
+        player->play(file, [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10000) || *outcome != AudioPlayer::Outcome::Started
+            || !ended.wait(10000))
+            return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("LUMORA_PLAY_FILE"))
+        return playOnTwoPlayers(argc, argv);
+    // As QTEST_MAIN.
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    RecitationPlatformTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recitation_platform.moc"

@@ -15,8 +15,13 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#ifdef LUMORA_MEDIA_GLIB
+#include <glib.h>
+#endif
 
 #if defined(_WIN32)
 #define LUMORA_MEDIA_EXPORT extern "C" __declspec(dllexport)
@@ -48,14 +53,32 @@ QtMessageHandler previousMessageHandler = nullptr;
 
 void dropSoundServerWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && soundless.load()) {
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && soundless.load()) {
+        // A server that cannot be reached says so as a warning, one that fails later on (an
+        // address that answers nothing) as a critical message (a quoted text), again for every
+        // new output.
         const QByteArrayView category(context.category ? context.category : "");
-        if (category.startsWith("qt.multimedia") || message.startsWith(QLatin1String("PulseAudioService:")))
+        const QStringView text = QStringView(message).mid(message.startsWith(QLatin1Char('"')) ? 1 : 0);
+        if ((type == QtWarningMsg && category.startsWith("qt.multimedia"))
+            || text.startsWith(QLatin1String("PulseAudioService:")))
             return;
     }
     if (previousMessageHandler)
         previousMessageHandler(type, context, message);
 }
+
+#ifdef LUMORA_MEDIA_GLIB
+// GStreamer's PulseAudio device provider, started by each new output, reports a server that
+// failed after connecting as if it were an element: GLib warns of the cast, GStreamer of the
+// failed assertion. Dropped while there is no sound output; anything else goes on as before.
+void dropSoundServerGLibMessages(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer)
+{
+    const bool providerFault = message
+        && (std::strstr(message, "GstPulseDeviceProvider") || std::strstr(message, "GST_IS_ELEMENT (element)"));
+    if (!(soundless.load() && providerFault))
+        g_log_default_handler(domain, level, message, nullptr);
+}
+#endif
 
 // Once for the process, before the first audio output is made.
 void checkSoundOutput()
@@ -65,6 +88,11 @@ void checkSoundOutput()
         return;
     soundless = true;  // until the outputs are known: looking for them is what warns
     previousMessageHandler = qInstallMessageHandler(dropSoundServerWarnings);
+#ifdef LUMORA_MEDIA_GLIB
+    for (const char *domain : {"GLib-GObject", "GStreamer"})
+        g_log_set_handler(
+            domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL), dropSoundServerGLibMessages, nullptr);
+#endif
     soundless = QMediaDevices::audioOutputs().isEmpty();
     if (soundless)
         qCWarning(lcAudio) << "No sound output was found (is a sound server running?): recitation plays on time, "
