@@ -139,7 +139,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("error");
         QTest::newRow("an ayah's file") << "file" << QString();
         QTest::newRow("an ayah's file without an Info frame: read whole") << "bare" << QString();
-        QTest::newRow("nothing") << "none" << "файл не найден";
+        QTest::newRow("nothing") << "none"
+                                 << "файл не найден";
         QTest::newRow("larger than any ayah") << "huge" << RecitationFetcher::tooLargeText();
         QTest::newRow("a folder") << "folder" << RecitationFetcher::notAFileText();
 #ifdef Q_OS_UNIX

@@ -184,7 +184,10 @@ private Q_SLOTS:
         // No retry by itself; the next request fetches again.
         const int hits = server().totalHits();
         QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 7)), hits);
-        QCOMPARE(hits, behaviour == RecitationServer::Behaviour::Silent || behaviour == RecitationServer::Behaviour::LongHeaderLine ? 2 : 1);
+        QCOMPARE(hits,
+            behaviour == RecitationServer::Behaviour::Silent || behaviour == RecitationServer::Behaviour::LongHeaderLine
+                ? 2
+                : 1);
         server().behaviour = RecitationServer::Behaviour::Serve;
         m_state->playAyah(7);
         QVERIFY(settle());
@@ -217,8 +220,8 @@ private Q_SLOTS:
         const QByteArray file = infoFrame ? m_sandbox.tone(surah, 7) : Mp3Maker::tone(200, 500, 64, false);
         QVERIFY(!file.isEmpty());
         server().addFile(RecitationSandbox::remotePath(surah, 7), file);
-        const auto restore = qScopeGuard(
-            [&] { server().addFile(RecitationSandbox::remotePath(surah, 7), m_sandbox.tone(surah, 7)); });
+        const auto restore
+            = qScopeGuard([&] { server().addFile(RecitationSandbox::remotePath(surah, 7), m_sandbox.tone(surah, 7)); });
         server().behaviour = behaviour;
         server().cutAt = file.size() - shortBy;
 
@@ -240,8 +243,8 @@ private Q_SLOTS:
         const QByteArray file = Mp3Maker::tone(200, 500, 64, false);
         QVERIFY(!file.isEmpty());
         server().addFile(RecitationSandbox::remotePath(surah, 7), file);
-        const auto restore = qScopeGuard(
-            [&] { server().addFile(RecitationSandbox::remotePath(surah, 7), m_sandbox.tone(surah, 7)); });
+        const auto restore
+            = qScopeGuard([&] { server().addFile(RecitationSandbox::remotePath(surah, 7), m_sandbox.tone(surah, 7)); });
         server().behaviour = RecitationServer::Behaviour::WholeNoLength;
 
         m_state->playAyah(7);
@@ -273,7 +276,8 @@ private Q_SLOTS:
         m_state->playAyah(7);
         QTRY_VERIFY_WITH_TIMEOUT(!m_state->isDownloading(), 10000);
         QCOMPARE(notice(),
-            QStringLiteral("Ошибка загрузки аята 7: Exception: Код сервера 302 (сервер перенаправляет запрос по кругу)"));
+            QStringLiteral(
+                "Ошибка загрузки аята 7: Exception: Код сервера 302 (сервер перенаправляет запрос по кругу)"));
         QVERIFY(server().totalHits() > 1);
         QCOMPARE(m_sandbox.documentsEntries(), QStringList());
     }

@@ -341,8 +341,8 @@ void TextStoreTest::failingStep_data()
                                     << "quran_kfgqpc.json" << QString();
     QTest::newRow("arabic not JSON") << kArabic << json("{\"1\": [") << QString() << false << false << false
                                      << "quran_kfgqpc.json" << QString();
-    QTest::newRow("arabic not an object") << kArabic << json("[[\"a\"]]") << QString() << false << false << false
-                                          << "not a JSON object" << QString();
+    QTest::newRow("arabic not an object")
+        << kArabic << json("[[\"a\"]]") << QString() << false << false << false << "not a JSON object" << QString();
     QTest::newRow("translation missing") << kRussian << QByteArray() << QString() << true << false << false
                                          << "ru_tarsen.json" << QString();
     QTest::newRow("translation not JSON")
@@ -351,9 +351,11 @@ void TextStoreTest::failingStep_data()
         << kRussian << json("[]") << QString() << true << false << false << "not a JSON object" << QString();
     // The tafsir's own step: the reader is told why, in a sentence of its own.
     QTest::newRow("no documents folder") << QString() << QByteArray() << "unavailable" << true << true << false
-                                         << "Documents" << ". Папка документов недоступна.";
-    QTest::newRow("database asset missing") << kDatabase << QByteArray() << QString() << true << true << false
-                                            << "quran.db" << ". Её нет среди файлов программы.";
+                                         << "Documents"
+                                         << ". Папка документов недоступна.";
+    QTest::newRow("database asset missing")
+        << kDatabase << QByteArray() << QString() << true << true << false << "quran.db"
+        << ". Её нет среди файлов программы.";
     QTest::newRow("a folder named quran.db")
         << QString() << QByteArray() << "folder" << true << true << false << "quran.db"
         << ". В папке документов на месте её файла quran.db находится папка.";

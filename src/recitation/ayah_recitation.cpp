@@ -220,8 +220,7 @@ void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
     }
     // The ayah being fetched in the background already: this joins that fetch, no second GET.
     const int closes = _closes;
-    _fetcher->fetch(
-        RecitationFiles::remoteName(_surah, ayah), path, this,
+    _fetcher->fetch(RecitationFiles::remoteName(_surah, ayah), path, this,
         [this, ayah, path, closes](const QString &error, const QByteArray &unkept) {
             if (!error.isEmpty()) {
                 fetchFailed(ayah, error);

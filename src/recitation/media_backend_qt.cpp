@@ -230,7 +230,8 @@ private:
             return;
         case PlaybackPhase::Stuck::SetUpAgain:
             qCWarning(lcAudio).noquote() << why
-                                         << (_startingData.isEmpty() ? _startingPath : QStringLiteral("a file in memory"))
+                                         << (_startingData.isEmpty() ? _startingPath
+                                                                     : QStringLiteral("a file in memory"))
                     + QStringLiteral(": set up again on a new player");
             dropPlayer();
             _resuming = resumeAt.has_value();

@@ -269,16 +269,14 @@ RecitationFetcher::Body RecitationFetcher::examineBody(const QByteArray &bytes)
         return lastShort ? Body::CutShort : Body::NotAudio;
 
     // The first frame's counts against what the body holds (a short last frame counts as one).
-    const FrameCounts counts = frameCounts(
-        data + audioStart, std::min<qsizetype>(end - audioStart, mpegFrameLength(data + audioStart)));
+    const FrameCounts counts
+        = frameCounts(data + audioStart, std::min<qsizetype>(end - audioStart, mpegFrameLength(data + audioStart)));
     const qsizetype framesAfterFirst = whole - 1 + (lastShort ? 1 : 0);
     const qsizetype audioBytes = (lastShort ? end : at) - audioStart;
     bool fewer = counts.frames > 0 && counts.frames > framesAfterFirst;
     bool more = counts.frames > 0 && counts.frames < framesAfterFirst;
     // LAME and FFmpeg count the frames' bytes; a few encoders count an ID3v2 tag before them too.
-    const auto counted = [&](qsizetype bytes) {
-        return counts.bytes == bytes || counts.bytes == bytes + audioStart;
-    };
+    const auto counted = [&](qsizetype bytes) { return counts.bytes == bytes || counts.bytes == bytes + audioStart; };
     bool lastFrameCountedWhole = false;
     if (counts.bytes > 0 && !counted(audioBytes)) {
         lastFrameCountedWhole = missing > 0 && counted(audioBytes + missing);
@@ -404,8 +402,8 @@ void RecitationFetcher::probeHeader(const QUrl &url, const std::function<void(bo
         then(endless);
     };
     const QByteArray request = "GET " + url.path(QUrl::FullyEncoded).toLatin1()
-        + (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toLatin1() : QByteArray()) + " HTTP/1.1\r\nHost: "
-        + url.authority(QUrl::FullyEncoded).toLatin1() + "\r\nConnection: close\r\n\r\n";
+        + (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toLatin1() : QByteArray())
+        + " HTTP/1.1\r\nHost: " + url.authority(QUrl::FullyEncoded).toLatin1() + "\r\nConnection: close\r\n\r\n";
     const auto send = [socket, request] { socket->write(request); };
     if (secure)
         connect(static_cast<QSslSocket *>(socket), &QSslSocket::encrypted, socket, send);

@@ -74,13 +74,12 @@ public:
     // What a reply's body is. Its frames: after an ID3v2 tag, if any (skipped by its declared
     // size), MPEG frames whose headers are valid, each where the previous frame's length says,
     // up to the end of the body or to an APE or ID3v1 tag that ends it. Encoders count the
-    // frames after the first, and their bytes, in an Info or Xing header in the first frame
+    // frames after the first, and the bytes of all, in an Info or Xing header in the first frame
     // (or a VBRI header): what a cut between two frames leaves shows only there.
     enum class Body {
         Audio,  // frames, as many and as long as the first frame's header counts
         Unconfirmed,  // whole frames, and no count: nothing in the body says where the file ends
-        LastFrameShort,  // frames, the last of which runs past the end, and no count says it may
-                         // (the counts, if any, are of this file with its last frame whole)
+        LastFrameShort,  // frames, the last running past the end; any counts have it whole
         CutShort,  // frames, fewer or shorter than the first frame's header counts
         Miscounted,  // frames, more or longer than the first frame's header counts
         NotAudio,  // anything else

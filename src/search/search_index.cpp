@@ -60,8 +60,8 @@ bool SearchIndex::open()
     // The index is kept only once it is known to be usable; until then the owner closes it.
     const QByteArray uri = QUrl::fromLocalFile(_path).toEncoded() + "?immutable=1";
     sqlite3 *opened = nullptr;
-    const int openRc
-        = sqlite3_open_v2(uri.constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    const int openRc = sqlite3_open_v2(
+        uri.constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
     SqliteConnection db(opened);
     if (openRc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db.get()) : "out of memory");

@@ -216,8 +216,8 @@ private:
         }
         case Behaviour::LongHeaderLine:
             sendPaced(socket,
-                "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(2 * 1024 * 1024, 'a') + "\r\nContent-Length: "
-                    + QByteArray::number(file.size()) + "\r\nConnection: close\r\n\r\n" + file,
+                "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(2 * 1024 * 1024, 'a')
+                    + "\r\nContent-Length: " + QByteArray::number(file.size()) + "\r\nConnection: close\r\n\r\n" + file,
                 bytesPerSecond > 0 ? bytesPerSecond : 100 * 1000);
             break;
         case Behaviour::RedirectLoop:
