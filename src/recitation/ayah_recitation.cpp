@@ -173,9 +173,9 @@ void AyahRecitation::playAyah(int ayah)
         fetchAndPlay(ayah, path);
 }
 
-void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
+void AyahRecitation::playFile(int ayah, const QString &path, bool fetched, const QByteArray &unkept)
 {
-    _audioPlayer->play(path, [this, ayah, path, fetched](AudioPlayer::Outcome outcome, const QString &error) {
+    auto done = [this, ayah, path, fetched](AudioPlayer::Outcome outcome, const QString &error) {
         using Outcome = AudioPlayer::Outcome;
         // A stored file that is not audio (a write of long ago cut short, a reply from before
         // replies were checked) is fetched once more and replaced when a good one arrives;
@@ -203,7 +203,12 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
             // A newer request or the close control took over; a fetched file stays stored.
             break;
         }
-    });
+    };
+    // A body whose end nothing confirmed is played from memory and never stored.
+    if (unkept.isEmpty())
+        _audioPlayer->play(path, std::move(done));
+    else
+        _audioPlayer->playData(unkept, std::move(done));
 }
 
 void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
@@ -215,15 +220,15 @@ void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
     }
     // The ayah being fetched in the background already: this joins that fetch, no second GET.
     const int closes = _closes;
-    _fetcher->fetch(
-        RecitationFiles::remoteName(_surah, ayah), path, this, [this, ayah, path, closes](const QString &error) {
+    _fetcher->fetch(RecitationFiles::remoteName(_surah, ayah), path, this,
+        [this, ayah, path, closes](const QString &error, const QByteArray &unkept) {
             if (!error.isEmpty()) {
                 fetchFailed(ayah, error);
             } else if (closes != _closes) {
                 // The audio controls were closed meanwhile: the file is kept, nothing plays.
                 setDownloading(false);
             } else {
-                playFile(ayah, path, true);
+                playFile(ayah, path, true, unkept);
             }
         });
 }
@@ -254,7 +259,7 @@ void AyahRecitation::prefetchNext()
     if (path.isEmpty() || isRegularFile(path))
         return;
     _prefetching = _lastPrefetched = next;
-    _fetcher->fetch(RecitationFiles::remoteName(_surah, next), path, this, [this](const QString &) {
+    _fetcher->fetch(RecitationFiles::remoteName(_surah, next), path, this, [this](const QString &, const QByteArray &) {
         // A failure says nothing: the fetch on play reports it if it happens again.
         _prefetching = 0;
         prefetchNext();  // the current ayah may have moved on meanwhile

@@ -82,8 +82,9 @@ private:
     // The path of the ayah's stored file; empty when there is no documents folder, and then
     // `problem` says why.
     QString cachedFilePath(int ayah, QString *problem = nullptr) const;
-    // Plays the stored file; `fetched`: it was fetched for this request, which ends with the play.
-    void playFile(int ayah, const QString &path, bool fetched);
+    // Plays the stored file, or `unkept`, a fetched body not stored; `fetched`: it was fetched
+    // for this request, which ends with the play.
+    void playFile(int ayah, const QString &path, bool fetched, const QByteArray &unkept = {});
     void fetchAndPlay(int ayah, const QString &path);
     void fetchFailed(int ayah, const QString &error);
     void playerFailed(const QString &error);

@@ -11,6 +11,12 @@ add_library(lumora_media MODULE recitation/media_backend_qt.cpp recitation/media
   platform/log_categories.h platform/log_categories.cpp)
 target_include_directories(lumora_media PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(lumora_media PRIVATE Qt6::Core Qt6::Multimedia)
+# Where Qt Multimedia plays through GStreamer, GLib's log carries its complaints too.
+pkg_check_modules(GLIB2 IMPORTED_TARGET glib-2.0)
+if(GLIB2_FOUND)
+  target_link_libraries(lumora_media PRIVATE PkgConfig::GLIB2)
+  target_compile_definitions(lumora_media PRIVATE LUMORA_MEDIA_GLIB)
+endif()
 set_target_properties(lumora_media PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" CXX_VISIBILITY_PRESET hidden)
 lumora_strict(lumora_media)

@@ -45,7 +45,7 @@ SearchIndex::~SearchIndex()
     sqlite3_finalize(_search);
     sqlite3_finalize(_texts);
     sqlite3_finalize(_hasWord);
-    sqlite3_close(_db);
+    // The connection closes after its statements, as a member.
 }
 
 bool SearchIndex::fail(const QString &reason, const std::string &sqliteMessage)
@@ -61,9 +61,9 @@ bool SearchIndex::fail(const QString &reason, const std::string &sqliteMessage)
 
 sqlite3_stmt *SearchIndex::prepare(sqlite3_stmt *&slot, const char *sql)
 {
-    if (!slot && sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+    if (!slot && sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
         slot = nullptr;
-        fail(reasonFor(sqlite3_errcode(_db)), sqlite3_errmsg(_db));
+        fail(reasonFor(sqlite3_errcode(_db.get())), sqlite3_errmsg(_db.get()));
         return nullptr;
     }
     sqlite3_reset(slot);
@@ -83,45 +83,41 @@ bool SearchIndex::open()
     // Read-only in place, and immutable: the index is never written after the build, so SQLite
     // takes no file lock and checks nothing for changes at each statement (one lock and a stat
     // per row's texts otherwise).
+    // The index is kept only once it is known to be usable; until then the owner closes it.
     const QByteArray uri = QUrl::fromLocalFile(_path).toEncoded() + "?immutable=1";
-    if (const int rc
-        = sqlite3_open_v2(uri.constData(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
-        rc != SQLITE_OK) {
-        const std::string message = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
-        sqlite3_close(std::exchange(_db, nullptr));
-        return fail(reasonFor(rc), message);
-    }
+    sqlite3 *opened = nullptr;
+    const int openRc = sqlite3_open_v2(
+        uri.constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    SqliteConnection db(opened);
+    if (openRc != SQLITE_OK)
+        return fail(reasonFor(openRc), db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(openRc));
     // Read through a mapping of the file: long doclists of common words are read without copies.
-    sqlite3_exec(_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    if (!SearchTokenizer::registerOn(_db) || !SearchRank::registerOn(_db)) {
-        sqlite3_close(std::exchange(_db, nullptr));
+    sqlite3_exec(db.get(), "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    if (!SearchTokenizer::registerOn(db.get()) || !SearchRank::registerOn(db.get()))
         return fail(QStringLiteral("Библиотека SQLite в этой системе собрана без полнотекстового поиска (FTS5)."));
-    }
-    sqlite3_stmt *meta = nullptr;
+    sqlite3_stmt *prepared = nullptr;
     int format = 0;
-    int rc = sqlite3_prepare_v2(_db, "SELECT key, value FROM meta", -1, &meta, nullptr);
+    int rc = sqlite3_prepare_v2(db.get(), "SELECT key, value FROM meta", -1, &prepared, nullptr);
+    SqliteStatement meta(prepared);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(meta);
+        rc = sqlite3_step(prepared);
         if (rc != SQLITE_ROW)
             break;
-        const QByteArray key(reinterpret_cast<const char *>(sqlite3_column_text(meta, 0)));
+        const QByteArray key(reinterpret_cast<const char *>(sqlite3_column_text(prepared, 0)));
         if (key == "format")
-            format = sqlite3_column_int(meta, 1);
+            format = sqlite3_column_int(prepared, 1);
         else if (key == "tafsir_texts")
-            _tafsirTexts = sqlite3_column_int(meta, 1);
+            _tafsirTexts = sqlite3_column_int(prepared, 1);
     }
-    sqlite3_finalize(meta);
-    if (rc != SQLITE_DONE) {
-        const std::string message = sqlite3_errmsg(_db);
-        sqlite3_close(std::exchange(_db, nullptr));
-        return fail(reasonFor(rc), message);
-    }
+    meta.reset();
+    if (rc != SQLITE_DONE)
+        return fail(reasonFor(rc), sqlite3_errmsg(db.get()));
     if (format != SearchIndexFormat::version) {
-        sqlite3_close(std::exchange(_db, nullptr));
         return fail(QStringLiteral("Поисковый индекс от другой версии приложения: формат %1, а нужен %2.")
                         .arg(format)
                         .arg(SearchIndexFormat::version));
     }
+    _db = std::move(db);
     return true;
 }
 
@@ -144,7 +140,7 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
         hits.clear();
-        return fail(reasonFor(rc), sqlite3_errmsg(_db));
+        return fail(reasonFor(rc), sqlite3_errmsg(_db.get()));
     }
     return true;
 }
@@ -190,7 +186,7 @@ std::string SearchIndex::nearestWord(const std::string &folded)
         return {};
     if (_words.empty()) {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(_db, "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(_db.get(), "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
             return {};
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));

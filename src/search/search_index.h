@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/sqlite_handle.h"
+
 #include <QString>
 
 #include <string>
@@ -58,7 +60,7 @@ private:
 
     QString _path;
     QString _error;
-    sqlite3 *_db = nullptr;
+    SqliteConnection _db;
     sqlite3_stmt *_search = nullptr;
     sqlite3_stmt *_texts = nullptr;
     sqlite3_stmt *_hasWord = nullptr;
