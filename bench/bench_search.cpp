@@ -7,6 +7,9 @@
 //  - the first search of a run, which opens the index;
 //  - Ctrl+F on the home screen to the search field holding the focus, in the real app window
 //    (the search screen compiled in the background after the first frame, as in the app);
+//  - a keystroke end to end in that window: from the key event of each query's last letter (the
+//    rest typed before) to the frame that shows the first screen of its rows, beside the query
+//    alone, and where the time goes between the two;
 //  - the index's size on disk.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search   (or under xvfb-run -a)
 #include "app/startup.h"
@@ -33,6 +36,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -81,6 +85,11 @@ QString sample(const QString &text, QRandomGenerator &random)
     return words.mid(from, n).join(QLatin1Char(' '));
 }
 
+struct Query {
+    QString text;
+    int source;
+};
+
 // CPU time of the calling thread, in milliseconds (wall time elsewhere).
 double threadCpuMs()
 {
@@ -121,11 +130,132 @@ QQuickItem *findIn(QQuickItem *root, const QString &name)
     return nullptr;
 }
 
+// Each query's last letter typed into the real search screen: from its key event to the frame
+// that shows the first screen of its rows. Times on the clock of `clock`, in nanoseconds; the
+// render thread's stamps are atomics.
+bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector<Query> &queries)
+{
+    window->requestActivate();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    QQuickItem *field = nullptr;
+    if (!spin([&] {
+            field = findIn(window->contentItem(), QStringLiteral("searchField"));
+            return field && field->hasActiveFocus() && !pages->property("busy").toBool();
+        })) {
+        std::printf("the search field did not get the focus\n");
+        return false;
+    }
+    QQuickItem *screen = findIn(window->contentItem(), QStringLiteral("searchScreen"));
+    QQuickItem *list = findIn(window->contentItem(), QStringLiteral("searchResults"));
+    auto *state = screen->property("searchState").value<SearchState *>();
+
+    // Stamps of the first frame after the query's rows replaced the old ones: its start (after
+    // animating, before polish), its sync (polish done: rows made, snippets cut) and its swap. The
+    // key's own handling may already run that frame (the field's input processes events).
+    QElapsedTimer clock;
+    clock.start();
+    const auto now = [&] { return clock.nsecsElapsed(); };
+    std::atomic<qint64> resetEnd {0}, frameStart {0}, synchronized {0}, swapped {0}, anySwap {0};
+    qint64 queryStart = 0, queryEnd = 0;
+    const auto firstAfter = [&](std::atomic<qint64> &stamp, const std::atomic<qint64> &after) {
+        qint64 none = 0;
+        if (after.load() > 0)
+            stamp.compare_exchange_strong(none, now());
+    };
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] { firstAfter(frameStart, resetEnd); });
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [&] { firstAfter(synchronized, frameStart); },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            anySwap = now();
+            firstAfter(swapped, synchronized);
+        },
+        Qt::DirectConnection);
+    QObject::connect(state, &SearchState::queryChanged, state, [&] { queryStart = now(); });
+    // The views take the old rows down as the model is reset: that is not the query.
+    double cpuAtReset = 0, lastResetCpu = 0;
+    std::vector<double> resetCpu;
+    QObject::connect(state->results(), &QAbstractItemModel::modelAboutToBeReset, state, [&] {
+        queryEnd = now();
+        cpuAtReset = threadCpuMs();
+    });
+    QObject::connect(state->results(), &QAbstractItemModel::modelReset, state, [&] {
+        resetEnd = now();
+        lastResetCpu = threadCpuMs() - cpuAtReset;
+    });
+
+    std::vector<double> endToEnd, queryAlone, beforeQuery, reset, waiting, polish, render, rowsShown;
+    std::vector<std::pair<double, QString>> slowest;
+    for (const Query &q : queries) {
+        if (q.text.size() < 2)
+            continue;
+        // All but the last letter, as if typed before; its rows on screen.
+        const QString typedBefore = q.text.left(q.text.size() - 1);
+        if (state->query() != typedBefore) {
+            const qint64 before = now();
+            state->setQuery(typedBefore);
+            if (!spin([&] { return anySwap.load() > before; })) {
+                std::printf("no frame after setting the query \"%s\"\n", qPrintable(typedBefore));
+                return false;
+            }
+        }
+        spin([&] { return false; }, 2);
+        for (std::atomic<qint64> *stamp : {&resetEnd, &frameStart, &synchronized, &swapped})
+            *stamp = 0;
+        const qint64 key = now();
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, q.text.right(1), Qt::NoModifier);
+        if (state->query() != q.text) {
+            std::printf("the key did not reach the field: \"%s\"\n", qPrintable(state->query()));
+            return false;
+        }
+        if (!spin([&] { return swapped.load() > 0; })) {
+            std::printf("no frame after the key of \"%s\"\n", qPrintable(q.text));
+            return false;
+        }
+        const double ms = double(swapped - key) / 1e6;
+        endToEnd.push_back(ms);
+        beforeQuery.push_back(double(queryStart - key) / 1e6);
+        queryAlone.push_back(double(queryEnd - queryStart) / 1e6);
+        reset.push_back(double(resetEnd - queryEnd) / 1e6);
+        resetCpu.push_back(lastResetCpu);
+        waiting.push_back(double(frameStart - resetEnd) / 1e6);
+        polish.push_back(double(synchronized - frameStart) / 1e6);
+        render.push_back(double(swapped - synchronized) / 1e6);
+        int made = 0;
+        for (int i = 0; i < 50; ++i)
+            made += findIn(list, QStringLiteral("searchResult") + QString::number(i)) != nullptr;
+        rowsShown.push_back(made);
+        slowest.emplace_back(ms, QStringLiteral("%1 (%2 rows)").arg(q.text).arg(state->count()));
+    }
+    std::printf("A keystroke in the window, key event to the frame showing the first screen of rows (%zu queries, "
+                "%.0f rows made per frame, median):\n",
+        endToEnd.size(), percentile(rowsShown, 0.5));
+    report("end to end", endToEnd);
+    report("of which the query alone", queryAlone);
+    report("the list's rows alone, in CPU time", resetCpu);
+    std::printf("  where the time goes (medians; p99 in brackets):\n");
+    const std::pair<const char *, const std::vector<double> *> parts[] = {{"key to the query", &beforeQuery},
+        {"the query (rows found, ranked)", &queryAlone}, {"the list: old rows down, new made, snippets cut", &reset},
+        {"bindings, waiting for the frame", &waiting}, {"polish", &polish}, {"sync, render and swap", &render}};
+    for (const auto &[name, values] : parts)
+        std::printf("    %-34s %6.2f ms  (%6.2f ms)\n", name, percentile(*values, 0.5), percentile(*values, 0.99));
+    std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("  slowest:");
+    for (std::size_t i = 0; i < 5 && i < slowest.size(); ++i)
+        std::printf(" \"%s\" %.1f ms;", qPrintable(slowest[i].second), slowest[i].first);
+    std::printf("\n");
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    // The scene graph the app would choose here.
+    Startup::chooseSceneGraphBackend();
     QTemporaryDir documents;
     const AssetBundle assets(QStringLiteral(LUMORA_BUILD_DIR));
     Startup::initializeToolkit(assets, true);
@@ -146,10 +276,6 @@ int main(int argc, char **argv)
         }
     }
     const QStringList tafsir = tafsirTexts(assets.pathOf(QStringLiteral("assets/databases/quran.db")));
-    struct Query {
-        QString text;
-        int source;
-    };
     std::vector<Query> queries;
     while (queries.size() < 1000) {
         const int source = int(queries.size() % 3);
@@ -295,5 +421,5 @@ int main(int argc, char **argv)
     std::printf("Ctrl+F to the focused search field: first %.2f ms; the next 20: median %.2f ms, max %.2f ms\n",
         opens.front(), percentile({opens.begin() + 1, opens.end()}, 0.5),
         *std::max_element(opens.begin() + 1, opens.end()));
-    return 0;
+    return typedInTheWindow(window, pages, queries) ? 0 : 1;
 }

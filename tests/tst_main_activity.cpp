@@ -3,6 +3,7 @@
 #include "ui/glow_item.h"
 #include "ui/snack_bar_host.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -187,22 +188,45 @@ private Q_SLOTS:
         QCOMPARE(m_window->grabWindow(), before);
     }
 
+    // The search button shows its notice and opens the search, over which the notice shows; a
+    // second press while the notice is up queues a second, identical one.
     void searchNotices()
     {
         const QString text = QStringLiteral("Поиск работает оффлайн");
+        QQuickItem *pages = find("pages");
+        const auto searchShown = [&] {
+            auto *top = pages->property("currentItem").value<QQuickItem *>();
+            return pages->property("depth").toInt() == 2 && !pages->property("busy").toBool() && top
+                && top->objectName() == QStringLiteral("searchScreen");
+        };
+        const auto closeSearch = [&] {
+            m_app.key(Qt::Key_Escape);
+            return QTest::qWaitFor(
+                [&] { return pages->property("depth").toInt() == 1 && !pages->property("busy").toBool(); });
+        };
         click("navItem3");
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
         click("searchButton");
         QVERIFY(m_notices->isActive());
         QCOMPARE(m_notices->text(), text);
         QCOMPARE(m_notices->duration(), 4000);
-        QCOMPARE(find("snackBarText")->property("text").toString(), text);
-        QTRY_VERIFY(find("snackBar")->isVisible());
-        QCOMPARE(m_state->currentTab(), 3);  // nothing else happens
+        QTRY_VERIFY(searchShown());
+        QQuickItem *shown = m_app.find("snackBarText", pages->property("currentItem").value<QQuickItem *>());
+        QVERIFY(shown);
+        QCOMPARE(shown->property("text").toString(), text);
+        QTRY_VERIFY(shown->parentItem()->isVisible());
         saveScreenshot("home_search_notice");
+        QVERIFY(closeSearch());
+        QCOMPARE(m_state->currentTab(), 3);  // the home screen as it was
+        QCOMPARE(find("snackBarText")->property("text").toString(), text);
+        QVERIFY(find("snackBar")->isVisible());
 
         click("searchButton");  // a second press queues a second notice
         QCOMPARE(m_notices->pending(), 1);
-        QTest::qWait(3300);
+        QTRY_VERIFY(searchShown());
+        QVERIFY(closeSearch());
+        QTest::qWait(std::max<int>(0, 3300 - int(sinceFirst.elapsed())));
         QVERIFY(m_notices->isActive());
         QCOMPARE(m_notices->pending(), 1);  // the first is still up
         QTRY_COMPARE_WITH_TIMEOUT(m_notices->pending(), 0, 3000);

@@ -399,6 +399,87 @@ private Q_SLOTS:
         expectReader(surah, ayah);
     }
 
+    // With nothing else holding the keyboard, the index answers its keys without a Tab first, as
+    // the reader does: from its current row, which a click sets.
+    void keysWithoutTab_data()
+    {
+        QTest::addColumn<int>("clicked");  // row clicked first (its reader closed again); 0: none
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("expected");  // 1-based current row after the keys
+        QTest::newRow("Down") << 0 << QList<int> {Qt::Key_Down} << 2;
+        QTest::newRow("Down, Down, Up") << 0 << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up} << 2;
+        QTest::newRow("End") << 0 << QList<int> {Qt::Key_End} << 114;
+        QTest::newRow("End, Home") << 0 << QList<int> {Qt::Key_End, Qt::Key_Home} << 1;
+        QTest::newRow("Page Down, Page Up") << 0 << QList<int> {Qt::Key_PageDown, Qt::Key_PageUp} << 1;
+        QTest::newRow("Enter") << 0 << QList<int> {} << 1;
+        QTest::newRow("after a click on row 5") << 5 << QList<int> {Qt::Key_Down} << 6;
+        QTest::newRow("after a click on row 5, Up") << 5 << QList<int> {Qt::Key_Up, Qt::Key_Up} << 3;
+    }
+    void keysWithoutTab()
+    {
+        QFETCH(int, clicked);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, expected);
+        app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(app.window()));
+        if (clicked > 0) {
+            QVERIFY(app.click(row(clicked)));
+            QTRY_COMPARE(depth(), 2);
+            QTRY_VERIFY(!stack()->property("busy").toBool());
+            // Closed with the mouse, too: the app bar's back arrow.
+            QVERIFY(app.click(app.find("backButton", reader())));
+            QTRY_COMPARE(depth(), 1);
+            QTRY_VERIFY(!stack()->property("busy").toBool());
+            QCOMPARE(index()->property("currentIndex").toInt(), clicked - 1);
+        }
+        for (int key : keys)
+            app.key(key);
+        QCOMPARE(index()->property("currentIndex").toInt(), expected - 1);
+        QQuickItem *current = app.find("indexRow" + QString::number(expected), index());
+        QVERIFY(current);
+        if (!keys.isEmpty()) {
+            // The row has the keyboard, with its mark, wholly in sight.
+            QTRY_VERIFY(!index()->property("moving").toBool());
+            QCOMPARE(app.window()->activeFocusItem(), current);
+            QQuickItem *mark = QuickApp::findIn(current, "focusMark");
+            QVERIFY(mark && mark->isVisible());
+            const qreal top = current->mapToItem(index(), QPointF()).y();
+            QVERIFY(top >= 0 && top + current->height() <= index()->height());
+        }
+        // Enter opens the current row.
+        app.key(Qt::Key_Return);
+        expectReader(current->property("targetSurah").toInt(), current->property("targetAyah").toInt());
+    }
+
+    // The mark shows for the keyboard's focus only: a click on the control that had it hides it,
+    // the next key shows it again.
+    void markOnlyForTheKeyboard()
+    {
+        app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(app.window()));
+        QQuickItem *menu = app.find("menuButton");
+        app.find("mainActivity")->forceActiveFocus();
+        app.key(Qt::Key_Tab);
+        QTRY_COMPARE(app.window()->activeFocusItem(), menu);
+        QQuickItem *mark = QuickApp::findIn(menu, "focusMark");
+        QVERIFY(mark && mark->isVisible());
+        QVERIFY(app.click(menu));  // the menu button does nothing else
+        QVERIFY(!mark->isVisible());
+        QCOMPARE(app.window()->activeFocusItem(), menu);
+        app.key(Qt::Key_Tab);
+        QQuickItem *search = app.find("searchButton");
+        QTRY_COMPARE(app.window()->activeFocusItem(), search);
+        QVERIFY(QuickApp::findIn(search, "focusMark")->isVisible());
+        // A row made current by the keys, then clicked past: the row's mark goes with the click.
+        app.key(Qt::Key_Down);
+        QQuickItem *second = app.find("indexRow2", index());
+        QTRY_COMPARE(app.window()->activeFocusItem(), second);
+        QVERIFY(QuickApp::findIn(second, "focusMark")->isVisible());
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!QuickApp::findIn(second, "focusMark")->isVisible());
+        app.saveScreenshot("index_mark_after_click");
+    }
+
     // Scrolled by the wheel, the list's Tab stop is a row in sight, not the first row far above.
     void tabReachesARowInSight()
     {

@@ -19,12 +19,15 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 // The search through the real code: folding, the index the build made, the state the screen uses.
 class SearchTest : public QObject {
@@ -342,7 +345,9 @@ private Q_SLOTS:
         QTest::newRow("persian letters") << u"کهیعص"_qs << "ayah" << 19 << 1 << 1;
         QTest::newRow("translation") << u"Скажи: Он — Аллах Единый"_qs << "ayah" << 112 << 1 << 1;
         QTest::newRow("translation, forms and case") << u"ПРИБЕГАЮ защите рассвет"_qs << "ayah" << 113 << 1 << 1;
-        QTest::newRow("translation, yo") << u"ЗАРЁЙ"_qs << "ayah" << 89 << 1 << 1;
+        // ё as е, and the form as typed first: 74:34 says "зарей", 89:1 "зарею".
+        QTest::newRow("translation, yo") << u"ЗАРЁЙ"_qs << "ayah" << 74 << 34 << 1;
+        QTest::newRow("translation, another form") << u"зарею"_qs << "ayah" << 89 << 1 << 1;
         QTest::newRow("tafsir words") << u"лексического анализа словосочетания"_qs << "ayah" << 1 << 1 << 1;
         QTest::newRow("surah name") << u"бакара"_qs << "surah" << 2 << 0 << 1;
         QTest::newRow("surah name with article") << u"Аль-Бакара"_qs << "surah" << 2 << 0 << 1;
@@ -365,6 +370,30 @@ private Q_SLOTS:
         QTest::newRow("Каф") << u"Каф"_qs << "surah" << 50 << 0 << 1;
         QTest::newRow("al-Fatihah") << u"al-Fatihah"_qs << "surah" << 1 << 0 << 1;
         QTest::newRow("Baqara") << u"Baqara"_qs << "surah" << 2 << 0 << 1;
+        // A meaning in another form of its words, as the texts are stemmed.
+        QTest::newRow("Пчела") << u"Пчела"_qs << "surah" << 16 << 0 << 1;
+        QTest::newRow("пчелу") << u"пчелу"_qs << "surah" << 16 << 0 << 1;
+        QTest::newRow("сура Пчела") << u"сура Пчела"_qs << "surah" << 16 << 0 << 1;
+        QTest::newRow("Ограда") << u"Ограда"_qs << "surah" << 7 << 0 << 1;
+        // Passages known by their names, a row of their own at the passage's first ayah.
+        QTest::newRow("аят аль-курси") << u"аят аль-курси"_qs << "passage" << 2 << 255 << 1;
+        QTest::newRow("Аят аль-Курси") << u"Аят аль-Курси"_qs << "passage" << 2 << 255 << 1;
+        QTest::newRow("АЯТ АЛ КУРСИ") << u"АЯТ АЛ КУРСИ"_qs << "passage" << 2 << 255 << 1;
+        QTest::newRow("аят аль курси") << u"аят аль курси"_qs << "passage" << 2 << 255 << 1;
+        QTest::newRow("аятуль-курси") << u"аятуль-курси"_qs << "passage" << 2 << 255 << 1;
+        QTest::newRow("курси") << u"курси"_qs << "passage" << 2 << 255 << 1;
+        QTest::newRow("ayat al-kursi") << u"ayat al-kursi"_qs << "passage" << 2 << 255 << 1;
+        QTest::newRow("ayat al-kursi in arabic") << u"آية الكرسي"_qs << "passage" << 2 << 255 << 1;
+        QTest::newRow("Аманар-расулю") << u"Аманар-расулю"_qs << "passage" << 2 << 285 << 1;
+        QTest::newRow("амана ар расулю") << u"амана ар расулю"_qs << "passage" << 2 << 285 << 1;
+        QTest::newRow("аят о долге") << u"аят о долге"_qs << "passage" << 2 << 282 << 1;
+        QTest::newRow("аят о свете") << u"аят о свете"_qs << "passage" << 24 << 35 << 1;
+        QTest::newRow("Аят ан-Нур") << u"Аят ан-Нур"_qs << "passage" << 24 << 35 << 1;
+        // The word as typed above the other forms of its stem.
+        QTest::newRow("милостивого") << u"милостивого"_qs << "ayah" << 1 << 1 << 1;
+        QTest::newRow("Милостивому") << u"Милостивому"_qs << "ayah" << 1 << 3 << 1;
+        // The last ayah of a surah is a reference like any other.
+        QTest::newRow("last ayah") << u"2:286"_qs << "ayah" << 2 << 286 << 1;
     }
     void firstResult()
     {
@@ -392,6 +421,11 @@ private Q_SLOTS:
         QVERIFY(found >= 0);
         // A row shows its reference and, for an ayah, where it matched and the matched words marked.
         QVERIFY(!role(state, found, SearchResultModel::TitleRole).isEmpty());
+        if (kind == "passage") {
+            // Its text and translation shown, whatever the words typed.
+            QVERIFY(!role(state, found, SearchResultModel::ArabicRole).isEmpty());
+            QVERIFY(!role(state, found, SearchResultModel::TranslationRole).isEmpty());
+        }
         if (kind == "ayah") {
             // "2:51", or "2:51–54" for a tafsir that explains several ayahs
             const QString reference = role(state, found, SearchResultModel::ReferenceRole);
@@ -602,6 +636,174 @@ private Q_SLOTS:
                 qPrintable(QString::number(it.key())));
         QVERIFY(std::fmod(rank.value(SearchIndexFormat::rowid(surah, ayah)), 1e12)
             < std::fmod(rank.value(bm25First), 1e12));
+    }
+
+    // A passage named: one row with its name and ayahs, which opens its first ayah; that ayah is
+    // not repeated below it. "аят" alone names no passage.
+    void passageRow()
+    {
+        SearchState state(indexPath());
+        QSignalSpy opened(&state, &SearchState::openRequested);
+        state.setQuery(u"Аманар-расулю"_qs);
+        QCOMPARE(rowAt(state, 0).kind, QStringLiteral("passage"));
+        QCOMPARE(role(state, 0, SearchResultModel::TitleRole), u"Аманар-расулю"_qs);
+        QCOMPARE(role(state, 0, SearchResultModel::ReferenceRole), u"2:285–286"_qs);
+        QCOMPARE(role(state, 0, SearchResultModel::TagsRole), u"аяты"_qs);
+        state.openResult(0);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.at(0), (QVariantList {2, 285}));
+
+        state.setQuery(u"аят аль-курси"_qs);
+        QCOMPARE(role(state, 0, SearchResultModel::ReferenceRole), u"2:255"_qs);
+        QCOMPARE(role(state, 0, SearchResultModel::TagsRole), u"аят"_qs);
+        for (int i = 1; i < state.count(); ++i)
+            QVERIFY(!(rowAt(state, i).surah == 2 && rowAt(state, i).ayah == 255));
+
+        for (const QString &query : {u"аят"_qs, u"аят "_qs, u"аят о"_qs}) {
+            state.setQuery(query);
+            for (int i = 0; i < state.count(); ++i)
+                QVERIFY2(rowAt(state, i).kind != QStringLiteral("passage"), qPrintable(query));
+        }
+    }
+
+    // Numbers written as a reference that name no ayah: no rows, why, and the nearest reference
+    // that names one; the ends of a surah are found.
+    void referenceToNoAyah_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("first");  // the first row's reference; empty: no rows
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("suggestion");
+        QTest::newRow("last ayah") << u"2:286"_qs << u"2:286"_qs << QString() << QString();
+        QTest::newRow("first ayah") << u"2:1"_qs << u"2:1"_qs << QString() << QString();
+        QTest::newRow("one past the end")
+            << u"2:287"_qs << QString() << u"В суре Аль-Бакара 286 аятов"_qs << u"2:286"_qs;
+        QTest::newRow("far past the end")
+            << u"2 999"_qs << QString() << u"В суре Аль-Бакара 286 аятов"_qs << u"2:286"_qs;
+        QTest::newRow("three ayahs") << u"103:4"_qs << QString() << u"В суре Аль-Аср 3 аята"_qs << u"103:3"_qs;
+        QTest::newRow("eleven ayahs") << u"101:12"_qs << QString() << u"В суре Аль-Кариа 11 аятов"_qs << u"101:11"_qs;
+        QTest::newRow("in arabic digits") << u"١:٨"_qs << QString() << u"В суре Аль-Фатиха 7 аятов"_qs << u"1:7"_qs;
+        QTest::newRow("ayah 0") << u"2:0"_qs << QString() << SearchState::ayahsFromOne << u"2:1"_qs;
+        QTest::newRow("surah 115") << u"115:1"_qs << QString() << SearchState::noSuchSurah << QString();
+        QTest::newRow("surah 115 alone") << u"115"_qs << QString() << SearchState::noSuchSurah << QString();
+        QTest::newRow("surah 0") << u"0:1"_qs << QString() << SearchState::noSuchSurah << QString();
+        QTest::newRow("surah 114") << u"114"_qs << u"Сура 114"_qs << QString() << QString();
+    }
+    void referenceToNoAyah()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, first);
+        QFETCH(QString, message);
+        QFETCH(QString, suggestion);
+        SearchState state(indexPath());
+        state.setQuery(query);
+        QCOMPARE(state.message(), message);
+        QCOMPARE(state.suggestion(), suggestion);
+        if (first.isEmpty()) {
+            QCOMPARE(state.count(), 0);
+            QCOMPARE(state.countText(), QString());
+            return;
+        }
+        QVERIFY(state.count() > 0);
+        QCOMPARE(role(state, 0, SearchResultModel::ReferenceRole), first);
+        QVERIFY(state.results()->at(0)->reference || rowAt(state, 0).kind == QStringLiteral("surah"));
+    }
+
+    // Among rows that match alike, the words as typed come first; the phrase still comes before.
+    void typedFormFirst_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("first");  // "surah:ayah" expected first; empty: any that holds the form
+        QTest::addColumn<QString>("typed");  // the form the first row's translation must hold
+        QTest::newRow("genitive") << u"милостивого"_qs << u"1:1"_qs << u"Милостивого"_qs;
+        QTest::newRow("genitive, typed with a space") << u"милостивого "_qs << u"1:1"_qs << u"Милостивого"_qs;
+        QTest::newRow("dative") << u"милостивому"_qs << u"1:3"_qs << u"Милостивому"_qs;
+        QTest::newRow("genitive of another word") << u"Господа"_qs << QString() << u"Господа"_qs;
+    }
+    void typedFormFirst()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, first);
+        QFETCH(QString, typed);
+        SearchState state(indexPath());
+        state.setQuery(query);
+        QVERIFY(state.count() > 0);
+        const Row r = rowAt(state, 0);
+        if (!first.isEmpty())
+            QCOMPARE(QStringLiteral("%1:%2").arg(r.surah).arg(r.ayah), first);
+        QCOMPARE(r.kind, QStringLiteral("ayah"));
+        QVERIFY(QuranDatabase::getAyahsForSurah(r.surah).at(r.ayah - 1).russian.contains(typed));
+        // Every row holding the form as typed comes before every row holding another form only.
+        bool other = false;  // a row with another form only seen
+        bool surah = false;  // the surah of that meaning ("Милостивый", 55) seen
+        const QRegularExpression word(
+            u"(?i)\\b"_qs + typed + u"\\b"_qs, QRegularExpression::UseUnicodePropertiesOption);
+        const QString stem = QString::fromStdString(SearchText::matchKey(SearchText::fold(typed.toStdString())));
+        const QRegularExpression anyForm(u"(?i)\\b"_qs + stem, QRegularExpression::UseUnicodePropertiesOption);
+        for (int i = 0; i < state.count(); ++i) {
+            const Row row = rowAt(state, i);
+            if (row.kind != QStringLiteral("ayah")) {
+                surah = true;
+                continue;
+            }
+            const QString translation = QuranDatabase::getAyahsForSurah(row.surah).at(row.ayah - 1).russian;
+            if (!anyForm.match(translation).hasMatch())
+                break;  // the rows found by the tafsir alone follow
+            const bool holds = word.match(translation).hasMatch();
+            QVERIFY2(!(holds && (other || surah)),
+                qPrintable(QStringLiteral("%1:%2 after another form or the surah").arg(row.surah).arg(row.ayah)));
+            other = other || !holds;
+        }
+    }
+
+    // Each property the screen binds says when it changed, and only then.
+    void changeSignalsOnlyOnChange()
+    {
+        SearchState state(indexPath());
+        const std::pair<const char *, std::function<QVariant()>> properties[] = {
+            {"countChanged", [&] { return QVariant(state.count()); }},
+            {"countTextChanged", [&] { return QVariant(state.countText()); }},
+            {"messageChanged", [&] { return QVariant(state.message()); }},
+            {"detailChanged", [&] { return QVariant(state.detail()); }},
+            {"unavailableChanged", [&] { return QVariant(state.unavailable()); }},
+            {"suggestionChanged", [&] { return QVariant(state.suggestion()); }},
+        };
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const auto &[signal, value] : properties) {
+            const QByteArray normalized = QByteArray("2") + signal + "()";
+            spies.push_back(std::make_unique<QSignalSpy>(&state, normalized.constData()));
+            QVERIFY(spies.back()->isValid());
+        }
+        QSignalSpy resets(state.results(), &QAbstractItemModel::modelReset);
+        // Steps that change some values and keep others: the same count, the same message, the
+        // same suggestion, nothing at all.
+        const QString steps[] = {u"2:255"_qs, u"2:254"_qs, u"2:287"_qs, u"2:288"_qs, u"zzqxjv"_qs, u"zzqxjw"_qs,
+            u"Ясинум"_qs, u"Ясинам"_qs, u"аллах"_qs, QString(), u"   "_qs, u"аллах"_qs};
+        for (const QString &step : steps) {
+            std::vector<QVariant> before;
+            for (const auto &p : properties)
+                before.push_back(p.second());
+            for (auto &spy : spies)
+                spy->clear();
+            resets.clear();
+            state.setQuery(step);
+            QCOMPARE(resets.size(), 1);
+            for (std::size_t i = 0; i < std::size(properties); ++i) {
+                const bool changed = properties[i].second() != before[i];
+                QVERIFY2(spies[i]->size() == (changed ? 1 : 0),
+                    qPrintable(QStringLiteral("%1 on \"%2\": %3 signals, value %4")
+                                   .arg(QLatin1String(properties[i].first), step)
+                                   .arg(spies[i]->size())
+                                   .arg(changed ? "changed" : "kept")));
+            }
+        }
+        // The steps kept and changed each value at least once (else the table shows nothing).
+        state.setQuery(u"2:287"_qs);
+        QSignalSpy message(&state, &SearchState::messageChanged);
+        QSignalSpy suggestion(&state, &SearchState::suggestionChanged);
+        state.setQuery(u"2:290"_qs);
+        QCOMPARE(message.size(), 0);
+        QCOMPARE(suggestion.size(), 0);
     }
 
     // An Arabic word typed without its conjunction, preposition or article finds it with them.

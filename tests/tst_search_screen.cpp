@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QFontMetricsF>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
@@ -78,7 +79,8 @@ private Q_SLOTS:
             QVERIFY(closeTop());
     }
 
-    // The search button keeps its notice; its tooltip names the key.
+    // The search button keeps its tooltip and its notice, and opens the search, where the notice
+    // shows: a reader with a mouse finds the search.
     void searchButton()
     {
         auto *button = m_app.find("searchButton");
@@ -93,8 +95,24 @@ private Q_SLOTS:
             tips->property("item").value<QObject *>()->property("text").toString(), QStringLiteral("Поиск (Ctrl+F)"));
         m_app.saveScreenshot("search_tooltip");
         QVERIFY(m_app.click(button));
-        QTest::qWait(50);
-        QCOMPARE(depth(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return search() && top() == search() && settled(); }));
+        QCOMPARE(depth(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return field()->hasActiveFocus(); }));
+        auto *notice = m_app.find("snackBarText", search());
+        QVERIFY(notice);
+        QCOMPARE(notice->property("text").toString(), u"Поиск работает оффлайн"_qs);
+        QTRY_VERIFY(notice->isVisible() && notice->parentItem()->opacity() == 1.0);
+        // Typed into at once, and seen on a phone-shaped and a desktop window.
+        type(u"аят аль-курси"_qs);
+        QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
+        QCOMPARE(row(0)->property("reference").toString(), u"2:255"_qs);
+        for (const QSize size : {QSize(430, 860), QSize(1280, 1024)}) {
+            m_app.window()->resize(size);
+            QVERIFY(QTest::qWaitFor([&] { return row(0) && row(0)->width() == size.width(); }));
+            QTest::qWait(100);
+            m_app.saveScreenshot("search_by_click_" + QString::number(size.width()));
+        }
+        m_app.window()->resize(430, 860);
         QTest::mouseMove(m_app.window(), QPoint(200, 400));
     }
 
@@ -342,6 +360,12 @@ private Q_SLOTS:
         QTest::newRow("al-hamdu lillah") << u"الحمد لله"_qs << u"1:2"_qs;
         QTest::newRow("translation phrase") << u"Хвала Аллаху, Господу миров"_qs << u"1:2"_qs;
         QTest::newRow("words in order") << u"верблюд игольное ушко"_qs << u"7:40"_qs;
+        QTest::newRow("аят аль-курси") << u"аят аль-курси"_qs << u"2:255"_qs;
+        QTest::newRow("Аманар-расулю") << u"Аманар-расулю"_qs << u"2:285–286"_qs;
+        QTest::newRow("аят о свете") << u"аят о свете"_qs << u"24:35"_qs;
+        QTest::newRow("Пчела") << u"Пчела"_qs << u"Сура 16"_qs;
+        QTest::newRow("милостивого") << u"милостивого"_qs << u"1:1"_qs;
+        QTest::newRow("last ayah") << u"2:286"_qs << u"2:286"_qs;
     }
     void firstRowShown()
     {
@@ -353,6 +377,92 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
         QCOMPARE(row(0)->property("reference").toString(), reference);
         QVERIFY(row(0)->isVisible());
+    }
+
+    // A passage's row opens the reader at its first ayah.
+    void passageOpensItsFirstAyah()
+    {
+        QVERIFY(openSearch());
+        type(u"Аманар-расулю"_qs);
+        QVERIFY(QTest::qWaitFor([&] { return row(0) != nullptr; }));
+        QCOMPARE(row(0)->property("title").toString(), u"Аманар-расулю"_qs);
+        QVERIFY(m_app.click(row(0)));
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(2, 285); }));
+    }
+
+    // A reference to no ayah says why; the nearest that is one is offered, and Enter searches it.
+    void referenceToNoAyah_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("offered");  // empty: nothing
+        QTest::newRow("one past the end") << u"2:287"_qs << u"В суре Аль-Бакара 286 аятов"_qs << u"2:286"_qs;
+        QTest::newRow("ayah 0") << u"2:0"_qs << u"Аяты нумеруются с 1"_qs << u"2:1"_qs;
+        QTest::newRow("surah 115") << u"115:1"_qs << u"В Коране 114 сур"_qs << QString();
+    }
+    void referenceToNoAyah()
+    {
+        QFETCH(QString, query);
+        QFETCH(QString, message);
+        QFETCH(QString, offered);
+        QVERIFY(openSearch());
+        type(query);
+        QCOMPARE(text("messageText"), message);
+        QCOMPARE(results()->property("count").toInt(), 0);
+        auto *link = m_app.find("suggestionLink");
+        QCOMPARE(link->isVisible(), !offered.isEmpty());
+        if (offered.isEmpty())
+            return;
+        QCOMPARE(link->property("text").toString(), u"Возможно, вы искали: "_qs + offered);
+        if (query == u"2:287"_qs)
+            m_app.saveScreenshot("search_past_the_end");
+        m_app.key(Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return state()->query() == offered && row(0); }));
+        QCOMPARE(row(0)->property("reference").toString(), offered);
+        m_app.key(Qt::Key_Return);
+        const QStringList numbers = offered.split(u':');
+        QVERIFY(QTest::qWaitFor([&] { return readerOn(numbers[0].toInt(), numbers[1].toInt()); }));
+    }
+
+    // Escape leaves the search wherever the keyboard is: after typing, on the suggestion Tab
+    // reached, after that suggestion went away under the focus, and after a burst of 1,000 keys.
+    void escapeAlwaysCloses_data()
+    {
+        QTest::addColumn<QList<int>>("keys");  // key codes; a code above 0xFFFF is none
+        QTest::addColumn<QString>("typed");  // typed first
+        QTest::addColumn<int>("burst");  // random keys after that (fixed seed)
+        QTest::newRow("typing") << QList<int> {} << u"милость"_qs << 0;
+        QTest::newRow("on the suggestion") << QList<int> {Qt::Key_Tab} << u"Ясинум"_qs << 0;
+        QTest::newRow("suggestion taken from under the focus")
+            << QList<int> {Qt::Key_Tab, Qt::Key_Return} << u"Ясинум"_qs << 0;
+        QTest::newRow("burst of 1000 keys") << QList<int> {} << QString() << 1000;
+    }
+    void escapeAlwaysCloses()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, typed);
+        QFETCH(int, burst);
+        QVERIFY(openSearch());
+        type(typed);
+        for (int key : keys)
+            m_app.key(Qt::Key(key));
+        // Letters, digits, marks and the keys of a desktop, as a cat on the keyboard would type
+        // them; never Enter (which would open the reader) nor a way out.
+        QRandomGenerator random(34);
+        const QString letters = u"аятбвгдеёжзиклмнопрстуфхцчшщъыьэюя ALH اللهقرنيبت :٢٥0123456789-\"*ّ"_qs;
+        const int keysOfTheDesktop[] = {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Up,
+            Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Right};
+        for (int i = 0; i < burst; ++i) {
+            if (random.bounded(4) == 0) {
+                const int key = keysOfTheDesktop[random.bounded(int(std::size(keysOfTheDesktop)))];
+                m_app.key(Qt::Key(key), key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            } else {
+                type(QString(letters.at(random.bounded(int(letters.size())))));
+            }
+        }
+        QCOMPARE(top(), search());
+        QVERIFY(closeTop());
+        QCOMPARE(depth(), 1);
     }
 
     // Nothing found: the nearest name is offered; a click or Enter searches it.

@@ -404,6 +404,49 @@ private Q_SLOTS:
         QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("MeQuran"));
     }
 
+    // The menu answers the keys however it was opened; Escape closes the menu alone.
+    void fontMenuKeys_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("font");  // chosen afterwards
+        QTest::newRow("mouse, Down Down Enter")
+            << true << QList<int> {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return} << QStringLiteral("MeQuran");
+        QTest::newRow("mouse, Down Up Down Enter")
+            << true << QList<int> {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Enter} << QStringLiteral("Kitab");
+        QTest::newRow("mouse, Escape") << true << QList<int> {Qt::Key_Down, Qt::Key_Escape} << QStringLiteral("Hafs");
+        QTest::newRow("keyboard, Escape") << false << QList<int> {Qt::Key_Escape} << QStringLiteral("Hafs");
+    }
+    void fontMenuKeys()
+    {
+        QFETCH(bool, byMouse);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, font);
+        m_app.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
+        QVERIFY(openSheet());
+        QQuickItem *box = inSheet("fontDropdown");
+        if (byMouse) {
+            QVERIFY(m_app.click(box));
+        } else {
+            box->forceActiveFocus(Qt::TabFocusReason);
+            m_app.key(Qt::Key_Space);
+        }
+        QQuickItem *option = nullptr;
+        QTRY_VERIFY((option = m_app.find("fontOption2")) && option->isVisible());
+        QTest::qWait(300);  // the menu's enter transition
+        // A click gives the keyboard to the box without the mark.
+        if (byMouse)
+            QVERIFY(!QuickApp::findIn(box, "focusMark") || !QuickApp::findIn(box, "focusMark")->isVisible());
+        for (int key : keys)
+            m_app.key(key);
+        QTRY_VERIFY(!m_app.find("fontOption0") || !m_app.find("fontOption0")->isVisible());
+        QTRY_COMPARE(m_app.pager()->preferences()->arabicFont(), font);
+        QTest::qWait(300);  // a sheet closing by mistake would have started to go
+        QVERIFY(ReaderApp::isOpen(m_sheet));
+        QVERIFY(box->isVisible());
+    }
+
     void dragsUpToNinetyFivePercent()
     {
         QVERIFY(openSheet());

@@ -101,7 +101,10 @@ private Q_SLOTS:
         QTest::newRow("letter added") << u"Мунафикин"_qs << 63 << oneEdit;
         QTest::newRow("letters swapped") << u"Кафх"_qs << 18 << oneEdit;
         QTest::newRow("Latin swapped") << u"Yasni"_qs << 36 << oneEdit;
-        QTest::newRow("word form of a meaning") << u"Пещеры"_qs << 18 << oneEdit;
+        // A meaning in other forms of its words, by the stems the texts are searched by.
+        QTest::newRow("word form of a meaning") << u"Пещеры"_qs << 18 << prefix;
+        QTest::newRow("singular of a plural meaning") << u"Пчела"_qs << 16 << prefix;
+        QTest::newRow("both words of a meaning in other forms") << u"ночного переноса"_qs << 17 << prefix;
     }
 
     void firstSurah()

@@ -3,7 +3,8 @@
 // One FTS5 row per ayah (rowid surah * 1000 + ayah) with its Arabic text, its translation and
 // its tafsir, tokenised by the app's own folding. Ayahs explained together share one tafsir
 // text in the database; it is indexed once, on the first ayah of the group, with the group's
-// last ayah beside it. The words of the texts are listed for "did you mean". A tafsir database
+// last ayah beside it. The words of the texts are listed for "did you mean", and those of the
+// translation with the rows holding them, for the words as typed first. A tafsir database
 // without rows (a build without the tafsir data) gives an index of the texts alone.
 #include "search/search_index_format.h"
 #include "search/search_text.h"
@@ -89,6 +90,20 @@ bool readTafsir(const char *path, std::map<std::pair<int, int>, std::string> &ou
     return ok;
 }
 
+// Each folded word of the translations and the rows holding it, in row order.
+class FormRows : public SearchText::TokenSink {
+public:
+    bool token(std::string_view folded, std::size_t, std::size_t, bool) override
+    {
+        std::vector<int> &holding = rows[std::string(folded)];
+        if (holding.empty() || holding.back() != rowid)
+            holding.push_back(rowid);
+        return true;
+    }
+    int rowid = 0;
+    std::map<std::string, std::vector<int>> rows;
+};
+
 // Each folded word of a text and how often it occurs.
 class WordCounter : public SearchText::TokenSink {
 public:
@@ -120,6 +135,7 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
             == SQLITE_OK;
     int tafsirTexts = 0;
     WordCounter words;
+    FormRows forms;
     for (int s = 1; ok && s <= 114; ++s) {
         const std::size_t count = arabic[s - 1].size();
         auto tafsirOf = [&](std::size_t i) -> const std::string * {
@@ -140,6 +156,8 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
             tafsirTexts += tafsirText.empty() ? 0 : 1;
             SearchText::tokenize(arabic[s - 1][i], SearchText::Mode::Fold, words);
             SearchText::tokenize(russianText, SearchText::Mode::Fold, words);
+            forms.rowid = SearchIndexFormat::rowid(s, a);
+            SearchText::tokenize(russianText, SearchText::Mode::Fold, forms);
             sqlite3_bind_int(row, 1, SearchIndexFormat::rowid(s, a));
             sqlite3_bind_text(row, 2, arabic[s - 1][i].data(), int(arabic[s - 1][i].size()), SQLITE_STATIC);
             sqlite3_bind_text(row, 3, russianText.data(), int(russianText.size()), SQLITE_STATIC);
@@ -163,6 +181,19 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
         sqlite3_reset(word);
     }
     sqlite3_finalize(word);
+    sqlite3_stmt *form = nullptr;
+    ok = ok
+        && sqlite3_prepare_v2(db, "INSERT INTO forms(word, rowids) VALUES (?1, ?2)", -1, &form, nullptr) == SQLITE_OK;
+    for (auto it = forms.rows.begin(); ok && it != forms.rows.end(); ++it) {
+        std::string blob;
+        for (const int rowid : it->second)
+            SearchIndexFormat::appendRowid(blob, rowid);
+        sqlite3_bind_text(form, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(form, 2, blob.data(), int(blob.size()), SQLITE_STATIC);
+        ok = sqlite3_step(form) == SQLITE_DONE || fail(std::string("insert form: ") + sqlite3_errmsg(db));
+        sqlite3_reset(form);
+    }
+    sqlite3_finalize(form);
     sqlite3_stmt *meta = nullptr;
     ok = ok && sqlite3_prepare_v2(db, "INSERT INTO meta(key, value) VALUES (?1, ?2)", -1, &meta, nullptr) == SQLITE_OK;
     const std::pair<const char *, std::string> values[] = {

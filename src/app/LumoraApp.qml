@@ -24,7 +24,7 @@ Window {
     Shortcut {
         objectName: "findShortcut"
         sequences: StandardKeys.find
-        onActivated: app.openSearch()
+        onActivated: app.openSearch(null)
     }
 
     // Every move between pages is made here; the pages ask through their signals (StackPage).
@@ -35,14 +35,16 @@ Window {
     function openReader(surahNumber: int, initialAyah: int) {
         app.pushPage(app.readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
     }
-    function openSearch() {
+    // `notices`: the notices of the page that asked, shown over the search too (the home screen's
+    // search button says that the search works offline).
+    function openSearch(notices: SnackBarHost) {
         const top = pages.currentItem as StackPage
         if (pages.busy || !top)
             return
         if (top.ownsFind)
             top.findPressed()
         else
-            app.pushPage(app.searchPage, {})
+            app.pushPage(app.searchPage, notices ? { notices: notices } : {})
     }
     function back() {
         pages.pop()
@@ -68,8 +70,10 @@ Window {
         height: app.height
         focus: true
         initialItem: MainActivity {
+            id: home
             services: app.services
             onSurahRequested: (surahNumber, initialAyah) => app.openReader(surahNumber, initialAyah)
+            onSearchRequested: app.openSearch(home.notices)
         }
     }
 }

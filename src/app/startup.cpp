@@ -7,6 +7,7 @@
 #include "search/search_index_format.h"
 #include "services/quran_database.h"
 #include "ui/app_fonts.h"
+#include "ui/focus_visibility.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -134,6 +135,8 @@ void Startup::initializeToolkit(const AssetBundle &assets, bool deferArabicFonts
         AppFonts::ensureArabicFonts();
     QGuiApplication::setFont(QFont(QStringLiteral("Roboto")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Focus marks follow the keyboard from the first key on.
+    FocusVisibility::instance();
 }
 
 void Startup::preloadReader(QQmlEngine &engine)

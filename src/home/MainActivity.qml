@@ -13,12 +13,26 @@ StackPage {
     }
     readonly property SnackBarHost notices: SnackBarHost {}
 
+    // The search, asked for by the app bar's button; the window opens it over this screen and
+    // shows the button's notice there.
+    signal searchRequested()
+
     // The reader goes on top of this screen, which stays as it is underneath.
     Connections {
         target: screen.homeState
         function onSurahOpened(surahNumber, initialAyah) {
             screen.surahRequested(surahNumber, initialAyah)
         }
+        function onSearchOpened() {
+            screen.searchRequested()
+        }
+    }
+
+    // Keys that nothing else on the screen takes go to the index, as the reader's go to its page:
+    // the arrows, Page Up/Down, Home/End and Enter need no Tab first.
+    Keys.onPressed: (event) => {
+        if (bodies.currentIndex === 0 && !(event.modifiers & (Qt.AltModifier | Qt.ControlModifier | Qt.MetaModifier)))
+            event.accepted = homeIndex.takeKey(event.key)
     }
 
     readonly property var tabs: [
@@ -77,6 +91,7 @@ StackPage {
 
         // Home: the Quran index.
         QuranIndex {
+            id: homeIndex
             objectName: "homeTab"
             anchors.fill: parent
             visible: bodies.currentIndex === 0

@@ -57,6 +57,23 @@ HeaderSlotListView {
     }
     Keys.onPressed: (event) => { event.accepted = quranIndex.moveCurrent(event.key) }
 
+    // A key that reached the home screen with nothing else to take it: the current row takes the
+    // keyboard and answers it (a row made current by a click goes on from there).
+    function takeKey(key: int): bool {
+        const row = currentItem as QuranIndexRow
+        if (!row)
+            return false
+        if (key === Qt.Key_Return || key === Qt.Key_Enter) {
+            row.opened()
+            return true
+        }
+        if (key !== Qt.Key_Up && key !== Qt.Key_Down && key !== Qt.Key_PageUp && key !== Qt.Key_PageDown
+                && key !== Qt.Key_Home && key !== Qt.Key_End)
+            return false
+        row.forceActiveFocus()
+        return moveCurrent(key)
+    }
+
     // Scrolled by the wheel or a drag, the list's Tab stop is a row in sight, not one left behind.
     onMovementEnded: {
         const row = currentItem

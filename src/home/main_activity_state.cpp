@@ -64,6 +64,7 @@ void MainActivityState::openSearch()
 {
     if (_snackBarHost)
         _snackBarHost->show(QStringLiteral("Поиск работает оффлайн"), 4000);
+    Q_EMIT searchOpened();
 }
 
 void MainActivityState::openSurah(int surahNumber, int initialAyah)

@@ -18,7 +18,9 @@ ComboBox {
     onActivated: (index) => fontBox.chosen(index)
     leftPadding: 0
     rightPadding: 0
-    focusPolicy: Qt.TabFocus
+    // A click takes the keyboard too (with no mark), so that the menu opened with the mouse
+    // answers the arrows, Enter and Escape (the menu's alone) as one opened from the keyboard does.
+    focusPolicy: Qt.StrongFocus
     Accessible.name: "Арабский шрифт"
 
     contentItem: Text {

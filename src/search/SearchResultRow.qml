@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Lumora
 
 // One search result: reference, surah name and where it matched; then the snippets, the
-// Arabic one right to left in the reader's Arabic font.
-ItemDelegate {
+// Arabic one right to left in the reader's Arabic font. A plain pressable item rather than a
+// control: a keystroke makes a screenful of these at once.
+Pressable {
     id: row
     required property int index
     required property string kind
@@ -20,20 +19,20 @@ ItemDelegate {
     // Width of the text column, centred in the row.
     property real contentWidth: width
     property bool current: false
+    // The text column's side margins.
+    readonly property real sidePadding: (width - contentWidth) / 2 + 16
 
     objectName: "searchResult" + index
-    height: implicitHeight
-    implicitHeight: body.implicitHeight + topPadding + bottomPadding
-    // The text column, centred: its side margins are the paddings.
-    topPadding: 12
-    bottomPadding: 12
-    leftPadding: (width - contentWidth) / 2 + 16
-    rightPadding: (width - contentWidth) / 2 + 16
-    focusPolicy: Qt.NoFocus
-    Material.background: "transparent"
+    height: body.implicitHeight + 24
+    hoverEnabled: false
+    activeFocusOnTab: false
+    Accessible.role: Accessible.ListItem
+    Accessible.name: reference + " " + title
+    Accessible.onPressAction: row.clicked()
 
-    background: Rectangle {
-        color: row.down ? LumoraTheme.divider : row.current ? LumoraTheme.card : "transparent"
+    Rectangle {
+        anchors.fill: parent
+        color: row.pressed ? LumoraTheme.divider : row.current ? LumoraTheme.card : "transparent"
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -51,13 +50,11 @@ ItemDelegate {
         }
     }
 
-    // A child of the row, not its deferred content item, so that its parts can be named.
-    contentItem: Item {}
     Column {
         id: body
-        x: row.leftPadding
-        y: row.topPadding
-        width: row.availableWidth
+        x: row.sidePadding
+        y: 12
+        width: row.width - 2 * row.sidePadding
         spacing: 6
 
         Item {
@@ -71,7 +68,7 @@ ItemDelegate {
                 height: 22
                 radius: 11
                 color: LumoraTheme.band
-                Label {
+                Text {
                     id: referenceText
                     anchors.centerIn: parent
                     text: row.reference
@@ -80,7 +77,7 @@ ItemDelegate {
                     font.weight: Font.Bold
                 }
             }
-            Label {
+            Text {
                 objectName: "resultTitle"
                 anchors.left: pill.right
                 anchors.leftMargin: 10
@@ -93,7 +90,7 @@ ItemDelegate {
                 font.weight: Font.Bold
                 elide: Text.ElideRight
             }
-            Label {
+            Text {
                 id: tagLabel
                 objectName: "resultTags"
                 anchors.right: parent.right

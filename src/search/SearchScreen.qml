@@ -11,6 +11,8 @@ StackPage {
     required property AppServices services
 
     readonly property SearchState searchState: SearchState { indexPath: screen.services.searchIndexPath }
+    // Notices of the page that opened the search, shown here while it covers that page.
+    property SnackBarHost notices: null
     // The readable column, centred on a wide window: field, count and results line up in it.
     readonly property real columnWidth: Math.min(width, 760)
     readonly property real columnX: (width - columnWidth) / 2
@@ -47,7 +49,11 @@ StackPage {
         function onOpenRequested(surahNumber, initialAyah) {
             screen.surahRequested(surahNumber, initialAyah)
         }
-        function onResultsChanged() {
+    }
+    // Each search replaces the rows: the first is the current one, at the top.
+    Connections {
+        target: screen.searchState.results
+        function onModelReset() {
             results.currentIndex = 0
             results.positionViewAtBeginning()
         }
@@ -56,6 +62,23 @@ StackPage {
     background: Rectangle { color: LumoraTheme.background }
     onActivating: queryField.forceActiveFocus()
     onActivated: queryField.forceActiveFocus()
+
+    // The ways out, wherever the keyboard is on this screen: the field, the suggestion that Tab
+    // reached, or the page itself once that suggestion went away under it.
+    function isCloseKey(event: KeyEvent): bool {
+        return event.key === Qt.Key_Escape || event.key === Qt.Key_Back
+            || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))
+    }
+    Keys.onPressed: (event) => {
+        if (screen.isCloseKey(event)) {
+            screen.close()
+            event.accepted = true
+        }
+    }
+    // What had the keyboard went away (the suggestion, hidden by the results it brought): the
+    // field takes it back, so that typing goes on.
+    readonly property bool holdsFocusItself: Window.activeFocusItem === screen
+    onHoldsFocusItselfChanged: if (holdsFocusItself) queryField.forceActiveFocus()
 
     header: Rectangle {
         objectName: "searchBar"
@@ -113,8 +136,7 @@ StackPage {
                 onTextEdited: screen.searchState.query = text
 
                 Keys.onPressed: (event) => {
-                    if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back
-                            || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
+                    if (screen.isCloseKey(event)) {
                         screen.close()
                     } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                         screen.openCurrent()
@@ -282,6 +304,15 @@ StackPage {
                 cursorShape: Qt.PointingHandCursor
             }
         }
+    }
+
+    SnackBarView {
+        objectName: "snackBar"
+        host: screen.notices
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        z: 10
     }
 
     // The mouse's back button.

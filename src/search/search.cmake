@@ -10,6 +10,7 @@ add_library(lumora_search_text STATIC
   search/search_rank.h search/search_rank.cpp
   search/search_index_format.h
   search/surah_names.h search/surah_names.cpp
+  search/famous_passages.h search/famous_passages.cpp
   search/surah_name_table.h search/surah_name_table.cpp)
 target_include_directories(lumora_search_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(lumora_search_text PUBLIC Lumora::SQLite3 PRIVATE Snowball::stemmer)

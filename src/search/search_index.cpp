@@ -45,6 +45,7 @@ SearchIndex::~SearchIndex()
     sqlite3_finalize(_search);
     sqlite3_finalize(_texts);
     sqlite3_finalize(_hasWord);
+    sqlite3_finalize(_formRows);
     // The connection closes after its statements, as a member.
 }
 
@@ -93,7 +94,7 @@ bool SearchIndex::open()
         return fail(reasonFor(openRc), db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(openRc));
     // Read through a mapping of the file: long doclists of common words are read without copies.
     sqlite3_exec(db.get(), "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    if (!SearchTokenizer::registerOn(db.get()) || !SearchRank::registerOn(db.get()))
+    if (!SearchTokenizer::registerOn(db.get()) || !SearchRank::registerOn(db.get(), &_typed))
         return fail(QStringLiteral("Библиотека SQLite в этой системе собрана без полнотекстового поиска (FTS5)."));
     sqlite3_stmt *prepared = nullptr;
     int format = 0;
@@ -121,13 +122,25 @@ bool SearchIndex::open()
     return true;
 }
 
-bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
+bool SearchIndex::search(const std::string &match, const std::vector<std::string> &forms, std::vector<Hit> &hits)
 {
     hits.clear();
     if (!open())
         return false;
-    static const std::string sql = std::string("SELECT rowid FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY ")
-        + SearchRank::function + "(ayah_search) DESC, rowid";
+    // The rows holding each word as typed, for the rank function.
+    _typed.clear();
+    for (const std::string &form : forms) {
+        sqlite3_stmt *rows = prepare(_formRows, "SELECT rowids FROM forms WHERE word = ?1");
+        if (!rows)
+            return false;
+        sqlite3_bind_text(rows, 1, form.data(), int(form.size()), SQLITE_STATIC);
+        _typed.add(sqlite3_step(rows) == SQLITE_ROW
+                ? SearchIndexFormat::rowidsOf(sqlite3_column_blob(rows, 0), sqlite3_column_bytes(rows, 0))
+                : std::vector<long long>());
+        sqlite3_reset(rows);
+    }
+    static const std::string sql = std::string("SELECT rowid, ") + SearchRank::function
+        + "(ayah_search) AS score FROM ayah_search WHERE ayah_search MATCH ?1 ORDER BY score DESC, rowid";
     sqlite3_stmt *st = prepare(_search, sql.c_str());
     if (!st)
         return false;
@@ -135,7 +148,8 @@ bool SearchIndex::search(const std::string &match, std::vector<Hit> &hits)
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const sqlite3_int64 rowid = sqlite3_column_int64(st, 0);
-        hits.push_back({SearchIndexFormat::surahOf(rowid), SearchIndexFormat::ayahOf(rowid)});
+        hits.push_back({SearchIndexFormat::surahOf(rowid), SearchIndexFormat::ayahOf(rowid),
+            SearchRank::typedForms(sqlite3_column_double(st, 1))});
     }
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sqlite_handle.h"
+#include "search/search_rank.h"
 
 #include <QString>
 
@@ -31,10 +32,12 @@ public:
     struct Hit {
         int surah = 0;
         int ayah = 0;
+        int typedForms = 0;  // of the forms asked for, those its translation holds as typed
     };
-    // Every ayah matching an FTS5 expression, best first (the phrase, the words in order, bm25,
-    // the shorter ayah), then in reading order.
-    bool search(const std::string &match, std::vector<Hit> &hits);
+    // Every ayah matching an FTS5 expression, best first (the phrase, the words in order, the
+    // Russian words as typed in `forms` (folded), bm25, the shorter ayah), then in reading order.
+    bool search(const std::string &match, const std::vector<std::string> &forms, std::vector<Hit> &hits);
+    bool search(const std::string &match, std::vector<Hit> &hits) { return search(match, {}, hits); }
 
     // Bits of SearchResult::sources, by column.
     enum Source { ArabicSource = 1, TranslationSource = 2, TafsirSource = 4 };
@@ -64,6 +67,8 @@ private:
     sqlite3_stmt *_search = nullptr;
     sqlite3_stmt *_texts = nullptr;
     sqlite3_stmt *_hasWord = nullptr;
+    sqlite3_stmt *_formRows = nullptr;
+    SearchRank::TypedForms _typed;  // the rank function's, for the query running
     struct Word {
         std::u32string letters;
         std::string folded;

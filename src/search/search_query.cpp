@@ -3,6 +3,8 @@
 #include "search/search_text.h"
 #include "services/quran_counts.h"
 
+#include <algorithm>
+
 namespace SearchQuery {
 
 std::string quote(std::string_view token, bool prefix)
@@ -17,7 +19,7 @@ std::string quote(std::string_view token, bool prefix)
     return out;
 }
 
-Reference parseReference(std::string_view userText)
+TypedReference parseTypedReference(std::string_view userText)
 {
     // The folded words: digits of any script are 0-9 there, and separators are gone.
     const std::vector<std::string> words = SearchText::queryTokens(userText, 3, 8);
@@ -53,15 +55,22 @@ Reference parseReference(std::string_view userText)
             }
         }
     }
-    if (numbers[0] < 1 || numbers[0] > QuranCounts::surahs || (words.size() == 2 && numbers[1] < 1))
+    return {numbers[0], words.size() == 2 ? numbers[1] : -1};
+}
+
+Reference parseReference(std::string_view userText)
+{
+    const TypedReference typed = parseTypedReference(userText);
+    if (typed.surah < 1 || typed.surah > QuranCounts::surahs || typed.ayah == 0)
         return {};
-    return {numbers[0], words.size() == 2 ? numbers[1] : 0};
+    return {typed.surah, std::max(typed.ayah, 0)};
 }
 
 Query build(std::string_view userText)
 {
     Query q;
     q.tokens = SearchText::queryTokens(userText, maxTokens, maxTokenLetters);
+    q.typedReference = parseTypedReference(userText);
     q.reference = parseReference(userText);
     if (q.tokens.empty())
         return q;

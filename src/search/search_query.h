@@ -19,6 +19,13 @@ struct Reference {
     int ayah = 0;  // 0 for a surah alone
 };
 
+// The numbers of a text written as a reference, whether or not they name a surah and an ayah
+// ("115:1", "2:0"): so that the screen can say why nothing is there.
+struct TypedReference {
+    int surah = -1;  // 0..999; -1 when the text is not written as a reference
+    int ayah = -1;  // 0..999; -1 for a surah number alone
+};
+
 // The word still being typed (the last, with no space after it) also matches as a prefix once
 // it has this many letters; a shorter word is taken whole ("ад" is not the start of "Адам").
 inline constexpr std::size_t minPrefixLetters = 3;
@@ -30,6 +37,7 @@ struct Query {
     // Every word, all required (in any of the ayah's texts); empty without words.
     std::string match;
     Reference reference;
+    TypedReference typedReference;
 };
 
 Query build(std::string_view userText);
@@ -39,5 +47,7 @@ std::string quote(std::string_view token, bool prefix);
 
 // "2:255", "2 255", "2.255", "٢:٢٥٥" or a surah number alone; surah 1..114, ayah 1..999.
 Reference parseReference(std::string_view userText);
+// The same forms, any numbers of up to three digits.
+TypedReference parseTypedReference(std::string_view userText);
 
 }  // namespace SearchQuery

@@ -154,6 +154,8 @@ void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result
         else if (inOrderIn(byPhrase, phrases))
             score.tier = std::max(score.tier, text ? 3 : 1);
     }
+    if (const auto *typed = static_cast<const TypedForms *>(api->xUserData(fts)))
+        score.exact = typed->countIn(api->xRowid(fts));
     sqlite3_result_double(result, pack(score));
 }
 
@@ -161,13 +163,28 @@ void rank(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *result
 
 double pack(const Score &score)
 {
-    // One number that orders as the three do: the tier, bm25 to four decimals, then the length.
+    // One number that orders as the four do: the tier, the forms as typed, bm25 to four decimals,
+    // then the length (all below 2^53, so exact in a double).
     const double bm25 = std::clamp(std::floor(score.bm25 * 1e4), 0.0, 9.9e7);
     const double shortness = 9999.0 - std::clamp(double(score.length), 0.0, 9999.0);
-    return double(std::clamp(score.tier, 0, 9)) * 1e12 + bm25 * 1e4 + shortness;
+    return double(std::clamp(score.tier, 0, 9)) * 1e13 + double(std::clamp(score.exact, 0, 9)) * 1e12 + bm25 * 1e4
+        + shortness;
 }
 
-bool registerOn(sqlite3 *db)
+int TypedForms::countIn(long long rowid) const
+{
+    int n = 0;
+    for (const std::vector<long long> &rows : _rows)
+        n += std::binary_search(rows.begin(), rows.end(), rowid) ? 1 : 0;
+    return n;
+}
+
+int typedForms(double packed)
+{
+    return int(std::fmod(std::floor(packed / 1e12), 10.0));
+}
+
+bool registerOn(sqlite3 *db, const TypedForms *typed)
 {
     fts5_api *fts5 = nullptr;
     sqlite3_stmt *statement = nullptr;
@@ -178,7 +195,7 @@ bool registerOn(sqlite3 *db)
     sqlite3_finalize(statement);
     if (!fts5 || fts5->iVersion < 2)
         return false;
-    return fts5->xCreateFunction(fts5, function, nullptr, rank, nullptr) == SQLITE_OK;
+    return fts5->xCreateFunction(fts5, function, const_cast<TypedForms *>(typed), rank, nullptr) == SQLITE_OK;
 }
 
 }  // namespace SearchRank

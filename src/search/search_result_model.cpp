@@ -42,6 +42,8 @@ static QString tagsOf(const SearchResult &r)
 {
     if (r.kind == SearchResult::Surah)
         return QStringLiteral("сура");
+    if (r.kind == SearchResult::Passage)
+        return r.lastAyah > r.ayah ? QStringLiteral("аяты") : QStringLiteral("аят");
     QStringList tags;
     if (r.reference)
         tags << QStringLiteral("аят");
@@ -63,16 +65,22 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
     const bool knownSurah = r.surah >= 1 && r.surah <= QuranInfo::surahCount;
     switch (role) {
     case KindRole:
-        return r.kind == SearchResult::Surah ? QStringLiteral("surah") : QStringLiteral("ayah");
+        return r.kind == SearchResult::Surah  ? QStringLiteral("surah")
+            : r.kind == SearchResult::Passage ? QStringLiteral("passage")
+                                              : QStringLiteral("ayah");
     case SurahRole:
         return r.surah;
     case AyahRole:
         return r.ayah;
     case TitleRole:
+        if (r.kind == SearchResult::Passage)
+            return r.name;
         return knownSurah ? QuranInfo::surahCatalogue[std::size_t(r.surah - 1)].name.toString() : QString();
     case ReferenceRole:
         if (r.kind == SearchResult::Surah)
             return QStringLiteral("Сура %1").arg(r.surah);
+        if (r.kind == SearchResult::Passage && r.lastAyah > r.ayah)
+            return QStringLiteral("%1:%2–%3").arg(r.surah).arg(r.ayah).arg(r.lastAyah);
         // A tafsir that explains several ayahs is one result for all of them.
         if (r.tafsirLast > r.ayah)
             return QStringLiteral("%1:%2–%3").arg(r.surah).arg(r.ayah).arg(r.tafsirLast);

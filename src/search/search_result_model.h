@@ -6,14 +6,16 @@
 #include <functional>
 #include <vector>
 
-// One result: a surah (found by its name or number) or an ayah. An ayah's snippets are made
-// when the row is first shown.
+// One result: a passage known by its name, a surah (found by its name or number) or an ayah.
+// An ayah's snippets are made when the row is first shown.
 struct SearchResult {
-    enum Kind { Surah, Ayah };
+    enum Kind { Passage, Surah, Ayah };
     Kind kind = Ayah;
     int surah = 0;
-    int ayah = 0;
-    bool reference = false;  // the ayah the query names ("2:255")
+    int ayah = 0;  // a passage's first ayah
+    bool reference = false;  // the ayah the query names ("2:255"), or a passage's first
+    int lastAyah = 0;  // a passage's last ayah
+    QString name;  // a passage's name
 
     bool built = false;
     int sources = 0;  // SearchIndex::Source bits

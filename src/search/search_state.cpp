@@ -1,5 +1,6 @@
 #include "search/search_state.h"
 
+#include "search/famous_passages.h"
 #include "search/search_index.h"
 #include "search/search_query.h"
 #include "search/search_snippet.h"
@@ -7,8 +8,10 @@
 #include "search/surah_names.h"
 #include "services/quran_info.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -95,56 +98,149 @@ void SearchState::setQuery(const QString &query)
     run();
 }
 
+QString SearchState::surahLength(int surah)
+{
+    const SurahRecord &s = QuranInfo::surahCatalogue[std::size_t(surah - 1)];
+    const int n = s.ayahs;
+    const int tens = n % 100;
+    const int ones = n % 10;
+    const QString word = tens >= 11 && tens <= 14 ? QStringLiteral("аятов")
+        : ones == 1                               ? QStringLiteral("аят")
+        : ones >= 2 && ones <= 4                  ? QStringLiteral("аята")
+                                                  : QStringLiteral("аятов");
+    return QStringLiteral("В суре %1 %2 %3").arg(s.name.toString()).arg(n).arg(word);
+}
+
 void SearchState::run()
 {
     const SearchQuery::Query q = SearchQuery::build(_query.toStdString());
-    std::vector<SearchResult> rows;
-    _message.clear();
-    _detail.clear();
-    _suggestion.clear();
-    _unavailable = false;
     _keys = q.keys;
     _lastIsPrefix = q.lastIsPrefix;
+    Outcome outcome;
+    std::vector<SearchResult> rows;
+    if (!_query.trimmed().isEmpty())
+        rows = rowsFor(q, outcome);
+    show(std::move(rows), std::move(outcome));
+}
 
-    if (!_query.trimmed().isEmpty()) {
-        if (!_index)
-            _index = std::make_unique<SearchIndex>(_indexPath);
-        std::vector<SearchIndex::Hit> hits;
-        if (!_index->open() || (!q.match.empty() && !_index->search(q.match, hits))) {
-            _unavailable = true;
-            _message = searchUnavailable;
-            _detail = _index->error();
-            _keys.clear();
-        } else {
-            const SearchQuery::Reference ref = q.reference;
-            const bool refAyah = ref.surah > 0 && ref.ayah > 0
-                && ref.ayah <= QuranInfo::surahCatalogue[std::size_t(ref.surah - 1)].ayahs;
-            if (ref.surah > 0 && ref.ayah == 0)
-                rows.push_back(resultRow(SearchResult::Surah, ref.surah, 0));
-            if (refAyah)
-                rows.push_back(resultRow(SearchResult::Ayah, ref.surah, ref.ayah, true));
-            // A name matched by one edit only is a slip in a name when the words find nothing;
-            // beside ayahs it is mostly another word ("Адам" is one edit from "Анам").
-            if (ref.surah == 0 && !q.tokens.empty()) {
-                for (const SurahNames::Match &m : SurahNames::find(_query.toStdString()))
-                    if (m.quality > SurahNames::oneEdit || hits.empty())
-                        rows.push_back(resultRow(SearchResult::Surah, m.surah, 0));
-            }
-            for (const SearchIndex::Hit &h : hits) {
-                if (refAyah && h.surah == ref.surah && h.ayah == ref.ayah)
-                    continue;
-                rows.push_back(resultRow(SearchResult::Ayah, h.surah, h.ayah));
-            }
-            if (rows.empty()) {
-                _message = nothingFound;
-                _suggestion = suggestionFor(q);
-            }
-            if (!_index->hasTafsir())
-                _detail = QStringLiteral("Тафсир не вошёл в поиск: приложение собрано без его данных");
+std::vector<SearchResult> SearchState::rowsFor(const SearchQuery::Query &q, Outcome &outcome)
+{
+    std::vector<SearchResult> rows;
+    if (!_index)
+        _index = std::make_unique<SearchIndex>(_indexPath);
+    const auto unavailable = [&] {
+        outcome.unavailable = true;
+        outcome.message = searchUnavailable;
+        outcome.detail = _index->error();
+        _keys.clear();
+        return std::vector<SearchResult>();
+    };
+    if (!_index->open())
+        return unavailable();
+    if (!_index->hasTafsir())
+        outcome.detail = QStringLiteral("Тафсир не вошёл в поиск: приложение собрано без его данных");
+
+    // Numbers written as a reference that name no ayah: why, and the nearest that does.
+    const SearchQuery::TypedReference typed = q.typedReference;
+    if (typed.surah >= 0) {
+        if (typed.surah < 1 || typed.surah > QuranInfo::surahCount) {
+            outcome.message = noSuchSurah;
+            return rows;
+        }
+        const int ayahs = QuranInfo::surahCatalogue[std::size_t(typed.surah - 1)].ayahs;
+        if (typed.ayah == 0) {
+            outcome.message = ayahsFromOne;
+            outcome.suggestion = QStringLiteral("%1:1").arg(typed.surah);
+            return rows;
+        }
+        if (typed.ayah > ayahs) {
+            outcome.message = surahLength(typed.surah);
+            outcome.suggestion = QStringLiteral("%1:%2").arg(typed.surah).arg(ayahs);
+            return rows;
         }
     }
+
+    // The Russian words as typed rank the rows holding them so above the other forms of their stem.
+    std::vector<std::string> forms;
+    for (const std::string &token : q.tokens) {
+        const bool cyrillic = std::any_of(token.begin(), token.end(),
+            [](char c) { return static_cast<unsigned char>(c) == 0xD0 || static_cast<unsigned char>(c) == 0xD1; });
+        if (cyrillic)
+            forms.push_back(token);
+    }
+    const int formCount = int(forms.size());
+    std::vector<SearchIndex::Hit> hits;
+    if (!q.match.empty() && !_index->search(q.match, forms, hits))
+        return unavailable();
+
+    // First a passage known by its name, then the surah or the ayah a reference names, then the
+    // surahs the text names, then the ayahs found.
+    const SearchQuery::Reference ref = q.reference;
+    std::vector<std::pair<int, int>> shown;  // ayahs that have a row already
+    if (ref.surah == 0 && !q.tokens.empty()) {
+        for (const FamousPassages::Passage *p : FamousPassages::find(_query.toStdString())) {
+            SearchResult row = resultRow(SearchResult::Passage, p->surah, p->firstAyah, true);
+            row.lastAyah = p->lastAyah;
+            row.name = QString::fromUtf8(p->name.data(), qsizetype(p->name.size()));
+            rows.push_back(std::move(row));
+            shown.emplace_back(p->surah, p->firstAyah);
+        }
+    }
+    if (ref.surah > 0 && ref.ayah == 0)
+        rows.push_back(resultRow(SearchResult::Surah, ref.surah, 0));
+    if (ref.surah > 0 && ref.ayah > 0) {
+        rows.push_back(resultRow(SearchResult::Ayah, ref.surah, ref.ayah, true));
+        shown.emplace_back(ref.surah, ref.ayah);
+    }
+    // A name matched by one edit only is a slip in a name when the words find nothing;
+    // beside ayahs it is mostly another word ("Адам" is one edit from "Анам"). A meaning in
+    // other forms of its words follows the ayahs that hold the words as typed ("милостивого" is
+    // 1:1 before "Милостивый", surah 55).
+    std::vector<SearchResult> byMeaning;
+    if (ref.surah == 0 && !q.tokens.empty()) {
+        for (const SurahNames::Match &m : SurahNames::find(_query.toStdString())) {
+            if (m.byMeaningStem)
+                byMeaning.push_back(resultRow(SearchResult::Surah, m.surah, 0));
+            else if (m.quality > SurahNames::oneEdit || hits.empty())
+                rows.push_back(resultRow(SearchResult::Surah, m.surah, 0));
+        }
+    }
+    std::size_t asTyped = 0;
+    while (formCount > 0 && asTyped < hits.size() && hits[asTyped].typedForms == formCount)
+        ++asTyped;
+    for (std::size_t i = 0; i <= hits.size(); ++i) {
+        if (i == asTyped)
+            rows.insert(rows.end(), byMeaning.begin(), byMeaning.end());
+        if (i == hits.size())
+            break;
+        const SearchIndex::Hit &h = hits[i];
+        if (std::find(shown.begin(), shown.end(), std::pair(h.surah, h.ayah)) == shown.end())
+            rows.push_back(resultRow(SearchResult::Ayah, h.surah, h.ayah));
+    }
+    if (rows.empty()) {
+        outcome.message = nothingFound;
+        outcome.suggestion = suggestionFor(q);
+    }
+    return rows;
+}
+
+void SearchState::show(std::vector<SearchResult> rows, Outcome outcome)
+{
+    const QString countBefore = countText();
     _results.reset(std::move(rows), [this](SearchResult &r) { build(r); });
-    Q_EMIT resultsChanged();
+    const auto update = [this](auto &field, auto value, void (SearchState::*changed)()) {
+        if (field == value)
+            return;
+        field = std::move(value);
+        Q_EMIT(this->*changed)();
+    };
+    update(_count, _results.rowCount(), &SearchState::countChanged);
+    if (countText() != countBefore)
+        Q_EMIT countTextChanged();
+    update(_message, std::move(outcome.message), &SearchState::messageChanged);
+    update(_detail, std::move(outcome.detail), &SearchState::detailChanged);
+    update(_unavailable, outcome.unavailable, &SearchState::unavailableChanged);
+    update(_suggestion, std::move(outcome.suggestion), &SearchState::suggestionChanged);
 }
 
 void SearchState::build(SearchResult &r) const
@@ -177,7 +273,7 @@ void SearchState::build(SearchResult &r) const
         r.arabic = styled(arabic.text, false);
     if (r.reference || (r.sources & SearchIndex::TranslationSource))
         r.translation = styled(russian.text, true);
-    if (r.sources & SearchIndex::TafsirSource) {
+    if ((r.sources & SearchIndex::TafsirSource) && r.kind != SearchResult::Passage) {
         r.tafsir = styled(tafsir.text, true);
         r.tafsirLast = texts.tafsirLast;
     }
@@ -214,5 +310,6 @@ void SearchState::openResult(int row)
     const SearchResult *r = _results.at(row);
     if (!r)
         return;
+    // A surah opens at its top, a passage at its first ayah.
     Q_EMIT openRequested(r->surah, r->kind == SearchResult::Surah ? 0 : r->ayah);
 }

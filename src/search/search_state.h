@@ -21,20 +21,27 @@ class SearchState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString indexPath READ indexPath WRITE setIndexPath NOTIFY indexPathChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    // Replaced whole by each search (its modelReset).
     Q_PROPERTY(SearchResultModel *results READ results CONSTANT)
-    Q_PROPERTY(int count READ count NOTIFY resultsChanged)
-    Q_PROPERTY(QString countText READ countText NOTIFY resultsChanged)
-    // "Ничего не найдено", "Поиск недоступен", or empty.
-    Q_PROPERTY(QString message READ message NOTIFY resultsChanged)
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(QString countText READ countText NOTIFY countTextChanged)
+    // "Ничего не найдено", "Поиск недоступен", why a reference names no ayah ("В суре Аль-Бакара
+    // 286 аятов"), or empty.
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
     // Why the search is unavailable, or a remark on the index (built without the tafsir).
-    Q_PROPERTY(QString detail READ detail NOTIFY resultsChanged)
-    Q_PROPERTY(bool unavailable READ unavailable NOTIFY resultsChanged)
-    // When nothing is found: the nearest surah name or words, to search instead; else empty.
-    Q_PROPERTY(QString suggestion READ suggestion NOTIFY resultsChanged)
+    Q_PROPERTY(QString detail READ detail NOTIFY detailChanged)
+    Q_PROPERTY(bool unavailable READ unavailable NOTIFY unavailableChanged)
+    // When nothing is found: the nearest surah name or words, or the nearest reference that
+    // names an ayah ("2:286"), to search instead; else empty.
+    Q_PROPERTY(QString suggestion READ suggestion NOTIFY suggestionChanged)
 
 public:
     static inline const QString nothingFound = QStringLiteral("Ничего не найдено");
     static inline const QString searchUnavailable = QStringLiteral("Поиск недоступен");
+    static inline const QString noSuchSurah = QStringLiteral("В Коране 114 сур");
+    static inline const QString ayahsFromOne = QStringLiteral("Аяты нумеруются с 1");
+    // "В суре Аль-Бакара 286 аятов".
+    static QString surahLength(int surah);
 
     explicit SearchState(QObject *parent = nullptr);
     explicit SearchState(const QString &indexPath, QObject *parent = nullptr);
@@ -47,7 +54,7 @@ public:
     QString query() const { return _query; }
     void setQuery(const QString &query);
     SearchResultModel *results() { return &_results; }
-    int count() const { return _results.rowCount(); }
+    int count() const { return _count; }
     QString countText() const;
     QString message() const { return _message; }
     QString detail() const { return _detail; }
@@ -62,16 +69,32 @@ public:
 Q_SIGNALS:
     void indexPathChanged();
     void queryChanged();
-    void resultsChanged();
+    void countChanged();
+    void countTextChanged();
+    void messageChanged();
+    void detailChanged();
+    void unavailableChanged();
+    void suggestionChanged();
     void openRequested(int surahNumber, int initialAyah);
 
 private:
+    // What one search shows besides its rows.
+    struct Outcome {
+        QString message;
+        QString detail;
+        QString suggestion;
+        bool unavailable = false;
+    };
     void run();
+    void show(std::vector<SearchResult> rows, Outcome outcome);
+    // Rows for the query, or none with the reason when it is a reference to no ayah.
+    std::vector<SearchResult> rowsFor(const SearchQuery::Query &q, Outcome &outcome);
     void build(SearchResult &r) const;
     QString suggestionFor(const SearchQuery::Query &q) const;
 
     QString _indexPath;
     QString _query;
+    int _count = 0;
     std::vector<std::string> _keys;
     bool _lastIsPrefix = false;
     QString _message;

@@ -185,7 +185,24 @@ struct Names {
     std::vector<Key> keys;  // every folded name, with and without its article, in text order
     std::array<std::vector<std::size_t>, maxLetters + 1> byLength;  // indexes into keys
     std::array<std::vector<std::u32string>, surahCount> words;  // each surah's folded name words
+    std::array<std::string, surahCount> meaningStems;  // each meaning's words by their stems
 };
+
+// The words of a text by the stems the texts are searched by, a leading "сура" left out:
+// "Пчела" and "Пчелы" are both "пчел".
+std::string stems(std::string_view text)
+{
+    std::vector<std::string> words = SearchText::queryTokens(text, 8, maxLetters);
+    if (words.size() > 1 && isSurahWord(foldLetters(decode(words.front()))))
+        words.erase(words.begin());
+    std::string out;
+    for (const std::string &w : words) {
+        if (!out.empty())
+            out += ' ';
+        out += SearchText::matchKey(w);
+    }
+    return out;
+}
 
 const Names &names()
 {
@@ -194,6 +211,7 @@ const Names &names()
         for (int s = 1; s <= surahCount; ++s) {
             const NameRow &row = nameTable[std::size_t(s - 1)];
             std::vector<std::u32string> &words = out.words[std::size_t(s - 1)];
+            out.meaningStems[std::size_t(s - 1)] = stems(row.meaning);
             const std::size_t first = out.keys.size();
             for (std::string_view name : {row.russian, row.meaning, row.arabic, row.latin}) {
                 Folded f = foldText(name);
@@ -275,11 +293,22 @@ std::vector<Match> find(std::string_view userText)
                 b = prefix;
         }
     }
+    // A meaning in another form of its words, as the texts are searched: "Пчела" for "Пчелы".
+    std::array<bool, surahCount + 1> byStem {};
+    if (const std::string typed = stems(userText); !typed.empty()) {
+        for (int s = 1; s <= surahCount; ++s) {
+            int &b = best[std::size_t(s)];
+            if (b < prefix && table.meaningStems[std::size_t(s - 1)] == typed) {
+                b = prefix;
+                byStem[std::size_t(s)] = true;
+            }
+        }
+    }
     std::vector<Match> out;
     for (int quality : {exact, prefix, oneEdit})
         for (int s = 1; s <= surahCount; ++s)
             if (best[std::size_t(s)] == quality)
-                out.push_back({s, quality});
+                out.push_back({s, quality, byStem[std::size_t(s)]});
     return out;
 }
 

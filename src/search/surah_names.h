@@ -21,12 +21,15 @@ namespace SurahNames {
 
 // How a surah matched; find lists better matches first.
 inline constexpr int oneEdit = 1;  // one letter added, dropped, changed or swapped (4+ letters)
-inline constexpr int prefix = 2;  // the query begins a name (3+ letters), or each word begins a word of it
+// The query begins a name (3+ letters), or each word begins a word of it; or it is the meaning in
+// other forms of its words, as the texts are stemmed ("Пчела" for "Пчелы": byMeaningStem).
+inline constexpr int prefix = 2;
 inline constexpr int exact = 3;  // the folded query is a folded name
 
 struct Match {
     int surah;  // 1..114
     int quality;  // exact, prefix or oneEdit
+    bool byMeaningStem = false;  // matched by nothing but its meaning's stems
 };
 
 // The surahs the text names, best first (by quality, then by surah number); each surah once.

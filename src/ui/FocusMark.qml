@@ -2,12 +2,13 @@ import QtQuick
 import Lumora
 
 // The mark of the control that the keyboard has reached: a ring just inside its edges, drawn
-// over it. Shown only for focus given by Tab, Shift+Tab or a shortcut, never after a click.
+// over it. Shown only for focus given by Tab, Shift+Tab or a shortcut, never after a click, and
+// only while the keyboard is in use: a click hides it, the next key brings it back.
 Rectangle {
     objectName: "focusMark"
     property bool shown
     anchors.fill: parent
-    visible: shown
+    visible: shown && FocusVisibility.keyboard
     color: "transparent"
     border.width: 2
     border.color: LumoraTheme.focusMark

@@ -36,7 +36,7 @@ T.AbstractButton {
         height: width
         radius: width / 2
         color: control.pressed ? LumoraTheme.ripple : "transparent"
-        border.width: control.visualFocus ? 2 : 0
+        border.width: control.visualFocus && FocusVisibility.keyboard ? 2 : 0
         border.color: LumoraTheme.focusMark
     }
     HoverToolTip {

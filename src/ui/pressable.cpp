@@ -1,5 +1,7 @@
 #include "ui/pressable.h"
 
+#include "ui/focus_visibility.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVariantAnimation>
@@ -9,6 +11,8 @@ Pressable::Pressable(QQuickItem *parent) : QQuickItem(parent)
     setAcceptedMouseButtons(Qt::LeftButton);
     setAcceptHoverEvents(_hoverEnabled);
     setActiveFocusOnTab(true);
+    // Watching input from the first control on, so that its mark knows how the focus came.
+    FocusVisibility::instance();
 }
 
 void Pressable::setHoverEnabled(bool enabled)

@@ -6,6 +6,7 @@ target_sources(lumora_core PRIVATE
   ui/snack_bar_host.h ui/snack_bar_host.cpp
   ui/glow_item.h ui/glow_item.cpp
   ui/pressable.h ui/pressable.cpp
+  ui/focus_visibility.h ui/focus_visibility.cpp
   ui/page_disposal.h ui/page_disposal.cpp
   ui/frame_presented.h ui/frame_presented.cpp
   ui/tab_order.h ui/tab_order.cpp
