@@ -97,11 +97,12 @@ class MemorisingTest : public QObject {
             return false;
         return QTest::qWaitFor([&] { return !ReaderApp::isShown(menu()); }, 3000);
     }
-    // Ctrl+A and the text, over the focused field.
-    void typeOver(const QString &text)
+    // Ctrl+A and the digits, over the focused field.
+    void typeOver(const QString &digits)
     {
         m_app.key(Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(m_app.window(), text);
+        for (const QChar digit : digits)
+            QTest::keyClick(m_app.window(), digit.toLatin1());
     }
     // Opens the dialog on `from` from the ayah's menu and fills it in with the keyboard; Enter starts.
     bool memoriseByKeys(int from, const Entry &entry)
@@ -379,19 +380,6 @@ private Q_SLOTS:
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!ReaderApp::isShown(m_app.tafsirSheet(surah)));
 
-        // The menu key on the ayah Tab reached: the menu shows the keyboard on its first entry.
-        QMetaObject::invokeMethod(inView("ayahList"), "positionViewAtBeginning");
-        m_app.reader()->forceActiveFocus();
-        for (int i = 0; i < 40 && focusedName() != "ayahItem1"; ++i)
-            m_app.key(Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("ayahItem1"));
-        m_app.key(Qt::Key_Menu);
-        QTRY_VERIFY(ReaderApp::isOpen(menu()));
-        QTRY_COMPARE(focusedName(), QStringLiteral("listenFromItem"));
-        QCOMPARE(menu()->property("ayah").toInt(), 1);
-        m_app.key(Qt::Key_Escape);
-        QTRY_VERIFY(!ReaderApp::isShown(menu()));
-
         // Shift+F10 with no ayah reached: the current ayah, in sight.
         recitation()->tapAyah(3);
         m_app.reader()->forceActiveFocus();
@@ -407,6 +395,19 @@ private Q_SLOTS:
         QVERIFY(recitation()->memorising());
         QCOMPARE(recitation()->currentAyah(), 3);
         QVERIFY(m_app.click(inView("closeAudioButton")));
+
+        // The menu key on the ayah Tab reached: the menu shows the keyboard on its first entry.
+        QMetaObject::invokeMethod(inView("ayahList"), "positionViewAtBeginning");
+        m_app.reader()->forceActiveFocus();
+        for (int i = 0; i < 40 && focusedName() != "ayahItem1"; ++i)
+            m_app.key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("ayahItem1"));
+        m_app.key(Qt::Key_Menu);
+        QTRY_VERIFY(ReaderApp::isOpen(menu()));
+        QTRY_COMPARE(focusedName(), QStringLiteral("listenFromItem"));
+        QCOMPARE(menu()->property("ayah").toInt(), 1);
+        m_app.key(Qt::Key_Escape);
+        QTRY_VERIFY(!ReaderApp::isShown(menu()));
     }
 
     void copying_data()
@@ -480,9 +481,9 @@ private Q_SLOTS:
         QTest::qWait(500);
         m_app.saveScreenshot("memorising_bar_" + suffix);
         // Nothing of the bar's text is cut: the labels fit their column.
-        for (const QString &name : {"audioSurahName", "audioAyahText", "audioPassText"}) {
+        for (const char *name : {"audioSurahName", "audioAyahText", "audioPassText"}) {
             QQuickItem *label = inView(name);
-            QVERIFY2(label->property("implicitWidth").toReal() <= label->width() + 0.5, qPrintable(name));
+            QVERIFY2(label->property("implicitWidth").toReal() <= label->width() + 0.5, name);
         }
         QVERIFY(m_app.click(inView("closeAudioButton")));
     }

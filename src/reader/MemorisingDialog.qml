@@ -12,9 +12,6 @@ Dialog {
     objectName: "memorisingDialog"
     required property AyahRecitation recitation
     readonly property MemorisingForm form: MemorisingForm { recitation: dialog.recitation }
-    // The fields in Tab order.
-    readonly property list<MemorisingField> fields: [fromField, toField, ayahTimesField, passTimesField,
-        ayahPauseField, passPauseField]
 
     function openAt(ayah: int) {
         form.openAt(ayah)
@@ -22,8 +19,13 @@ Dialog {
     }
     // Whatever was typed counts, then the passage starts.
     function start() {
-        for (const field of fields)
-            field.commit()
+        // In Tab order: a first ayah typed past the last moves the last.
+        fromField.commit()
+        toField.commit()
+        ayahTimesField.commit()
+        passTimesField.commit()
+        ayahPauseField.commit()
+        passPauseField.commit()
         form.start()
         close()
     }
@@ -74,6 +76,8 @@ Dialog {
                 form: dialog.form
                 kind: MemorisingForm.FromAyah
                 label: "С аята"
+                from: 1
+                to: dialog.form.lastAyah
                 value: dialog.form.fromAyah
                 onValueModified: dialog.form.fromAyah = value
             }
@@ -84,6 +88,8 @@ Dialog {
                 form: dialog.form
                 kind: MemorisingForm.ToAyah
                 label: "По аят"
+                from: dialog.form.fromAyah
+                to: dialog.form.lastAyah
                 value: dialog.form.toAyah
                 onValueModified: dialog.form.toAyah = value
             }
@@ -94,6 +100,8 @@ Dialog {
                 form: dialog.form
                 kind: MemorisingForm.AyahTimes
                 label: "Повторять каждый аят"
+                from: 1
+                to: dialog.form.endlessTimes
                 value: dialog.form.ayahTimes
                 onValueModified: dialog.form.ayahTimes = value
             }
@@ -104,6 +112,8 @@ Dialog {
                 form: dialog.form
                 kind: MemorisingForm.PassTimes
                 label: "Повторять отрывок"
+                from: 1
+                to: dialog.form.endlessTimes
                 value: dialog.form.passTimes
                 onValueModified: dialog.form.passTimes = value
             }
@@ -114,6 +124,8 @@ Dialog {
                 form: dialog.form
                 kind: MemorisingForm.AyahPause
                 label: "Пауза после аята"
+                from: 0
+                to: dialog.form.pauseAsLongAsAyah
                 value: dialog.form.ayahPause
                 onValueModified: dialog.form.ayahPause = value
             }
@@ -124,6 +136,8 @@ Dialog {
                 form: dialog.form
                 kind: MemorisingForm.PassPause
                 label: "Пауза между проходами"
+                from: 0
+                to: dialog.form.maxPause
                 value: dialog.form.passPause
                 onValueModified: dialog.form.passPause = value
             }

@@ -3,10 +3,11 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Lumora
 
-// One number of the memorising dialog: typed digits (Ctrl+A then digits replaces them), the
-// arrows and Up/Down step it; its words ("∞", "нет", "как длина аята") come from the form, which
-// also turns typed text into the nearest value the field allows. Typed text counts when the field
-// loses the keyboard or the dialog starts (commit()).
+// One number of the memorising dialog, between its `from` and `to` (the form's bounds): typed
+// digits (Ctrl+A then digits replaces them), the arrows and Up/Down step it; its words ("∞",
+// "нет", "как длина аята") come from the form, which also turns typed text into the nearest value
+// the field allows. Typed text counts when the field loses the keyboard or the dialog starts
+// (commit()).
 SpinBox {
     id: field
     required property MemorisingForm form
@@ -14,8 +15,6 @@ SpinBox {
     required property string label
 
     editable: true
-    from: form.minimum(kind)
-    to: form.maximum(kind)
     focusPolicy: Qt.StrongFocus
     Accessible.name: label
     textFromValue: (value, locale) => form.text(kind, value)
@@ -35,6 +34,18 @@ SpinBox {
             valueModified()
         }
         input.text = Qt.binding(() => field.displayText)
+    }
+    // A step from what was typed, not from the value before it.
+    Keys.onUpPressed: step(true)
+    Keys.onDownPressed: step(false)
+    function step(up: bool) {
+        commit()
+        if (up)
+            increase()
+        else
+            decrease()
+        valueModified()
+        input.selectAll()
     }
     onActiveFocusChanged: {
         if (activeFocus && input)
