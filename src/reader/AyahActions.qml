@@ -36,6 +36,17 @@ Item {
         property bool byKey
         parent: Overlay.overlay
         onOpened: if (byKey) listenFromItem.forceActiveFocus(Qt.TabFocusReason)
+        // As wide as its longest entry.
+        contentWidth: Math.max(listenFromItem.implicitWidth, memoriseItem.implicitWidth, copyItem.implicitWidth,
+                               tafsirItem.implicitWidth)
+        // The style's surface is an elevation layer, which the software scene graph does not draw.
+        background: Rectangle {
+            implicitWidth: 200
+            color: LumoraTheme.sheet
+            radius: 4
+            border.width: 1
+            border.color: LumoraTheme.pillBorder
+        }
         Entry {
             id: listenFromItem
             objectName: "listenFromItem"
@@ -43,16 +54,19 @@ Item {
             onTriggered: actions.viewState.listenFrom(menu.ayah)
         }
         Entry {
+            id: memoriseItem
             objectName: "memoriseFromItem"
             text: "Заучивать с этого аята…"
             onTriggered: actions.viewState.memoriseFrom(menu.ayah)
         }
         Entry {
+            id: copyItem
             objectName: "copyAyahItem"
             text: "Копировать аят"
             onTriggered: actions.viewState.copyAyah(menu.ayah)
         }
         Entry {
+            id: tafsirItem
             objectName: "tafsirItem"
             text: "Толкование"
             onTriggered: actions.viewState.showTafsirDialog(menu.ayah)

@@ -40,6 +40,13 @@ Dialog {
     title: "Заучивание"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     Overlay.modal: Rectangle { color: LumoraTheme.scrim }
+    // The style's surface is an elevation layer, which the software scene graph does not draw;
+    // the title's strip takes the same colour.
+    Material.background: LumoraTheme.sheet
+    background: Rectangle {
+        color: LumoraTheme.sheet
+        radius: 4
+    }
     onOpened: fromField.forceActiveFocus(Qt.TabFocusReason)
 
     Flickable {
