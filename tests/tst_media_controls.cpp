@@ -217,7 +217,8 @@ private Q_SLOTS:
         QTRY_COMPARE(heard("PlaybackStatus").toString(), QStringLiteral("Playing"));
         QCOMPARE(asMap(heard("Metadata")).value("xesam:title").toString(), QStringLiteral("Аль-Фатиха, 1:1"));
         QCOMPARE(heard("CanGoNext"), QVariant(true));
-        QCOMPARE(heard("CanGoPrevious"), QVariant(false));
+        QVERIFY(!heard("CanGoPrevious").isValid());  // false before, false now: not announced
+        QCOMPARE(player("CanGoPrevious").toBool(), false);
 
         // Pause: one change, the status alone; pausing again changes nothing and says nothing.
         QTest::qWait(200);
@@ -281,7 +282,8 @@ private Q_SLOTS:
         storeSurah(3000);
         QVERIFY(m_app.openReader(surah));
         const auto press = [&](Qt::Key key) {
-            QTest::keyClick(m_app.window(), key);
+            // Keys without a character (QTest's keyClick knows only some of them).
+            QTest::sendKeyEvent(QTest::Click, m_app.window(), key, QString(), Qt::NoModifier);
             QTest::qWait(20);
         };
         press(Qt::Key_MediaPlay);  // the play key of most keyboards: play/pause
