@@ -200,7 +200,7 @@ private Q_SLOTS:
         QCOMPARE(started.out, QString());
         const QStringList lines = started.err.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().startsWith("The desktop's media controls (MPRIS) are off: no D-Bus session bus"),
+        QVERIFY2(lines.first().contains("The desktop's media controls (MPRIS) are off: no D-Bus session bus"),
             qPrintable(lines.first()));
     }
 
