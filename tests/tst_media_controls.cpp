@@ -77,8 +77,8 @@ class MediaControlsTest : public QObject {
     // service answers from this thread).
     QDBusMessage call(const QString &interface, const QString &method, const QVariantList &arguments = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            MprisService::serviceName, MprisService::objectPath, interface, method);
+        QDBusMessage message
+            = QDBusMessage::createMethodCall(MprisService::serviceName, MprisService::objectPath, interface, method);
         message.setArguments(arguments);
         QDBusPendingCall pending = m_client->asyncCall(message, 5000);
         if (!QTest::qWaitFor([&] { return pending.isFinished(); }, 6000))
@@ -135,9 +135,9 @@ private Q_SLOTS:
 
         m_client = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address(), "lumora-client"));
         QVERIFY(m_client->isConnected());
-        QVERIFY(m_client->connect(MprisService::serviceName, MprisService::objectPath,
-            "org.freedesktop.DBus.Properties", "PropertiesChanged", &m_listener,
-            SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
+        QVERIFY(
+            m_client->connect(MprisService::serviceName, MprisService::objectPath, "org.freedesktop.DBus.Properties",
+                "PropertiesChanged", &m_listener, SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
     }
 
     void cleanupTestCase()
@@ -212,7 +212,8 @@ private Q_SLOTS:
         QVariantMap meta = metadata();
         QCOMPARE(meta.value("xesam:title").toString(), QStringLiteral("Аль-Фатиха, 1:1"));
         QCOMPARE(meta.value("xesam:album").toString(), QStringLiteral("Сура 1"));
-        QCOMPARE(meta.value("mpris:trackid").value<QDBusObjectPath>().path(), QStringLiteral("/org/lumora/Lumora/ayah/1_1"));
+        QCOMPARE(
+            meta.value("mpris:trackid").value<QDBusObjectPath>().path(), QStringLiteral("/org/lumora/Lumora/ayah/1_1"));
         QVERIFY(!meta.contains("mpris:length"));  // not known before it has played once
         QTRY_COMPARE(heard("PlaybackStatus").toString(), QStringLiteral("Playing"));
         QCOMPARE(asMap(heard("Metadata")).value("xesam:title").toString(), QStringLiteral("Аль-Фатиха, 1:1"));
@@ -334,7 +335,8 @@ private Q_SLOTS:
     {
         const QDBusConnection none = QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "lumora-none");
         QVERIFY(!none.isConnected());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^The desktop's media controls \\(MPRIS\\) are off: no D-Bus session bus"));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression("^The desktop's media controls \\(MPRIS\\) are off: no D-Bus session bus"));
         QTest::failOnWarning(QRegularExpression(".*"));
         MprisService alone(m_app.services()->nowPlaying(), m_app.window());
         QVERIFY(!alone.registerOn(none));

@@ -126,12 +126,10 @@ private Q_SLOTS:
         // Each ayah played for 700 ms here.
         QTest::newRow("a pause as long as the ayah")
             << planOf(1, 2, 2, 1, asLong) << QStringList {"+700 1:2/1", "+700 2:1/1", "+700 2:2/1"};
-        QTest::newRow("endless: the first ayah over and over")
-            << planOf(3, 4, endless, 1)
-            << QStringList {"3:2/1", "3:3/1", "3:4/1", "3:5/1", "3:6/1", "3:7/1", "3:8/1", "3:9/1", "3:10/1"};
-        QTest::newRow("endless passes")
-            << planOf(3, 4, 1, endless)
-            << QStringList {"4:1/1", "3:1/2", "4:1/2", "3:1/3", "4:1/3", "3:1/4", "4:1/4", "3:1/5", "4:1/5"};
+        QTest::newRow("endless: the first ayah over and over") << planOf(3, 4, endless,
+            1) << QStringList {"3:2/1", "3:3/1", "3:4/1", "3:5/1", "3:6/1", "3:7/1", "3:8/1", "3:9/1", "3:10/1"};
+        QTest::newRow("endless passes") << planOf(3, 4, 1,
+            endless) << QStringList {"4:1/1", "3:1/2", "4:1/2", "3:1/3", "4:1/3", "3:1/4", "4:1/4", "3:1/5", "4:1/5"};
     }
 
     void runOfAPlan()
@@ -163,11 +161,9 @@ private Q_SLOTS:
         QTest::newRow("before the first ayah") << planOf(0, 0, 1, 1) << planOf(1, 1, 1, 1);
         QTest::newRow("counts past 100 and below 1") << planOf(1, 1, 500, -3) << planOf(1, 1, 100, 1);
         QTest::newRow("endless counts stay") << planOf(1, 1, endless, endless) << planOf(1, 1, endless, endless);
-        QTest::newRow("pauses past 10 s and below 0")
-            << planOf(1, 1, 1, 1, 60000, -5) << planOf(1, 1, 1, 1, 10000, 0);
-        QTest::newRow("a pause as long as the ayah stays")
-            << planOf(1, 1, 1, 1, MemorisationPlan::asLongAsAyah, 0)
-            << planOf(1, 1, 1, 1, MemorisationPlan::asLongAsAyah, 0);
+        QTest::newRow("pauses past 10 s and below 0") << planOf(1, 1, 1, 1, 60000, -5) << planOf(1, 1, 1, 1, 10000, 0);
+        QTest::newRow("a pause as long as the ayah stays") << planOf(1, 1, 1, 1, MemorisationPlan::asLongAsAyah, 0)
+                                                           << planOf(1, 1, 1, 1, MemorisationPlan::asLongAsAyah, 0);
     }
 
     void planWithinTheSurah()

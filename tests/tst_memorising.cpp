@@ -235,7 +235,8 @@ private Q_SLOTS:
             QTest::qWait(ayahMs + 200);  // and nothing after
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(requestedAyahs(since).size() >= ayahs.size() + 1, wait);
-            QCOMPARE(inView("audioAyahText")->property("text").toString(), QStringLiteral("Аят %1 · %2/∞").arg(from).arg(ayahs.size() + 1));
+            QCOMPARE(inView("audioAyahText")->property("text").toString(),
+                QStringLiteral("Аят %1 · %2/∞").arg(from).arg(ayahs.size() + 1));
             QVERIFY(m_app.click(inView("closeAudioButton")));
             QVERIFY(!recitation()->memorising());
             const int asked = int(requestedAyahs(since).size());
@@ -258,7 +259,8 @@ private Q_SLOTS:
                 QVERIFY2(pause >= ayahMs / 2, qPrintable(QStringLiteral("played %1 ms").arg(pause)));
             }
             QVERIFY2(next - ended >= pause * 9 / 10,
-                qPrintable(QStringLiteral("after play %1: %2 ms, expected %3").arg(i + 1).arg(next - ended).arg(pause)));
+                qPrintable(
+                    QStringLiteral("after play %1: %2 ms, expected %3").arg(i + 1).arg(next - ended).arg(pause)));
         }
         // Fetched once each, the first on play (the spinner) and the rest ahead of their turn.
         QCOMPARE(downloading.size(), 2);

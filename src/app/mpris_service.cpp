@@ -9,8 +9,7 @@
 #include <QDBusError>
 #include <QDBusMessage>
 
-MprisService::MprisService(NowPlaying *nowPlaying, QWindow *window, QObject *parent)
-    : QObject(parent), _bus(QString())
+MprisService::MprisService(NowPlaying *nowPlaying, QWindow *window, QObject *parent) : QObject(parent), _bus(QString())
 {
     new MprisRootAdaptor(window, this);
     _player = new MprisPlayerAdaptor(nowPlaying, this);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-MemorisingForm::MemorisingForm(QObject *parent) : QObject(parent) { }
+MemorisingForm::MemorisingForm(QObject *parent) : QObject(parent)
+{
+}
 
 void MemorisingForm::setRecitation(AyahRecitation *recitation)
 {

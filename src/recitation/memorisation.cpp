@@ -17,7 +17,8 @@ int clampPause(int ms)
 
 QString outOf(int n, int times)
 {
-    return QStringLiteral("%1/").arg(n) + (times == MemorisationPlan::endless ? QStringLiteral("∞") : QString::number(times));
+    return QStringLiteral("%1/").arg(n)
+        + (times == MemorisationPlan::endless ? QStringLiteral("∞") : QString::number(times));
 }
 
 }  // namespace
@@ -35,7 +36,9 @@ MemorisationPlan MemorisationPlan::clamped(int ayahCount) const
     return plan;
 }
 
-Memorisation::Memorisation(const MemorisationPlan &plan) : _plan(plan), _position {plan.from, 1, 1} { }
+Memorisation::Memorisation(const MemorisationPlan &plan) : _plan(plan), _position {plan.from, 1, 1}
+{
+}
 
 int Memorisation::pauseAfterAyah(qint64 playedMs) const
 {

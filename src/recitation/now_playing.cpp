@@ -2,15 +2,17 @@
 
 #include "services/quran_info.h"
 
-NowPlaying::NowPlaying(QObject *parent) : QObject(parent) { }
+NowPlaying::NowPlaying(QObject *parent) : QObject(parent)
+{
+}
 
 void NowPlaying::add(AyahRecitation *recitation)
 {
     _recitations.append(recitation);
     const auto update = [this] { Q_EMIT changed(); };
-    for (auto signal : {&AyahRecitation::currentAyahChanged, &AyahRecitation::isPlayingChanged,
-             &AyahRecitation::isDownloadingChanged, &AyahRecitation::repeatAyahChanged,
-             &AyahRecitation::memorisingChanged, &AyahRecitation::progressChanged})
+    for (auto signal :
+        {&AyahRecitation::currentAyahChanged, &AyahRecitation::isPlayingChanged, &AyahRecitation::isDownloadingChanged,
+            &AyahRecitation::repeatAyahChanged, &AyahRecitation::memorisingChanged, &AyahRecitation::progressChanged})
         connect(recitation, signal, this, update);
     connect(recitation, &AyahRecitation::showAudioControlsChanged, this, [this, recitation] {
         if (recitation->showAudioControls()) {
