@@ -151,24 +151,31 @@ Dialog {
         }
     }
 
-    footer: DialogButtonBox {
-        Button {
-            objectName: "memorisingCancel"
-            text: "Отмена"
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            Keys.onReturnPressed: dialog.reject()
-            Keys.onEnterPressed: dialog.reject()
+    footer: Item {
+        implicitHeight: 52
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            Button {
+                objectName: "memorisingCancel"
+                text: "Отмена"
+                flat: true
+                highlighted: true
+                onClicked: dialog.reject()
+                Keys.onReturnPressed: dialog.reject()
+                Keys.onEnterPressed: dialog.reject()
+            }
+            Button {
+                objectName: "memorisingStart"
+                text: "Начать"
+                flat: true
+                highlighted: true
+                onClicked: dialog.start()
+                Keys.onReturnPressed: dialog.start()
+                Keys.onEnterPressed: dialog.start()
+            }
         }
-        Button {
-            objectName: "memorisingStart"
-            text: "Начать"
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            Keys.onReturnPressed: dialog.start()
-            Keys.onEnterPressed: dialog.start()
-        }
-        // A click on "Начать" comes here; the keys above call start() themselves.
-        onAccepted: dialog.start()
     }
 }

@@ -28,7 +28,7 @@ SpinBox {
     function commit() {
         if (!input)
             return
-        const typed = valueFromText(input.text, locale)
+        const typed = form.valueOf(kind, input.text, value)
         if (typed !== value) {
             value = typed
             valueModified()
