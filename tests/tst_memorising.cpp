@@ -452,12 +452,14 @@ private Q_SLOTS:
         QTRY_COMPARE(notice(), QStringLiteral("Аят 1:2 скопирован"));
     }
 
-    // The menu, the dialog and the bar while memorising, at the app's size and on a large screen.
+    // The menu, the dialog and the bar while memorising, at the app's size, on a large screen and
+    // in the smallest window (where the dialog's fields scroll).
     void screenshots_data()
     {
         QTest::addColumn<QSize>("size");
         QTest::newRow("430") << QSize(430, 860);
         QTest::newRow("1280") << QSize(1280, 1024);
+        QTest::newRow("360") << QSize(360, 560);
     }
 
     void screenshots()
@@ -477,6 +479,18 @@ private Q_SLOTS:
         m_app.key(Qt::Key_Tab);
         QTest::qWait(400);
         m_app.saveScreenshot("memorising_dialog_" + suffix);
+        // The dialog within the window, its last field brought into sight by Tab.
+        auto *dialogItem = dialog()->property("contentItem").value<QQuickItem *>()->parentItem();
+        const QRectF shown = dialogItem->mapRectToScene(QRectF(0, 0, dialogItem->width(), dialogItem->height()));
+        QVERIFY(QRectF(QPointF(0, 0), QSizeF(size)).contains(shown));
+        for (int i = 0; i < 3; ++i)
+            m_app.key(Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("memorisePassPauseField"));
+        QQuickItem *last = overlay("memorisePassPauseField");
+        QQuickItem *fields = overlay("memorisingFields");
+        const auto sceneRect
+            = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+        QTRY_VERIFY(sceneRect(fields).contains(sceneRect(last)));
         m_app.key(Qt::Key_Return);
         QTRY_VERIFY(!ReaderApp::isShown(dialog()));
         QTRY_VERIFY(recitation()->isPlaying());

@@ -33,8 +33,8 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: parent ? Math.min(parent.width - 32, 440) : 0
-    // Within the window; the fields scroll when they do not fit.
-    height: parent ? Math.min(implicitHeight, parent.height - 32) : implicitHeight
+    // Within the window (all of it fits the smallest one); the fields scroll should they not.
+    height: parent ? Math.min(implicitHeight, parent.height - 16) : implicitHeight
     modal: true
     focus: true
     title: "Заучивание"
