@@ -300,6 +300,18 @@ private Q_SLOTS:
         QCOMPARE(m_state->memorising(), memorising);
     }
 
+    // Tapped during the pause after an ayah: the tapped ayah is what the pause leads to.
+    void tapDuringAPause()
+    {
+        storeAll();
+        m_state->memorise(planOf(2, 4, 1, 1, 1000));
+        playThrough();
+        m_state->tapAyah(4);
+        QTRY_COMPARE_WITH_TIMEOUT(requested(), (QList<int> {2, 4}), 3000);
+        QCOMPARE(m_state->repeatText(), QStringLiteral("1/1"));
+        QVERIFY(m_state->memorising());
+    }
+
     // The repeat button keeps its meaning: the ayah plays again, uncounted, until it is off.
     void repeatButtonDuringARun()
     {

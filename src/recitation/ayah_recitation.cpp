@@ -15,7 +15,14 @@ AyahRecitation::AyahRecitation(
     _pause.setSingleShot(true);
     _pause.setTimerType(Qt::PreciseTimer);
     connect(&_pause, &QTimer::timeout, this, [this] {
-        if (const auto at = std::exchange(_afterPause, std::nullopt))
+        const auto at = std::exchange(_afterPause, std::nullopt);
+        if (!at || !_memorisation)
+            return;
+        // An ayah of the passage tapped during the pause comes next, as after an ayah's end.
+        const Memorisation::Position heard = _memorisation->position();
+        if (_currentAyah != heard.ayah && _memorisation->contains(_currentAyah))
+            advance({_currentAyah, 1, heard.pass});
+        else
             advance(*at);
     });
 }
