@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 Q_DECLARE_METATYPE(RecitationServer::Behaviour)
@@ -783,45 +784,76 @@ private Q_SLOTS:
         QCOMPARE(m_state->isDownloading(), expected != current);  // a move fetches the ayah
     }
 
-    // What QML binds to is announced property by property, and only when it changes: an ayah
-    // item that reads the current ayah is not re-evaluated for a change of the repeat mode.
+    // What QML binds to is announced property by property, and only when its value has changed:
+    // an ayah item that reads the current ayah is not re-evaluated for a change of the repeat
+    // mode, nor the bar's label for a move from no ayah to the first, and a step that passes
+    // through a value on its way (fetched, then playing) announces where it ends only.
     void eachChangeAnnouncedOnItsOwn()
     {
-        QSignalSpy current(m_state.get(), &AyahRecitation::currentAyahChanged);
-        QSignalSpy playing(m_state.get(), &AyahRecitation::isPlayingChanged);
-        QSignalSpy downloading(m_state.get(), &AyahRecitation::isDownloadingChanged);
-        QSignalSpy repeat(m_state.get(), &AyahRecitation::repeatAyahChanged);
-        QSignalSpy controls(m_state.get(), &AyahRecitation::showAudioControlsChanged);
-        QSignalSpy playback(m_state.get(), &AyahRecitation::playbackChanged);
-        auto counts = [&] {
-            return QList<qsizetype> {
-                current.size(), playing.size(), downloading.size(), repeat.size(), controls.size(), playback.size()};
+        QVERIFY(writeFile(m_sandbox.cached(surah, 4), "ID3" + QByteArray(3000, '\x5A')));  // not audio
+        // Counted in this order: the current ayah, playing, downloading, repeat, the audio
+        // controls, the playback, the bar's label.
+        QList<QSignalSpy *> spies {new QSignalSpy(m_state.get(), &AyahRecitation::currentAyahChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::isPlayingChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::isDownloadingChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::repeatAyahChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::showAudioControlsChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::playbackChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::audioAyahTextChanged)};
+        const auto deleteSpies = qScopeGuard([&] { qDeleteAll(spies); });
+        using Playback = AyahRecitation::Playback;
+        struct Case {
+            const char *what;
+            std::function<void()> act;
+            QList<qsizetype> counts;
+            Playback after;
         };
-        auto reset = [&] {
-            for (QSignalSpy *spy : {&current, &playing, &downloading, &repeat, &controls, &playback})
+        const QList<Case> steps {
+            {"tap ayah 1: the label still reads Аят 1", [&] { m_state->tapAyah(1); }, {1, 0, 0, 0, 0, 0, 0},
+                Playback::Stopped},
+            {"tap ayah 2", [&] { m_state->tapAyah(2); }, {1, 0, 0, 0, 0, 0, 1}, Playback::Stopped},
+            {"tap it again", [&] { m_state->tapAyah(2); }, {0, 0, 0, 0, 0, 0, 0}, Playback::Stopped},
+            {"repeat on", [&] { m_state->toggleRepeat(); }, {0, 0, 0, 1, 0, 0, 0}, Playback::Stopped},
+            {"repeat off", [&] { m_state->toggleRepeat(); }, {0, 0, 0, 1, 0, 0, 0}, Playback::Stopped},
+            {"play: ayah 2 is fetched", [&] { m_state->startAudioPressed(); }, {0, 0, 1, 0, 1, 1, 0},
+                Playback::Fetching},
+            {"fetched and started: fetching to playing at once",
+                [&] {
+                    QVERIFY(settle());
+                    player()->start();
+                },
+                {0, 1, 1, 0, 0, 1, 0}, Playback::Playing},
+            {"play pressed while the bar shows and the ayah plays", [&] { m_state->startAudioPressed(); },
+                {0, 1, 0, 0, 0, 1, 0}, Playback::Stopped},
+            {"started again", [&] { player()->start(); }, {0, 1, 0, 0, 0, 1, 0}, Playback::Playing},
+            {"its own button pauses it", [&] { m_state->ayahPlayPressed(2); }, {0, 1, 0, 0, 0, 1, 0},
+                Playback::Stopped},
+            {"and plays it again, the bar shown already", [&] { m_state->ayahPlayPressed(2); }, {0, 0, 0, 0, 0, 0, 0},
+                Playback::Stopped},
+            {"started", [&] { player()->start(); }, {0, 1, 0, 0, 0, 1, 0}, Playback::Playing},
+            {"ayah 4, stored but not audio: asked for", [&] { m_state->ayahPlayPressed(4); }, {1, 1, 0, 0, 0, 1, 1},
+                Playback::Stopped},
+            {"rejected: fetched again", [&] { player()->reject(QStringLiteral("не аудио")); }, {0, 0, 1, 0, 0, 1, 0},
+                Playback::Fetching},
+            {"fetched and rejected too: the fetch ends once",
+                [&] {
+                    QVERIFY(settle());
+                    player()->reject(QStringLiteral("не аудио"));
+                },
+                {0, 0, 1, 0, 0, 1, 0}, Playback::Stopped},
+            {"closed", [&] { m_state->closeAudio(); }, {1, 0, 0, 0, 1, 0, 1}, Playback::Stopped},
+        };
+        for (const Case &step : steps) {
+            for (QSignalSpy *spy : std::as_const(spies))
                 spy->clear();
-        };
-
-        m_state->tapAyah(2);
-        QCOMPARE(counts(), (QList<qsizetype> {1, 0, 0, 0, 0, 0}));
-        reset();
-        m_state->tapAyah(2);
-        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 0, 0, 0, 0}));
-        m_state->toggleRepeat();
-        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 0, 1, 0, 0}));
-        m_state->toggleRepeat();
-        reset();
-
-        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Stopped);
-        m_state->startAudioPressed();  // ayah 2 is fetched
-        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 1, 0, 1, 1}));
-        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Fetching);
-        QVERIFY(settle());
-        reset();
-        player()->start();
-        QCOMPARE(counts(), (QList<qsizetype> {0, 1, 1, 0, 0, 2}));
-        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Playing);
-        QCOMPARE(m_state->property("audioAyahText").toString(), QStringLiteral("Аят 2"));
+            step.act();
+            QList<qsizetype> counts;
+            for (QSignalSpy *spy : std::as_const(spies))
+                counts << spy->size();
+            QVERIFY2(counts == step.counts, step.what);
+            QVERIFY2(m_state->playback() == step.after, step.what);
+        }
+        QCOMPARE(m_state->property("audioAyahText").toString(), QStringLiteral("Аят 1"));
     }
 
     void pauseThenPlay()
