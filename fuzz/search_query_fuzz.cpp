@@ -6,7 +6,8 @@
 // boundaries when it is valid UTF-8, and a spelling variant never comes first; a snippet of the
 // text, its marks balanced, is a piece of the text once the marks and the ellipses are gone.
 // Surah names: matches are surahs 1..114, each once, best first; a surah's name folds to itself;
-// an exact match is also the nearest name.
+// an exact match is also the nearest name. UTF-8 read and written back reads the same; the banded
+// edit distance is the full table's, cut at its limit.
 #include "search/search_query.h"
 #include "search/search_rank.h"
 #include "search/search_snippet.h"
@@ -16,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -118,6 +120,39 @@ void checkSurahNames(std::string_view text)
         require(nearest == found.front().surah);
 }
 
+// The optimal string alignment distance over the whole table.
+int fullDistance(std::u32string_view a, std::u32string_view b)
+{
+    std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = int(i);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = int(j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+
+void checkCodePoints(std::string_view text)
+{
+    const std::u32string decoded = SearchText::decode(text);
+    require(SearchText::letters(text) == decoded.size());
+    const std::string written = SearchText::encode(decoded);
+    require(validUtf8(written) && SearchText::decode(written) == decoded);
+    // Short halves, so that the full table stays cheap.
+    const std::u32string_view all(decoded);
+    const std::u32string_view a = all.substr(0, std::min<std::size_t>(all.size() / 2, 24));
+    const std::u32string_view b = all.substr(all.size() / 2, 24);
+    const int full = fullDistance(a, b);
+    for (int limit = 0; limit <= 3; ++limit)
+        require(SearchText::editDistance(a, b, limit) == std::min(full, limit + 1));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -130,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const SearchQuery::Query q = SearchQuery::build(text);
     checkSurahNames(text);
+    checkCodePoints(text);
 
     // The snippet of the input's second half for the words of its first half.
     const std::string_view body = text.substr(text.size() / 2);

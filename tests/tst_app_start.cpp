@@ -1,8 +1,12 @@
-// The real executable starts silently on a real X server (Xvfb): on a fresh account, again on the
-// copy that start made, and on a copy whose pages were damaged since.
+// The real executable starts silently on a real X server (Xvfb) with a session bus of its own: on
+// a fresh account, again on the copy that start made, and on a copy whose pages were damaged
+// since. Without a session bus it says so in one line.
 #include "platform/asset_bundle.h"
+#include "support/private_bus.h"
 #include "support/test_support.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -79,6 +83,9 @@ class AppStartTest : public QObject {
 
     QProcess m_xvfb;
     QString m_display;
+    PrivateBus m_bus;
+    // The session bus the program is given; empty: one that does not exist.
+    QString m_busAddress;
 
     struct Run {
         bool stillRunning = false;  // when it was stopped
@@ -99,6 +106,8 @@ class AppStartTest : public QObject {
         env.insert("DISPLAY", m_display);
         env.insert("HOME", home.path());
         env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        env.insert("DBUS_SESSION_BUS_ADDRESS",
+            m_busAddress.isEmpty() ? QStringLiteral("unix:path=") + home.filePath("run/no-bus") : m_busAddress);
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(program(), {});
@@ -127,12 +136,17 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return m_xvfb.canReadLine(); }, 15000));
         m_display = ":" + QString::fromLatin1(m_xvfb.readLine().trimmed());
         QVERIFY2(QFileInfo::exists(packagedDatabase()), qPrintable(packagedDatabase()));
+        QVERIFY2(m_bus.start(), "dbus-daemon did not start (package dbus-daemon)");
     }
+
+    void init() { m_busAddress = m_bus.address(); }
 
     void cleanupTestCase()
     {
         m_xvfb.terminate();
         m_xvfb.waitForFinished(5000);
+        QDBusConnection::disconnectFromBus("watcher");
+        m_bus.stop();
     }
 
     void startsPrintNothing()
@@ -151,8 +165,18 @@ private Q_SLOTS:
         struct stat before { };
         QCOMPARE(::stat(QFile::encodeName(copy).constData(), &before), 0);
 #endif
+        // It offers itself to the desktop's media controls once its window is up.
+        const QDBusConnection watcher = QDBusConnection::connectToBus(m_bus.address(), "watcher");
+        QVERIFY(watcher.isConnected());
+        bool offered = false;
         Run second = run(
-            home, [] { return true; }, 5000);
+            home,
+            [&] {
+                offered = watcher.interface()->isServiceRegistered("org.mpris.MediaPlayer2.lumora");
+                return offered;
+            },
+            5000);
+        QVERIFY(offered);
         QVERIFY(second.stillRunning);
         QCOMPARE(second.err, QString());
         QCOMPARE(second.out, QString());
@@ -162,6 +186,22 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(copy).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);  // kept, not written again
 #endif
+    }
+
+    // Without a session bus the desktop's media controls are off, said in one line; the app runs.
+    void withoutASessionBusOneLine()
+    {
+        m_busAddress.clear();
+        QTemporaryDir home;
+        const QString copy = home.filePath("Documents/quran.db");
+        Run started = run(
+            home, [&] { return QFileInfo::exists(copy); }, 2500);
+        QVERIFY(started.stillRunning);
+        QCOMPARE(started.out, QString());
+        const QStringList lines = started.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("The desktop's media controls (MPRIS) are off: no D-Bus session bus"),
+            qPrintable(lines.first()));
     }
 
     // The check of the pages finds a hundred faults: the copy is replaced, with one line.

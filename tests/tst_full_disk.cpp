@@ -53,6 +53,13 @@ private Q_SLOTS:
         QCOMPARE(QDir(documents).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(QuranDatabase::getAyahsForSurah(1).size(), 7);
         QVERIFY(!QuranDatabase::isDatabaseOpen());
+        // The reader is told why, in Russian.
+        QString tafsir;
+        QuranDatabase::getTafsir(1, 1, this, [&](const QString &text) { tafsir = text; });
+        QTRY_VERIFY(!tafsir.isEmpty());
+        QCOMPARE(tafsir,
+            QuranDatabase::tafsirNotInitialized
+                + ". На диске не хватило места, чтобы скопировать её в папку документов.");
 
         start();
         QCOMPARE(console, QStringList());

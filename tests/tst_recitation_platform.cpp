@@ -6,8 +6,11 @@
 #include "support/recitation_sandbox.h"
 #include "support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibrary>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -28,6 +31,7 @@ class RecitationPlatformTest : public QObject {
     // The app's one media library, found in its usual places.
     std::shared_ptr<MediaLibrary> m_media = std::make_shared<MediaLibrary>();
     QByteArray m_tone;
+    QByteArray m_bare;  // the same tone without lame's Info frame
 
     // Fetches ayah 1:1 into the documents folder; the error text, or empty on success.
     QString fetchOne(const QString &remote = QStringLiteral("data/Verdani_128kbps/001001.mp3"))
@@ -35,7 +39,7 @@ class RecitationPlatformTest : public QObject {
         RecitationFetcher fetcher;
         QString error = QStringLiteral("<not called>");
         bool done = false;
-        fetcher.fetch(remote, m_sandbox.cached(1, 1), this, [&](const QString &e) {
+        fetcher.fetch(remote, m_sandbox.cached(1, 1), this, [&](const QString &e, const QByteArray &) {
             error = e;
             done = true;
         });
@@ -52,6 +56,9 @@ private Q_SLOTS:
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(1, 1, 300));
         m_tone = m_sandbox.tone(1, 1);
+        m_bare = Mp3Maker::tone(300, 340, 64, false);
+        QVERIFY(!m_bare.isEmpty());
+        QVERIFY(!m_bare.contains("Info") && m_tone.mid(21, 4) == "Info");
     }
 
     void init()
@@ -124,28 +131,60 @@ private Q_SLOTS:
         RecitationSandbox::useBaseAddress(m_sandbox.server.baseUrl());
     }
 
-    // An archive on a local disk, through the same code.
+    // An archive on a local disk, through the same code. What is not a regular file is never
+    // opened: a pipe waits for a writer, on the interface's thread, and a device never ends.
+    void fileBaseAddress_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("an ayah's file") << "file" << QString();
+        QTest::newRow("an ayah's file without an Info frame: read whole") << "bare" << QString();
+        QTest::newRow("nothing") << "none"
+                                 << "файл не найден";
+        QTest::newRow("larger than any ayah") << "huge" << RecitationFetcher::tooLargeText();
+        QTest::newRow("a folder") << "folder" << RecitationFetcher::notAFileText();
+#ifdef Q_OS_UNIX
+        QTest::newRow("a pipe") << "pipe" << RecitationFetcher::notAFileText();
+        QTest::newRow("a link to a device") << "device" << RecitationFetcher::notAFileText();
+#endif
+    }
+
     void fileBaseAddress()
     {
+        QFETCH(QString, entry);
+        QFETCH(QString, error);
         QTemporaryDir archive;
-        QVERIFY(writeFile(archive.filePath("data/Verdani_128kbps/001001.mp3"), m_tone));
-        RecitationSandbox::useBaseAddress(QUrl::fromLocalFile(archive.path()).toString() + "/");
-        QCOMPARE(fetchOne(), QString());
-        QCOMPARE(readFile(m_sandbox.cached(1, 1)), m_tone);
-        QCOMPARE(fetchOne(QStringLiteral("data/Verdani_128kbps/001002.mp3")), QStringLiteral("файл не найден"));
-        // Larger than any ayah: not read (a sparse file, so the test writes little).
-        QFile huge(archive.filePath("data/Verdani_128kbps/001004.mp3"));
-        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(RecitationFetcher::maximumReplySize + 1));
-        huge.close();
-        QCOMPARE(fetchOne(QStringLiteral("data/Verdani_128kbps/001004.mp3")), RecitationFetcher::notAudioText());
+        const QString path = archive.filePath("data/Verdani_128kbps/001001.mp3");
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        const QByteArray bytes = entry == "bare" ? m_bare : m_tone;
+        if (entry == "file" || entry == "bare")
+            QVERIFY(writeFile(path, bytes));
+        if (entry == "huge") {
+            // A sparse file, so the test writes little.
+            QFile huge(path);
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(RecitationFetcher::maximumReplySize + 1));
+        }
+        if (entry == "folder")
+            QVERIFY(QDir().mkpath(path));
+        if (entry == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
 #ifdef Q_OS_UNIX
-        // A pipe is never opened: that waits for a writer, on the interface's thread.
-        PipeWatch pipe(archive.filePath("data/Verdani_128kbps/001003.mp3"));
-        QVERIFY(pipe.made());
-        QCOMPARE(fetchOne(QStringLiteral("data/Verdani_128kbps/001003.mp3")), RecitationFetcher::notAudioText());
-        QVERIFY(!pipe.opened());
+        std::optional<PipeWatch> pipe;
+        if (entry == "pipe") {
+            pipe.emplace(path);
+            QVERIFY(pipe->made());
+        }
 #endif
-        RecitationSandbox::useBaseAddress(m_sandbox.server.baseUrl());
+        RecitationSandbox::useBaseAddress(QUrl::fromLocalFile(archive.path()).toString() + "/");
+        const auto restore = qScopeGuard([this] { RecitationSandbox::useBaseAddress(m_sandbox.server.baseUrl()); });
+        QCOMPARE(fetchOne(), error);
+        if (error.isEmpty())
+            QCOMPARE(readFile(m_sandbox.cached(1, 1)), bytes);
+        else
+            QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+#ifdef Q_OS_UNIX
+        QVERIFY(!pipe || !pipe->opened());
+#endif
     }
 
     void examinesTheBody_data()
@@ -183,12 +222,61 @@ private Q_SLOTS:
         QTest::newRow("lame's frames and an ID3v1 tag") << m_tone + id3v1 << Body::Audio;
         QTest::newRow("lame's frames and an APE tag") << m_tone + apeTag << Body::Audio;
         QTest::newRow("lame's frames, an APE and an ID3v1 tag") << m_tone + apeTag + id3v1 << Body::Audio;
-        QTest::newRow("two frames, the whole file") << frame + frame << Body::Audio;
-        QTest::newRow("two frames and an ID3v1 tag") << frame + frame + id3v1 << Body::Audio;
+        // Cut short: in a frame's header, in its body, or between two frames, where only the
+        // Info frame's counts show it.
+        const QList<qsizetype> ends = Mp3Maker::frameEnds(m_tone);
+        const QList<qsizetype> bareEnds = Mp3Maker::frameEnds(m_bare);
+        QVERIFY(ends.size() > 8 && ends.last() == m_tone.size() && bareEnds.last() == m_bare.size());
+        const qsizetype half = ends[ends.size() / 2];
         QTest::newRow("lame's output cut in half") << m_tone.left(m_tone.size() / 2 + 1) << Body::CutShort;
         QTest::newRow("ID3 tag, lame's output cut in half")
             << tag + m_tone.left(m_tone.size() / 2 + 1) << Body::CutShort;
-        QTest::newRow("two frames and a header cut short") << frame + frame + frame.left(2) << Body::CutShort;
+        QTest::newRow("lame's output cut inside a frame's body") << m_tone.left(half + 100) << Body::CutShort;
+        QTest::newRow("lame's output cut between two frames") << m_tone.left(half) << Body::CutShort;
+        QTest::newRow("ID3 tag, lame's output cut between two frames") << tag + m_tone.left(half) << Body::CutShort;
+        QTest::newRow("lame's output without its last frame") << m_tone.left(ends[ends.size() - 2]) << Body::CutShort;
+        QTest::newRow("lame's output and one more frame")
+            << m_tone + m_tone.mid(ends[4], ends[5] - ends[4]) << Body::Miscounted;
+        // The last frame a few bytes short: as its encoder made it when the bytes counted say so;
+        // when they count it whole, or only frames are counted, it may as well be cut short.
+        QTest::newRow("lame's output, last frame 5 bytes short") << m_tone.chopped(5) << Body::LastFrameShort;
+        QTest::newRow("last frame 5 bytes short, counted so")
+            << withCounts(m_tone, 1 | 2, ends.size() - 1, m_tone.size() - 5).chopped(5) << Body::Audio;
+        QTest::newRow("lame's output counting the ID3 tag's bytes too")
+            << tag + withCounts(m_tone, 1 | 2, ends.size() - 1, tag.size() + m_tone.size()) << Body::Audio;
+        QTest::newRow("frames counted, no bytes") << withCounts(m_tone, 1, ends.size() - 1, 0) << Body::Audio;
+        QTest::newRow("frames counted, no bytes, cut between two frames")
+            << withCounts(m_tone, 1, ends.size() - 1, 0).left(half) << Body::CutShort;
+        QTest::newRow("frames counted, no bytes, last frame 5 bytes short")
+            << withCounts(m_tone, 1, ends.size() - 1, 0).chopped(5) << Body::LastFrameShort;
+        QTest::newRow("bytes counted, no frames, cut between two frames")
+            << withCounts(m_tone, 2, 0, m_tone.size()).left(half) << Body::CutShort;
+        QTest::newRow("an Info frame that counts nothing") << withCounts(m_tone, 0, 0, 0) << Body::Unconfirmed;
+        // Without counts (lame -t) the frames are all there is: a cut between two frames cannot
+        // be told from the file's end.
+        QTest::newRow("lame -t's output") << m_bare << Body::Unconfirmed;
+        QTest::newRow("lame -t's output cut between two frames")
+            << m_bare.left(bareEnds[bareEnds.size() / 2]) << Body::Unconfirmed;
+        QTest::newRow("lame -t's output cut inside a frame's body")
+            << m_bare.left(bareEnds[bareEnds.size() / 2] + 100) << Body::LastFrameShort;
+        QTest::newRow("two frames, the whole file") << frame + frame << Body::Unconfirmed;
+        QTest::newRow("two frames and an ID3v1 tag") << frame + frame + id3v1 << Body::Unconfirmed;
+        QTest::newRow("two frames and a header cut short") << frame + frame + frame.left(2) << Body::LastFrameShort;
+        QTest::newRow("two frames and half of a third") << frame + frame + frame.left(200) << Body::LastFrameShort;
+        QTest::newRow("half a frame") << frame.left(200) << Body::CutShort;
+        // A VBRI header (Fraunhofer's encoders), 32 bytes after the first frame's header.
+        const auto vbri = [&](quint32 bytes, quint32 frames) {
+            QByteArray first = frame;
+            char fields[8];
+            qToBigEndian(bytes, fields);
+            qToBigEndian(frames, fields + 4);
+            first.replace(36, 18, "VBRI" + QByteArray("\x00\x01\x00\x00\x00\x50", 6) + QByteArray(fields, 8));
+            return first;
+        };
+        QTest::newRow("VBRI, as counted") << vbri(4 * 417, 3) + frame + frame + frame << Body::Audio;
+        QTest::newRow("VBRI, cut between two frames") << vbri(4 * 417, 3) + frame + frame << Body::CutShort;
+        QTest::newRow("VBRI, a frame more than counted")
+            << vbri(4 * 417, 3) + frame + frame + frame + frame << Body::Miscounted;
         QTest::newRow("lame's output, then random bytes") << m_tone + random << Body::NotAudio;
         QTest::newRow("lame's output twice with junk between") << m_tone + "junk" + m_tone << Body::NotAudio;
         QTest::newRow("two frames and a few bytes") << frame + frame + "abcde" << Body::NotAudio;
@@ -201,6 +289,22 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray() << Body::NotAudio;
         QTest::newRow("sync with the reserved layer") << QByteArray("\xFF\xF9\x50\xC4", 4) + random << Body::NotAudio;
         QTest::newRow("sync with a bad bitrate") << QByteArray("\xFF\xFB\xF0\xC4", 4) + random << Body::NotAudio;
+    }
+
+    // lame's output with the counts of its Info frame (mono, MPEG-1: at byte 21) set to these.
+    static QByteArray withCounts(QByteArray mp3, quint32 flags, quint32 frames, quint32 bytes)
+    {
+        QByteArray fields(12, '\0');
+        qToBigEndian(flags, fields.data());
+        qsizetype at = 4;
+        for (const auto &[flag, value] : {std::pair {1u, frames}, std::pair {2u, bytes}}) {
+            if (flags & flag) {
+                qToBigEndian(value, fields.data() + at);
+                at += 4;
+            }
+        }
+        mp3.replace(21 + 4, 12, fields);
+        return mp3;
     }
 
     void examinesTheBody()
@@ -281,20 +385,39 @@ private Q_SLOTS:
         QVERIFY(ended.wait(5000));
     }
 
+    void playerPlaysToTheEnd_data()
+    {
+        QTest::addColumn<bool>("fromMemory");
+        QTest::newRow("a stored file") << false;
+        QTest::newRow("a file held in memory") << true;
+    }
+
     void playerPlaysToTheEnd()
     {
+        QFETCH(bool, fromMemory);
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
         std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(m_media, nullptr));
         QSignalSpy ended(player.get(), &AudioPlayer::completed);
         std::optional<AudioPlayer::Outcome> outcome;
-        player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
+        const auto play = [&] {
+            outcome.reset();
+            const auto done = [&](AudioPlayer::Outcome o, const QString &) { outcome = o; };
+            if (fromMemory)
+                player->playData(m_bare, done);
+            else
+                player->play(m_sandbox.cached(1, 1), done);
+        };
+        QElapsedTimer clock;
+        clock.start();
+        play();
         QTRY_VERIFY(outcome);
         QCOMPARE(*outcome, AudioPlayer::Outcome::Started);
         QVERIFY(ended.isEmpty());
         QVERIFY(ended.wait(5000));
+        // Played whole: the tone lasts 300 ms.
+        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
         // Again, the same file: started and ended again.
-        outcome.reset();
-        player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
+        play();
         QTRY_VERIFY(outcome);
         QCOMPARE(*outcome, AudioPlayer::Outcome::Started);
         QVERIFY(ended.wait(5000));
@@ -412,6 +535,37 @@ private Q_SLOTS:
         }
     }
 
+    // Without a sound server, the console says so in one line, however the server is missing:
+    // no socket at its address, or an address that answers nothing (Qt then complains for every
+    // new output, and GStreamer's device provider with a GLib warning and a critical).
+    void soundServerSaysSoOnce_data()
+    {
+        QTest::addColumn<QByteArray>("address");
+        QTest::newRow("no server at the address") << "unix:" + QFile::encodeName(m_sandbox.root.filePath("none"));
+        QTest::newRow("an address that answers nothing") << QByteArray("nowhere");
+    }
+
+    void soundServerSaysSoOnce()
+    {
+        QFETCH(QByteArray, address);
+        QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("PULSE_SERVER", QString::fromLocal8Bit(address));
+        environment.insert("LUMORA_PLAY_FILE", m_sandbox.cached(1, 1));
+        environment.insert("XDG_RUNTIME_DIR", m_sandbox.root.path());
+        environment.remove("QT_LOGGING_RULES");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(child.waitForFinished(60000));
+        const QStringList console
+            = QString::fromLocal8Bit(child.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(child.exitCode(), 0);
+        QVERIFY2(console.size() == 1 && console.first().contains("No sound output was found"),
+            qPrintable(console.join(QLatin1Char('\n'))));
+    }
+
     void playerReleasedWhileLoadingSaysNothing()
     {
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
@@ -424,5 +578,38 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RecitationPlatformTest)
+namespace {
+
+// The child of soundServerSaysSoOnce: plays the file at LUMORA_PLAY_FILE to its end on two
+// players, one after the other, as two reader pages would, and ends; 0 when both played whole.
+int playOnTwoPlayers(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString file = qEnvironmentVariable("LUMORA_PLAY_FILE");
+    const auto media = std::make_shared<MediaLibrary>(QStringList {QStringLiteral(LUMORA_BUILD_DIR)});
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<AudioPlayer> player(AudioPlayer::createMediaPlayer(media, nullptr));
+        QSignalSpy ended(player.get(), &AudioPlayer::completed);
+        std::optional<AudioPlayer::Outcome> outcome;
+        player->play(file, [&](AudioPlayer::Outcome o, const QString &) { outcome = o; });
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10000) || *outcome != AudioPlayer::Outcome::Started
+            || !ended.wait(10000))
+            return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("LUMORA_PLAY_FILE"))
+        return playOnTwoPlayers(argc, argv);
+    // As QTEST_MAIN.
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    RecitationPlatformTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recitation_platform.moc"

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 Q_DECLARE_METATYPE(RecitationServer::Behaviour)
@@ -126,24 +127,36 @@ private Q_SLOTS:
         QTest::newRow("reset mid-body") << B::ResetMidBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
         QTest::newRow("shorter than Content-Length")
             << B::ShortBody << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        // Silent until the transfer timeout: a second request, which gets no header either, tells
+        // it from a server whose header takes too long to read.
         QTest::newRow("silent server") << B::Silent << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
         QTest::newRow("200 with an HTML page")
             << B::NotAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         QTest::newRow("200 with no body") << B::Empty << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         QTest::newRow("200 as audio, ID3 and random bytes")
             << B::FakeAudio << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
-        // Without a length to compare with, the frames show the cut; bytes after the last frame
-        // make it something else than the file.
+        // Without a length to compare with, the frames show the cut: a frame cut short, or fewer
+        // frames than the first one counts; bytes after the last frame make it something else
+        // than the file.
         QTest::newRow("no Content-Length, cut in half")
             << B::ShortBodyNoLength << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        QTest::newRow("no Content-Length, cut between two frames")
+            << B::CutNoLength << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        QTest::newRow("chunked, closed between two frames before the last chunk")
+            << B::ChunkedCut << 0 << "Ошибка загрузки аята 7: соединение прервано";
+        // Sent whole as announced, but fewer frames than the first one counts: the server's file.
+        QTest::newRow("the server's file ends between two frames")
+            << B::CutAnnounced << 0 << "Ошибка загрузки аята 7: файл на сервере повреждён";
         QTest::newRow("the file, then 100 kB of junk")
             << B::TrailingJunk << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
         // Larger than any ayah: refused from the headers (the rest never comes), or once the
         // bytes pass the limit.
         QTest::newRow("announces 2 GB") << B::HugeAnnounced << 0
-                                        << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+                                        << "Ошибка загрузки аята 7: файл на сервере слишком велик для аята";
         QTest::newRow("audio past 16 MB, no Content-Length")
-            << B::Unbounded << 0 << "Ошибка загрузки аята 7: сервер прислал не аудиофайл";
+            << B::Unbounded << 0 << "Ошибка загрузки аята 7: файл на сервере слишком велик для аята";
+        QTest::newRow("a header line of 2 MB")
+            << B::LongHeaderLine << 0 << "Ошибка загрузки аята 7: " + RecitationFetcher::badReplyText();
         QTest::newRow("a byte every 10 ms, past the deadline")
             << B::Trickle << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
     }
@@ -155,6 +168,9 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         server().behaviour = behaviour;
         server().status = status;
+        // Where a cut falls: between two frames in the middle of the file.
+        const QList<qsizetype> ends = Mp3Maker::frameEnds(m_sandbox.tone(surah, 7));
+        server().cutAt = ends[ends.size() / 2];
 
         m_state->playAyah(7);
         QVERIFY(m_state->isDownloading());
@@ -167,12 +183,104 @@ private Q_SLOTS:
         QCOMPARE(m_sandbox.documentsEntries(), QStringList());
 
         // No retry by itself; the next request fetches again.
+        const int hits = server().totalHits();
+        QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, 7)), hits);
+        QCOMPARE(hits,
+            behaviour == RecitationServer::Behaviour::Silent || behaviour == RecitationServer::Behaviour::LongHeaderLine
+                ? 2
+                : 1);
+        server().behaviour = RecitationServer::Behaviour::Serve;
+        m_state->playAyah(7);
+        QVERIFY(settle());
+        QCOMPARE(server().totalHits(), hits + 1);
+        QVERIFY2(QFile::exists(m_sandbox.cached(surah, 7)), qPrintable(notice()));
+    }
+
+    // A reply whose end something vouches for is stored: the length announced and matched, the
+    // chunked encoding's last chunk, or the first frame's counts. A last frame a few bytes short
+    // in a reply sent whole as announced is the server's file as it is, kept (the frames before
+    // it are whole).
+    void storedWhenItsEndIsVouchedFor_data()
+    {
+        QTest::addColumn<RecitationServer::Behaviour>("behaviour");
+        QTest::addColumn<bool>("infoFrame");
+        QTest::addColumn<int>("shortBy");  // bytes the server's file lacks at its end
+        using B = RecitationServer::Behaviour;
+        QTest::newRow("no Content-Length, counted by its Info frame") << B::WholeNoLength << true << 0;
+        QTest::newRow("chunked, nothing counted") << B::Chunked << false << 0;
+        QTest::newRow("announced, nothing counted") << B::Serve << false << 0;
+        QTest::newRow("announced, last frame 5 bytes short, nothing counted") << B::CutAnnounced << false << 5;
+        QTest::newRow("announced, last frame 5 bytes short, counted whole") << B::CutAnnounced << true << 5;
+    }
+
+    void storedWhenItsEndIsVouchedFor()
+    {
+        QFETCH(RecitationServer::Behaviour, behaviour);
+        QFETCH(bool, infoFrame);
+        QFETCH(int, shortBy);
+        const QByteArray file = infoFrame ? m_sandbox.tone(surah, 7) : Mp3Maker::tone(200, 500, 64, false);
+        QVERIFY(!file.isEmpty());
+        server().addFile(RecitationSandbox::remotePath(surah, 7), file);
+        const auto restore
+            = qScopeGuard([&] { server().addFile(RecitationSandbox::remotePath(surah, 7), m_sandbox.tone(surah, 7)); });
+        server().behaviour = behaviour;
+        server().cutAt = file.size() - shortBy;
+
+        m_state->playAyah(7);
+        QVERIFY(settle());
+        QCOMPARE(notice(), QString());
+        QCOMPARE(player()->requests, QStringList {m_sandbox.cached(surah, 7)});
+        QCOMPARE(readFile(m_sandbox.cached(surah, 7)), file.left(file.size() - shortBy));
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        m_state->playAyah(7);
         QCOMPARE(server().totalHits(), 1);
+    }
+
+    // Whole frames and nothing else to go by (no length, not chunked, no counts: lame -t) may be
+    // a reply cut between two frames: played once from memory, never stored, fetched again.
+    void unconfirmedEndIsPlayedNotStored()
+    {
+        const QByteArray file = Mp3Maker::tone(200, 500, 64, false);
+        QVERIFY(!file.isEmpty());
+        server().addFile(RecitationSandbox::remotePath(surah, 7), file);
+        const auto restore
+            = qScopeGuard([&] { server().addFile(RecitationSandbox::remotePath(surah, 7), m_sandbox.tone(surah, 7)); });
+        server().behaviour = RecitationServer::Behaviour::WholeNoLength;
+
+        m_state->playAyah(7);
+        QVERIFY(settle());
+        QCOMPARE(player()->requests, QStringList {QString()});
+        QCOMPARE(player()->data, QList<QByteArray> {file});
+        QVERIFY(m_state->isDownloading());  // until the player has started
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        QVERIFY(!m_state->isDownloading());
+        QCOMPARE(notice(), QString());
+        QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+
+        // The next play fetches it again; a reply whose end is known is then stored.
+        player()->finish();
+        QCOMPARE(m_state->currentAyah(), 0);
         server().behaviour = RecitationServer::Behaviour::Serve;
         m_state->playAyah(7);
         QVERIFY(settle());
         QCOMPARE(server().totalHits(), 2);
-        QVERIFY(QFile::exists(m_sandbox.cached(surah, 7)));
+        QCOMPARE(player()->requests.last(), m_sandbox.cached(surah, 7));
+        QCOMPARE(readFile(m_sandbox.cached(surah, 7)), file);
+    }
+
+    // A redirect loop keeps its status, and says what it means.
+    void redirectLoop()
+    {
+        server().behaviour = RecitationServer::Behaviour::RedirectLoop;
+        m_state->playAyah(7);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_state->isDownloading(), 10000);
+        QCOMPARE(notice(),
+            QStringLiteral(
+                "Ошибка загрузки аята 7: Exception: Код сервера 302 (сервер перенаправляет запрос по кругу)"));
+        QVERIFY(server().totalHits() > 1);
+        QCOMPARE(m_sandbox.documentsEntries(), QStringList());
     }
 
     void connectionRefused()
@@ -676,45 +784,76 @@ private Q_SLOTS:
         QCOMPARE(m_state->isDownloading(), expected != current);  // a move fetches the ayah
     }
 
-    // What QML binds to is announced property by property, and only when it changes: an ayah
-    // item that reads the current ayah is not re-evaluated for a change of the repeat mode.
+    // What QML binds to is announced property by property, and only when its value has changed:
+    // an ayah item that reads the current ayah is not re-evaluated for a change of the repeat
+    // mode, nor the bar's label for a move from no ayah to the first, and a step that passes
+    // through a value on its way (fetched, then playing) announces where it ends only.
     void eachChangeAnnouncedOnItsOwn()
     {
-        QSignalSpy current(m_state.get(), &AyahRecitation::currentAyahChanged);
-        QSignalSpy playing(m_state.get(), &AyahRecitation::isPlayingChanged);
-        QSignalSpy downloading(m_state.get(), &AyahRecitation::isDownloadingChanged);
-        QSignalSpy repeat(m_state.get(), &AyahRecitation::repeatAyahChanged);
-        QSignalSpy controls(m_state.get(), &AyahRecitation::showAudioControlsChanged);
-        QSignalSpy playback(m_state.get(), &AyahRecitation::playbackChanged);
-        auto counts = [&] {
-            return QList<qsizetype> {
-                current.size(), playing.size(), downloading.size(), repeat.size(), controls.size(), playback.size()};
+        QVERIFY(writeFile(m_sandbox.cached(surah, 4), "ID3" + QByteArray(3000, '\x5A')));  // not audio
+        // Counted in this order: the current ayah, playing, downloading, repeat, the audio
+        // controls, the playback, the bar's label.
+        QList<QSignalSpy *> spies {new QSignalSpy(m_state.get(), &AyahRecitation::currentAyahChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::isPlayingChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::isDownloadingChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::repeatAyahChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::showAudioControlsChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::playbackChanged),
+            new QSignalSpy(m_state.get(), &AyahRecitation::audioAyahTextChanged)};
+        const auto deleteSpies = qScopeGuard([&] { qDeleteAll(spies); });
+        using Playback = AyahRecitation::Playback;
+        struct Case {
+            const char *what;
+            std::function<void()> act;
+            QList<qsizetype> counts;
+            Playback after;
         };
-        auto reset = [&] {
-            for (QSignalSpy *spy : {&current, &playing, &downloading, &repeat, &controls, &playback})
+        const QList<Case> steps {
+            {"tap ayah 1: the label still reads Аят 1", [&] { m_state->tapAyah(1); }, {1, 0, 0, 0, 0, 0, 0},
+                Playback::Stopped},
+            {"tap ayah 2", [&] { m_state->tapAyah(2); }, {1, 0, 0, 0, 0, 0, 1}, Playback::Stopped},
+            {"tap it again", [&] { m_state->tapAyah(2); }, {0, 0, 0, 0, 0, 0, 0}, Playback::Stopped},
+            {"repeat on", [&] { m_state->toggleRepeat(); }, {0, 0, 0, 1, 0, 0, 0}, Playback::Stopped},
+            {"repeat off", [&] { m_state->toggleRepeat(); }, {0, 0, 0, 1, 0, 0, 0}, Playback::Stopped},
+            {"play: ayah 2 is fetched", [&] { m_state->startAudioPressed(); }, {0, 0, 1, 0, 1, 1, 0},
+                Playback::Fetching},
+            {"fetched and started: fetching to playing at once",
+                [&] {
+                    QVERIFY(settle());
+                    player()->start();
+                },
+                {0, 1, 1, 0, 0, 1, 0}, Playback::Playing},
+            {"play pressed while the bar shows and the ayah plays", [&] { m_state->startAudioPressed(); },
+                {0, 1, 0, 0, 0, 1, 0}, Playback::Stopped},
+            {"started again", [&] { player()->start(); }, {0, 1, 0, 0, 0, 1, 0}, Playback::Playing},
+            {"its own button pauses it", [&] { m_state->ayahPlayPressed(2); }, {0, 1, 0, 0, 0, 1, 0},
+                Playback::Stopped},
+            {"and plays it again, the bar shown already", [&] { m_state->ayahPlayPressed(2); }, {0, 0, 0, 0, 0, 0, 0},
+                Playback::Stopped},
+            {"started", [&] { player()->start(); }, {0, 1, 0, 0, 0, 1, 0}, Playback::Playing},
+            {"ayah 4, stored but not audio: asked for", [&] { m_state->ayahPlayPressed(4); }, {1, 1, 0, 0, 0, 1, 1},
+                Playback::Stopped},
+            {"rejected: fetched again", [&] { player()->reject(QStringLiteral("не аудио")); }, {0, 0, 1, 0, 0, 1, 0},
+                Playback::Fetching},
+            {"fetched and rejected too: the fetch ends once",
+                [&] {
+                    QVERIFY(settle());
+                    player()->reject(QStringLiteral("не аудио"));
+                },
+                {0, 0, 1, 0, 0, 1, 0}, Playback::Stopped},
+            {"closed", [&] { m_state->closeAudio(); }, {1, 0, 0, 0, 1, 0, 1}, Playback::Stopped},
+        };
+        for (const Case &step : steps) {
+            for (QSignalSpy *spy : std::as_const(spies))
                 spy->clear();
-        };
-
-        m_state->tapAyah(2);
-        QCOMPARE(counts(), (QList<qsizetype> {1, 0, 0, 0, 0, 0}));
-        reset();
-        m_state->tapAyah(2);
-        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 0, 0, 0, 0}));
-        m_state->toggleRepeat();
-        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 0, 1, 0, 0}));
-        m_state->toggleRepeat();
-        reset();
-
-        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Stopped);
-        m_state->startAudioPressed();  // ayah 2 is fetched
-        QCOMPARE(counts(), (QList<qsizetype> {0, 0, 1, 0, 1, 1}));
-        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Fetching);
-        QVERIFY(settle());
-        reset();
-        player()->start();
-        QCOMPARE(counts(), (QList<qsizetype> {0, 1, 1, 0, 0, 2}));
-        QCOMPARE(m_state->playback(), AyahRecitation::Playback::Playing);
-        QCOMPARE(m_state->property("audioAyahText").toString(), QStringLiteral("Аят 2"));
+            step.act();
+            QList<qsizetype> counts;
+            for (QSignalSpy *spy : std::as_const(spies))
+                counts << spy->size();
+            QVERIFY2(counts == step.counts, step.what);
+            QVERIFY2(m_state->playback() == step.after, step.what);
+        }
+        QCOMPARE(m_state->property("audioAyahText").toString(), QStringLiteral("Аят 1"));
     }
 
     void pauseThenPlay()

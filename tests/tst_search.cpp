@@ -4,10 +4,12 @@
 #include "search/search_index.h"
 #include "search/search_index_format.h"
 #include "search/search_query.h"
+#include "search/search_rank.h"
 #include "search/search_snippet.h"
 #include "search/search_state.h"
 #include "search/search_text.h"
 #include "search/search_tokenizer.h"
+#include "search/surah_names.h"
 #include "services/quran_database.h"
 #include "services/quran_info.h"
 #include "support/test_support.h"
@@ -23,6 +25,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -81,6 +84,74 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, folded);
         QCOMPARE(QString::fromStdString(SearchText::fold(text.toStdString())), folded);
+    }
+
+    // Malformed UTF-8 reads as U+FFFD, which separates words, and reading goes on at the next
+    // byte: every reader of the search gives what Qt's decoder gives.
+    void malformedUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("turned comma between broken bytes") << QByteArray("\xca\xca\xbb\xbb") << u"\u02bb"_qs;
+        QTest::newRow("stray continuation byte ends a word") << QByteArray("мило\x80") << u"мило"_qs;
+        QTest::newRow("cut sequence at the end") << QByteArray("мило\xd0") << u"мило"_qs;
+        QTest::newRow("letter after a cut one") << QByteArray("\xd0\xd0\xb0") << u"а"_qs;
+        QTest::newRow("bad byte between words") << QByteArray("ab\xff"
+                                                              "cd")
+                                                << u"ab cd"_qs;
+        QTest::newRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                      "b")
+                                        << u"a b"_qs;
+        QTest::newRow("surrogate") << QByteArray("x\xed\xa0\x80y") << u"x y"_qs;
+        QTest::newRow("past U+10FFFF") << QByteArray("x\xf4\x90\x80\x80y") << u"x y"_qs;
+    }
+    void malformedUtf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, folded);
+        const std::string raw = bytes.toStdString();
+        const std::string decoded = QString::fromUtf8(bytes).toStdString();  // U+FFFD for each fault
+        QCOMPARE(QString::fromStdString(SearchText::fold(raw)), folded);
+        QCOMPARE(SearchText::fold(decoded), SearchText::fold(raw));
+        QCOMPARE(SearchText::fold(SearchText::fold(raw)), SearchText::fold(raw));
+        QCOMPARE(SurahNames::fold(raw), SurahNames::fold(decoded));
+        QCOMPARE(SurahNames::fold(SurahNames::fold(raw)), SurahNames::fold(raw));
+        QCOMPARE(SearchQuery::build(raw).lastIsPrefix, SearchQuery::build(decoded).lastIsPrefix);
+        QCOMPARE(SearchText::letters(raw), std::size_t(QString::fromUtf8(bytes).toUcs4().size()));
+        QCOMPARE(SearchText::encode(SearchText::decode(raw)), decoded);
+    }
+
+    // One edit: a letter added, dropped or changed, or two neighbours swapped; past the limit,
+    // limit + 1.
+    void editDistance_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("distance");
+        const QString longWord = QString(100, u'ж');
+        QString longSlip = longWord;
+        longSlip[70] = u'щ';
+        QTest::newRow("same") << u"верблюд"_qs << u"верблюд"_qs << 2 << 0;
+        QTest::newRow("added") << u"верблюдд"_qs << u"верблюд"_qs << 2 << 1;
+        QTest::newRow("changed") << u"верблют"_qs << u"верблюд"_qs << 2 << 1;
+        QTest::newRow("swapped") << u"вербюлд"_qs << u"верблюд"_qs << 2 << 1;
+        QTest::newRow("two apart") << u"вербюлдд"_qs << u"верблюд"_qs << 2 << 2;
+        QTest::newRow("past the limit") << u"кот"_qs << u"пёс"_qs << 1 << 2;
+        QTest::newRow("lengths past the limit") << u"а"_qs << u"абвг"_qs << 2 << 3;
+        QTest::newRow("empty") << QString() << u"аб"_qs << 2 << 2;
+        QTest::newRow("arabic") << u"الرحمن"_qs << u"الرحيم"_qs << 2 << 2;
+        QTest::newRow("beyond 64 letters") << longWord << longSlip << 2 << 1;
+    }
+    void editDistance()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, limit);
+        QFETCH(int, distance);
+        const std::u32string x = SearchText::decode(a.toStdString()), y = SearchText::decode(b.toStdString());
+        QCOMPARE(SearchText::editDistance(x, y, limit), distance);
+        QCOMPARE(SearchText::editDistance(y, x, limit), distance);
     }
 
     // The standard spelling indexed beside each Uthmani word: what a reader types.
@@ -174,6 +245,45 @@ private Q_SLOTS:
         QTest::newRow("russian stem") << u"Милостивому"_qs << QStringList {u"милостив"_qs};
         QTest::newRow("protected name") << u"Адаму"_qs << QStringList {u"адам"_qs};
     }
+    // Every form of a name kept whole is that name, even to a sink that wants no stems (the
+    // snippet asks stems only of words its keys begin): the longest form too.
+    void protectedNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("forms");
+        QTest::newRow("Адам") << u"адам"_qs
+                              << QStringList {u"Адам"_qs, u"Адама"_qs, u"Адаму"_qs, u"Адамом"_qs, u"Адаме"_qs};
+        QTest::newRow("Ной") << u"ной"_qs << QStringList {u"Ной"_qs, u"Ноя"_qs, u"Ною"_qs, u"Ноем"_qs, u"Ное"_qs};
+        QTest::newRow("Асия") << u"асия"_qs
+                              << QStringList {u"Асия"_qs, u"Асии"_qs, u"Асие"_qs, u"Асию"_qs, u"Асией"_qs};
+        QTest::newRow("Худ") << u"худ"_qs << QStringList {u"Худ"_qs, u"Худа"_qs, u"Худу"_qs, u"Худом"_qs, u"Худе"_qs};
+        QTest::newRow("Исрафил") << u"исрафил"_qs
+                                 << QStringList {
+                                        u"Исрафил"_qs, u"Исрафила"_qs, u"Исрафилу"_qs, u"Исрафилом"_qs, u"Исрафиле"_qs};
+        QTest::newRow("Йахья") << u"йахья"_qs
+                               << QStringList {u"Йахья"_qs, u"Йахьи"_qs, u"Йахье"_qs, u"Йахью"_qs, u"Йахьей"_qs};
+    }
+    void protectedNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, forms);
+        struct NoStems : SearchText::TokenSink {
+            QStringList got;
+            bool token(std::string_view folded, std::size_t, std::size_t, bool) override
+            {
+                got << QString::fromUtf8(folded.data(), qsizetype(folded.size()));
+                return true;
+            }
+            bool wantsStem(std::string_view) const override { return false; }
+        };
+        for (const QString &form : forms) {
+            NoStems sink;
+            SearchText::tokenize(form.toStdString(), SearchText::Mode::Document, sink);
+            QCOMPARE(sink.got, QStringList {name});
+            QCOMPARE(QString::fromStdString(SearchText::matchKey(SearchText::fold(form.toStdString()))), name);
+        }
+    }
+
     void documentTokens()
     {
         QFETCH(QString, word);
@@ -353,6 +463,9 @@ private Q_SLOTS:
         QTest::newRow("cyrillic, the word being typed") << u"Во имя Аллаха, Милостивого, Милосердного!"_qs << u"мило"_qs
                                                         << 32 << u"Во имя Аллаха, [Милостивого], [Милосердного]!"_qs;
         QTest::newRow("cyrillic, a short word is whole") << u"Адам и ад."_qs << u"ад"_qs << 32 << u"Адам и [ад]."_qs;
+        // Of two words only the one being typed is a prefix: "ад" is not the start of "Адам".
+        QTest::newRow("two words, the last being typed") << u"Адам и ад, милость и милосердие."_qs << u"ад мило"_qs
+                                                         << 32 << u"Адам и [ад], [милость] и [милосердие]."_qs;
         QTest::newRow("match at the start") << counting << u"один "_qs << 3 << u"[один] два три…"_qs;
         QTest::newRow("match at the end") << counting << u"восемь "_qs << 5 << u"…шесть семь [восемь]."_qs;
         QTest::newRow("window inside the text") << counting << u"пять "_qs << 3 << u"…три четыре [пять]…"_qs;
@@ -457,29 +570,72 @@ private Q_SLOTS:
             QVERIFY(first.contains(SearchIndexFormat::rowid(1, 1)) && first.contains(SearchIndexFormat::rowid(1, 3)));
     }
 
+    // Each matching ayah's rank for a query, by rowid, as the index computes it.
+    static QHash<int, double> ranks(const QString &query)
+    {
+        QHash<int, double> out;
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(indexPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
+            || !SearchTokenizer::registerOn(db) || !SearchRank::registerOn(db)) {
+            sqlite3_close(db);
+            return out;
+        }
+        const std::string match = SearchQuery::build(query.toStdString()).match;
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(
+            db, "SELECT rowid, lumora_rank(ayah_search) FROM ayah_search WHERE ayah_search MATCH ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out.insert(sqlite3_column_int(st, 0), sqlite3_column_double(st, 1));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return out;
+    }
+
     // The ayah a reader means comes first: the phrase, then the words in order, then bm25.
     void ranking_data()
     {
         QTest::addColumn<QString>("query");
         QTest::addColumn<int>("surah");
         QTest::addColumn<int>("ayah");
-        QTest::newRow("al-hamdu lillah") << u"الحمد لله"_qs << 1 << 2;
-        QTest::newRow("basmala before 27:30") << u"بسم الله الرحمن الرحيم"_qs << 1 << 1;
-        QTest::newRow("qul huwa") << u"قل هو الله احد"_qs << 112 << 1;
-        QTest::newRow("translation phrase") << u"Хвала Аллаху, Господу миров"_qs << 1 << 2;
-        QTest::newRow("words in order") << u"верблюд игольное ушко"_qs << 7 << 40;
+        QTest::addColumn<int>("bm25First");  // the ayah bm25 alone puts first, when another (rowid)
+        QTest::newRow("al-hamdu lillah") << u"الحمد لله"_qs << 1 << 2 << 0;
+        QTest::newRow("basmala before 27:30") << u"بسم الله الرحمن الرحيم"_qs << 1 << 1 << 0;
+        QTest::newRow("qul huwa") << u"قل هو الله احد"_qs << 112 << 1 << 0;
+        QTest::newRow("translation phrase") << u"Хвала Аллаху, Господу миров"_qs << 1 << 2 << 0;
+        QTest::newRow("words in order") << u"верблюд игольное ушко"_qs << 7 << 40 << 0;
+        // The phrase before a longer ayah that holds the words apart, and more often.
+        QTest::newRow("arabic phrase over bm25") << u"ربك عطاء"_qs << 78 << 36 << SearchIndexFormat::rowid(17, 20);
+        QTest::newRow("arabic phrase over bm25, another")
+            << u"السماء بناها"_qs << 79 << 27 << SearchIndexFormat::rowid(91, 5);
+        QTest::newRow("translation phrase over bm25")
+            << u"Милостивому сына"_qs << 19 << 91 << SearchIndexFormat::rowid(19, 88);
+        QTest::newRow("translation phrase over bm25, another")
+            << u"Господа Мусы"_qs << 7 << 122 << SearchIndexFormat::rowid(26, 10);
     }
     void ranking()
     {
         QFETCH(QString, query);
         QFETCH(int, surah);
         QFETCH(int, ayah);
+        QFETCH(int, bm25First);
         SearchState state(indexPath());
         state.setQuery(query);
         QVERIFY(state.count() > 0);
         const Row r = rowAt(state, 0);
         QVERIFY2(r.kind == QStringLiteral("ayah") && r.surah == surah && r.ayah == ayah,
             qPrintable(QStringLiteral("%1 %2:%3").arg(r.kind).arg(r.surah).arg(r.ayah)));
+        if (bm25First == 0)
+            return;
+        // The row still means what it says: without its tier (the rank's digits from 10^12 up),
+        // another ayah would come first.
+        const QHash<int, double> rank = ranks(query);
+        QVERIFY(rank.contains(bm25First) && rank.contains(SearchIndexFormat::rowid(surah, ayah)));
+        for (auto it = rank.begin(); it != rank.end(); ++it)
+            QVERIFY2(std::fmod(it.value(), 1e12) <= std::fmod(rank.value(bm25First), 1e12),
+                qPrintable(QString::number(it.key())));
+        QVERIFY(std::fmod(rank.value(SearchIndexFormat::rowid(surah, ayah)), 1e12)
+            < std::fmod(rank.value(bm25First), 1e12));
     }
 
     // A passage named: one row with its name and ayahs, which opens its first ayah; that ayah is
@@ -752,18 +908,33 @@ private Q_SLOTS:
         QCOMPARE(groupRows, 1);
     }
 
-    // Results are ranked: best bm25 first, equal scores in reading order; each ayah once.
+    // Results are ranked: best first, equal scores in reading order; each ayah once.
     void oneRowPerAyah()
     {
         SearchState state(indexPath());
         state.setQuery(u"аллах"_qs);
+        const QHash<int, double> rank = ranks(state.query());
         QSet<int> seen;
+        int previous = 0, ties = 0;
         for (int i = 0; i < state.count(); ++i) {
             const Row r = rowAt(state, i);
-            QVERIFY(!seen.contains(r.surah * 1000 + r.ayah));
-            seen.insert(r.surah * 1000 + r.ayah);
+            if (r.kind != QStringLiteral("ayah"))
+                continue;  // a surah whose name the word begins
+            const int rowid = SearchIndexFormat::rowid(r.surah, r.ayah);
+            QVERIFY(!seen.contains(rowid));
+            seen.insert(rowid);
+            QVERIFY2(rank.contains(rowid), qPrintable(QString::number(rowid)));
+            if (previous != 0) {
+                const double before = rank.value(previous), now = rank.value(rowid);
+                QVERIFY2(before > now || (before == now && previous < rowid),
+                    qPrintable(QStringLiteral("%1 before %2").arg(previous).arg(rowid)));
+                ties += before == now ? 1 : 0;
+            }
+            previous = rowid;
         }
+        QCOMPARE(seen.size(), rank.size());
         QVERIFY(state.count() > 1000);
+        QVERIFY(ties > 10);  // reading order is checked on many ties
     }
 
     // Bad input: results or "Ничего не найдено", never an error, a hang or a crash.
@@ -820,10 +991,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content");  // empty: no file
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << QByteArray() << u"не найден"_qs;
-        QTest::newRow("not a database") << QByteArray(8192, 'x') << u"не открывается|повреждён"_qs;
-        QTest::newRow("truncated") << readFile(indexPath()).left(3000) << u"повреждён|не открывается|Ошибка чтения"_qs;
-        QTest::newRow("empty database") << QByteArray("") << u"повреждён"_qs;
+        QTest::newRow("missing") << QByteArray() << u"^Файл поискового индекса не найден: "_qs;
+        QTest::newRow("not a database") << QByteArray(8192, 'x') << u"^Файл поискового индекса повреждён\\.$"_qs;
+        QTest::newRow("truncated") << readFile(indexPath()).left(3000) << u"^Файл поискового индекса повреждён\\.$"_qs;
+        QTest::newRow("empty database") << QByteArray("") << u"^Файл поискового индекса повреждён\\.$"_qs;
     }
     void unavailable()
     {
@@ -840,6 +1011,10 @@ private Q_SLOTS:
         QCOMPARE(state.message(), SearchState::searchUnavailable);
         QCOMPARE(state.count(), 0);
         QVERIFY2(state.detail().contains(QRegularExpression(reason)), qPrintable(state.detail()));
+        // The reader's words, a sentence; SQLite's English stays on the console.
+        const QString sentence = QString(state.detail()).remove(QDir::toNativeSeparators(path));
+        QVERIFY2(!sentence.contains(QRegularExpression(u"[A-Za-z]"_qs)) && sentence.endsWith(u'.'),
+            qPrintable(state.detail()));
         state.setQuery(u"аллах"_qs);  // and again, without a crash
         QVERIFY(state.unavailable());
         QVERIFY(!QuranDatabase::getAyahsForSurah(1).isEmpty());

@@ -568,7 +568,7 @@ private Q_SLOTS:
         QVERIFY(openSearch());
         type(u"аллах"_qs);
         QCOMPARE(text("messageText"), SearchState::searchUnavailable);
-        QVERIFY(!text("messageDetail").isEmpty());
+        QCOMPARE(text("messageDetail"), u"Файл поискового индекса повреждён."_qs);
         m_app.saveScreenshot("search_unavailable");
         QVERIFY(closeTop());
         QVERIFY(m_app.openReader(1));

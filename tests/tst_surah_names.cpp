@@ -241,6 +241,8 @@ private Q_SLOTS:
         QTest::newRow("surah and article words only") << QByteArray("сура аль");
         QTest::newRow("mixed scripts") << QByteArray("Alяh ахh لah");
         QTest::newRow("invalid UTF-8") << QByteArray("\xff\xd0\x80иа\xe2\x80");
+        // A turned comma (CA BB) read between two broken bytes: an apostrophe, dropped at once.
+        QTest::newRow("apostrophe recovered from broken bytes") << QByteArray("\xca\xca\xbb\xbb");
     }
 
     void foldingIsIdempotent()

@@ -159,6 +159,36 @@ private Q_SLOTS:
         }
     }
 
+    // A tafsir that cannot be used says why, in a sentence after the fixed text: here a folder
+    // has the copy's name (never removed to make room).
+    void unusableDatabaseSaysWhy()
+    {
+        QTemporaryDir dir;
+        const QString documents = dir.filePath("Documents");
+        QVERIFY(QDir().mkpath(documents + "/quran.db"));
+        const auto restore = qScopeGuard([this] {
+            QuranDatabase::reset();
+            QVERIFY(reinitializeStore());
+        });
+        QuranDatabase::reset();
+        QStringList console;
+        QVERIFY(!Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(builtAssetsRoot()),
+            DocumentsFolder(documents), [&](const QString &line) { console << line; }));
+        QCOMPARE(console.size(), 1);
+
+        QVERIFY(m_app.openReader(2));
+        m_app.state(2)->showTafsirDialog(255);
+        QVERIFY(waitForSheet(2));
+        QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят 255)"));
+        QCOMPARE(shownText(2),
+            QuranDatabase::tafsirNotInitialized + ". В папке документов на месте её файла quran.db находится папка.");
+        QTest::qWait(300);
+        m_app.saveScreenshot("tafsir_sheet_unusable");
+        m_app.window()->resize(1280, 1024);
+        QTest::qWait(300);
+        m_app.saveScreenshot("tafsir_sheet_unusable_wide");
+    }
+
     // A commentary shared by several ayahs says so under the unchanged title; one of its own, or
     // none at all, shows no such line. On a tafsir database of the test's own.
     void groupNote_data()

@@ -330,55 +330,81 @@ void TextStoreTest::failingStep_data()
 {
     QTest::addColumn<QString>("breakKey");
     QTest::addColumn<QByteArray>("content");  // empty: the asset is removed
-    QTest::addColumn<bool>("documentsUnavailable");
+    QTest::addColumn<QString>("documents");  // what is wrong with the documents folder, if anything
     QTest::addColumn<bool>("arabicLoaded");
     QTest::addColumn<bool>("translationLoaded");
     QTest::addColumn<bool>("copyPresent");
     QTest::addColumn<QString>("messagePart");
+    QTest::addColumn<QString>("tafsir");  // what the tafsir says after the fixed text
 
-    QTest::newRow("arabic missing") << kArabic << QByteArray() << false << false << false << false
-                                    << "quran_kfgqpc.json";
-    QTest::newRow("arabic not JSON") << kArabic << json("{\"1\": [") << false << false << false << false
-                                     << "quran_kfgqpc.json";
+    QTest::newRow("arabic missing") << kArabic << QByteArray() << QString() << false << false << false
+                                    << "quran_kfgqpc.json" << QString();
+    QTest::newRow("arabic not JSON") << kArabic << json("{\"1\": [") << QString() << false << false << false
+                                     << "quran_kfgqpc.json" << QString();
     QTest::newRow("arabic not an object")
-        << kArabic << json("[[\"a\"]]") << false << false << false << false << "not a JSON object";
-    QTest::newRow("translation missing") << kRussian << QByteArray() << false << true << false << false
-                                         << "ru_tarsen.json";
+        << kArabic << json("[[\"a\"]]") << QString() << false << false << false << "not a JSON object" << QString();
+    QTest::newRow("translation missing") << kRussian << QByteArray() << QString() << true << false << false
+                                         << "ru_tarsen.json" << QString();
     QTest::newRow("translation not JSON")
-        << kRussian << json("nope") << false << true << false << false << "ru_tarsen.json";
+        << kRussian << json("nope") << QString() << true << false << false << "ru_tarsen.json" << QString();
     QTest::newRow("translation not an object")
-        << kRussian << json("[]") << false << true << false << false << "not a JSON object";
-    QTest::newRow("no documents folder") << QString() << QByteArray() << true << true << true << false << "Documents";
+        << kRussian << json("[]") << QString() << true << false << false << "not a JSON object" << QString();
+    // The tafsir's own step: the reader is told why, in a sentence of its own.
+    QTest::newRow("no documents folder") << QString() << QByteArray() << "unavailable" << true << true << false
+                                         << "Documents"
+                                         << ". Папка документов недоступна.";
     QTest::newRow("database asset missing")
-        << kDatabase << QByteArray() << false << true << true << false << "quran.db";
+        << kDatabase << QByteArray() << QString() << true << true << false << "quran.db"
+        << ". Её нет среди файлов программы.";
+    QTest::newRow("a folder named quran.db")
+        << QString() << QByteArray() << "folder" << true << true << false << "quran.db"
+        << ". В папке документов на месте её файла quran.db находится папка.";
+    QTest::newRow("read-only documents folder")
+        << QString() << QByteArray() << "read-only" << true << true << false << "quran.db"
+        << ". Папка документов закрыта для записи, и скопировать её туда не удалось.";
 }
 
 void TextStoreTest::failingStep()
 {
     QFETCH(QString, breakKey);
     QFETCH(QByteArray, content);
-    QFETCH(bool, documentsUnavailable);
+    QFETCH(QString, documents);
     QFETCH(bool, arabicLoaded);
     QFETCH(bool, translationLoaded);
     QFETCH(bool, copyPresent);
     QFETCH(QString, messagePart);
+    QFETCH(QString, tafsir);
 
     Fixture f;
     if (!breakKey.isEmpty())
         content.isEmpty() ? f.remove(breakKey) : f.put(breakKey, content);
-    QString documents = f.documents();
-    if (documentsUnavailable) {
+    QString folder = f.documents();
+    if (documents == "unavailable") {
         // A path below a plain file can never become a folder, not even for root.
         writeFile(f.dir.filePath("blocker"), "x");
-        documents = f.dir.filePath("blocker/Documents");
+        folder = f.dir.filePath("blocker/Documents");
+    } else if (documents == "folder") {
+        QVERIFY(QDir().mkpath(f.copyPath()));
+        QVERIFY(writeFile(f.copyPath() + "/mine.txt", "mine"));
     }
+#ifdef Q_OS_UNIX
+    std::optional<ReadOnlyFolder> readOnly;
+    if (documents == "read-only") {
+        readOnly.emplace(f.documents());
+        if (!readOnly->made())
+            QSKIP(qPrintable("no read-only folder here: " + readOnly->problem()));
+    }
+#else
+    if (documents == "read-only")
+        QSKIP("a read-only folder is made the POSIX way");
+#endif
 
     // As the app starts: the root's QML compiles meanwhile, and none of it is made until the
     // store has finished, however it finished.
     AppServices services(Startup::standardParts(AssetBundle(f.assets())));
     QQmlApplicationEngine engine;
     Startup::compileRoot(engine);
-    const QStringList console = f.start(documents);
+    const QStringList console = f.start(folder);
     QVERIFY(engine.rootObjects().isEmpty());
     QVERIFY(QGuiApplication::topLevelWindows().isEmpty());
     QCOMPARE(console.size(), 1);
@@ -389,9 +415,11 @@ void TextStoreTest::failingStep()
     QCOMPARE(fatiha.size(), arabicLoaded ? 7 : 0);
     if (arabicLoaded)
         QCOMPARE(fatiha.first().russian == QuranDatabase::missingTranslation, !translationLoaded);
-    QCOMPARE(QFileInfo::exists(f.copyPath()), copyPresent);
+    QCOMPARE(QFileInfo(f.copyPath()).isFile(), copyPresent);
     QVERIFY(!QuranDatabase::isDatabaseOpen());
-    QCOMPARE(tafsirOf(1, 1), QuranDatabase::tafsirNotInitialized);
+    QCOMPARE(tafsirOf(1, 1), QuranDatabase::tafsirNotInitialized + tafsir);
+    if (documents == "folder")
+        QCOMPARE(readFile(f.copyPath() + "/mine.txt"), QByteArray("mine"));
 
     // The application still starts on top of whatever was left.
     QVERIFY(Startup::loadRoot(engine, services));
@@ -469,6 +497,7 @@ void TextStoreTest::unusableCopyIsReplaced_data()
     QTest::newRow("damaged pages, found in the background") << "pages";
     // Not a file of its own: replaced, never written through, and a pipe is never opened.
     QTest::newRow("a link to a database outside the folder") << "link";
+    QTest::newRow("a link to a usable copy outside the folder") << "usable link";
     QTest::newRow("a link to nothing") << "dangling link";
     QTest::newRow("a pipe") << "pipe";
 }
@@ -510,6 +539,8 @@ void TextStoreTest::unusableCopyIsReplaced()
     QVERIFY(QDir().mkpath(QFileInfo(outside).path()));
     if (damage == "link")
         QVERIFY(runSql(outside, "CREATE TABLE notes (x TEXT); INSERT INTO notes VALUES ('mine');"));
+    if (damage == "usable link")
+        QVERIFY(QFile::copy(f.assets() + "/" + kDatabase, outside));
     if (damage.contains("link"))
         QVERIFY(QFile::link(outside, f.copyPath()));
     const QByteArray outsideBefore = readFile(outside);
@@ -555,7 +586,7 @@ void TextStoreTest::unusableCopyIsReplaced()
     QCOMPARE(QDir(f.documents()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList {"quran.db"});
     QVERIFY(!QFileInfo(f.copyPath()).isSymLink());
     QCOMPARE(readFile(outside), outsideBefore);
-    QCOMPARE(QFileInfo::exists(outside), damage == "link");
+    QCOMPARE(QFileInfo::exists(outside), damage.endsWith("link") && damage != "dangling link");
 #ifdef Q_OS_UNIX
     QVERIFY(!pipe || !pipe->opened());
 #endif

@@ -46,6 +46,7 @@ if [ "$target" = "search" ]; then
               'Милостивому Адама ноя мило' 'والكتاب لله بالله فلله' 'рай и ад '; do
     printf '%s' "$seed" >"$out/seeds/$i"; i=$((i + 1))
   done
+  printf '\xca\xca\xbb\xbb' >"$out/seeds/apostrophe_in_broken_bytes"  # a turned comma between broken bytes
   run_fuzzer search_query_fuzz 4096
   exit 0
 fi

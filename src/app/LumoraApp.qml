@@ -27,6 +27,29 @@ Window {
         onActivated: app.openSearch(null)
     }
 
+    // The keyboard's media keys act on the reader's recitation, wherever the keyboard is in the
+    // window, as the desktop's media controls do. The play key of most keyboards is play/pause.
+    Shortcut {
+        sequences: ["Media Play", "Toggle Media Play/Pause"]
+        onActivated: app.services.nowPlaying.playPause()
+    }
+    Shortcut {
+        sequence: "Media Pause"
+        onActivated: app.services.nowPlaying.pause()
+    }
+    Shortcut {
+        sequence: "Media Stop"
+        onActivated: app.services.nowPlaying.stop()
+    }
+    Shortcut {
+        sequence: "Media Next"
+        onActivated: app.services.nowPlaying.next()
+    }
+    Shortcut {
+        sequence: "Media Previous"
+        onActivated: app.services.nowPlaying.previous()
+    }
+
     // Every move between pages is made here; the pages ask through their signals (StackPage).
     // The reader and the search are pushed by address, so that they are compiled when first
     // opened (or in the background after the first frame), not at start.

@@ -2,6 +2,9 @@
 #include "platform/log_categories.h"
 
 #include "app/sliced_incubation_controller.h"
+#if defined(LUMORA_MPRIS)
+#include "app/mpris_service.h"
+#endif
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "search/search_index_format.h"
@@ -149,6 +152,19 @@ void Startup::preloadReader(QQmlEngine &engine)
         QQmlComponent::Asynchronous, &engine);
 }
 
+void Startup::startMediaControls(AppServices &services, QWindow *window)
+{
+#if defined(LUMORA_MPRIS)
+    // Connecting to the bus takes a round trip or two: after the first frame, never before it.
+    // Without a bus there is one warning line, and recitation is as it was.
+    MprisService::start(services.nowPlaying(), window, &services);
+#else
+    // Windows' System Media Transport Controls would be wired here (README).
+    Q_UNUSED(services);
+    Q_UNUSED(window);
+#endif
+}
+
 std::unique_ptr<AppServices> Startup::run(QQmlApplicationEngine &engine)
 {
     // 1. Platform binding: the application object exists; the look and the fonts come first.
@@ -173,9 +189,10 @@ std::unique_ptr<AppServices> Startup::run(QQmlApplicationEngine &engine)
     if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst())) {
         QObject::connect(
             window, &QQuickWindow::frameSwapped, window,
-            [&engine] {
+            [&engine, window, app = services.get()] {
                 AppFonts::ensureArabicFonts();
                 preloadReader(engine);
+                startMediaControls(*app, window);
             },
             Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     }

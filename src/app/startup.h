@@ -11,6 +11,7 @@ class AssetBundle;
 class DocumentsFolder;
 class QQmlApplicationEngine;
 class QQmlEngine;
+class QWindow;
 struct TextStore;
 
 // The program's start-up sequence, each step finished before the next.
@@ -56,6 +57,10 @@ public:
     // Before step 3: starts compiling LumoraApp and the home screen on the engine's loader thread,
     // beside the fonts and the text store on this one. No object is made until loadRoot.
     static void compileRoot(QQmlEngine &engine);
+
+    // After the first frame: the desktop's media controls for the services' NowPlaying, the
+    // window raised by them. Where there are none, nothing.
+    static void startMediaControls(AppServices &services, QWindow *window);
 
     // Step 4: hands a new LumoraApp with these services to the engine.
     static bool loadRoot(QQmlApplicationEngine &engine, AppServices &services);

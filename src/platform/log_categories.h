@@ -8,3 +8,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcTextStore)  // lumora.textstore: the tafsir copy's 
 Q_DECLARE_LOGGING_CATEGORY(lcRecitation)  // lumora.recitation: downloads and their storage
 Q_DECLARE_LOGGING_CATEGORY(lcAudio)  // lumora.audio: the player and the media library
 Q_DECLARE_LOGGING_CATEGORY(lcSearch)  // lumora.search: the search index
+Q_DECLARE_LOGGING_CATEGORY(lcMediaControls)  // lumora.mediacontrols: the desktop's media controls (MPRIS)

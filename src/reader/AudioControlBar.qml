@@ -53,9 +53,22 @@ Rectangle {
             }
             Label {
                 objectName: "audioAyahText"
-                text: bar.recitation.audioAyahText
+                width: parent.width
+                // While memorising, the ayah's time out of its count beside it ("Аят 3 · 2/3").
+                text: bar.recitation.memorising ? bar.recitation.audioAyahText + " · " + bar.recitation.repeatText
+                                                : bar.recitation.audioAyahText
                 color: LumoraTheme.secondaryText
                 font.pixelSize: 11
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "audioPassText"
+                width: parent.width
+                visible: bar.recitation.memorising
+                text: bar.recitation.passText
+                color: LumoraTheme.secondaryText
+                font.pixelSize: 11
+                elide: Text.ElideRight
             }
         }
         IconButton {

@@ -20,14 +20,34 @@ Rectangle {
     implicitHeight: content.implicitHeight + 32
     color: current ? LumoraTheme.currentAyah : "transparent"
 
+    // A tap makes it current; a right-click opens its menu where it was made.
     TapHandler {
-        onTapped: item.recitation.tapAyah(item.ayahNum)
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onTapped: (eventPoint, button) => {
+            if (button === Qt.RightButton)
+                item.viewState.openAyahMenu(item.ayahNum, eventPoint.scenePosition.x, eventPoint.scenePosition.y)
+            else
+                item.recitation.tapAyah(item.ayahNum)
+        }
     }
     // Reached by Tab before its buttons; Space or Enter makes it current, as a tap does.
     activeFocusOnTab: true
     Keys.onSpacePressed: item.recitation.tapAyah(item.ayahNum)
     Keys.onReturnPressed: item.recitation.tapAyah(item.ayahNum)
     Keys.onEnterPressed: item.recitation.tapAyah(item.ayahNum)
+    // The menu key or Shift+F10 opens its menu under its header; Ctrl+C copies it. Also from its
+    // buttons, whose keys come here.
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+            const at = item.mapToItem(null, 20, 40)
+            item.viewState.openAyahMenu(item.ayahNum, at.x, at.y, true)
+        } else if (event.key === Qt.Key_C && event.modifiers === Qt.ControlModifier) {
+            item.viewState.copyAyah(item.ayahNum)
+        } else {
+            return
+        }
+        event.accepted = true
+    }
     // Its Arabic text and its translation are its children for a screen reader.
     Accessible.role: Accessible.ListItem
     Accessible.name: "Аят " + ayahNum

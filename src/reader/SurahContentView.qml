@@ -35,14 +35,81 @@ Page {
     // The bar below the text (navigation or audio), which notices stand above.
     readonly property real bottomBarHeight: footer ? footer.height : 0
 
-    // Closes a sheet or dialog open over this view; false when there is none.
+    // Closes a sheet, menu or dialog open over this view; false when there is none.
     function closeOverlay() {
         let closed = tafsirSheet.closeOpen()
         if (settingsSheet.visible) {
             settingsSheet.close()
             closed = true
         }
+        const made = view.actions
+        if (made && made.menu.visible) {
+            made.menu.close()
+            closed = true
+        }
+        if (made && made.dialog.visible) {
+            made.dialog.close()
+            closed = true
+        }
         return closed
+    }
+
+    // The ayah menu and the memorising dialog, made on first use.
+    readonly property AyahActions actions: actionsMaker.count > 0 ? actionsMaker.itemAt(0) as AyahActions : null
+    function makeActions(): AyahActions {
+        actionsMaker.model = 1
+        return view.actions
+    }
+    Repeater {
+        id: actionsMaker
+        model: 0
+        AyahActions {
+            viewState: view.viewState
+        }
+    }
+
+    // The ayah the menu key and Ctrl+C act on when no ayah has the keyboard: the current one
+    // while it is in sight, else the first one in sight. Its entry in the list, or null.
+    function keyAyahEntry() {
+        const list = ayahList
+        if (!list.visible)
+            return null
+        const top = list.contentY + LumoraTheme.appBarHeight
+        const bottom = list.contentY + list.height
+        const inSight = (entry) => {
+            if (!entry)
+                return false
+            const y = entry.y + entry.ayah.y
+            return y + entry.ayah.height > top && y < bottom
+        }
+        const recitation = view.viewState.recitation
+        const current = recitation ? recitation.currentAyah : 0
+        if (current > 0) {
+            const entry = list.itemAtIndex(view.viewState.ayahs.rowOf(current))
+            if (inSight(entry))
+                return entry
+        }
+        for (let y = top; y < bottom; y += 8) {
+            const entry = list.itemAt(list.width / 2, y)
+            if (inSight(entry) && y >= entry.y + entry.ayah.y)
+                return entry
+        }
+        return null
+    }
+    function ayahMenuByKey(): bool {
+        const entry = keyAyahEntry()
+        if (!entry)
+            return false
+        const at = entry.ayah.mapToItem(null, 20, 40)
+        view.viewState.openAyahMenu(entry.ayahNum, at.x, at.y, true)
+        return true
+    }
+    function copyByKey(): bool {
+        const entry = keyAyahEntry()
+        if (!entry)
+            return false
+        view.viewState.copyAyah(entry.ayahNum)
+        return true
     }
 
     // Up/Down, Page Up/Page Down, Home/End and Space; false for other keys.
@@ -170,6 +237,8 @@ Page {
     }
     Connections {
         target: view.viewState
+        function onAyahMenuRequested(ayah, sceneX, sceneY, byKey) { view.makeActions().openMenu(ayah, sceneX, sceneY, byKey) }
+        function onMemorisingDialogRequested(ayah) { view.makeActions().openDialog(ayah) }
         function onSettingsSheetRequested() { settingsSheet.open() }
         function onTafsirLoadingRequested(request) { tafsirSheet.showLoading(request) }
         function onTafsirReady(request, title, text, groupNote) { tafsirSheet.showText(request, title, text, groupNote) }

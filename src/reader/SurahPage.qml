@@ -97,6 +97,13 @@ StackPage {
             reader.showPage(pages.currentIndex + (event.key === Qt.Key_Left ? -1 : 1))
         } else if (view && view.scrollByKey(event.key)) {
             // scrolled
+        } else if (view && (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))) {
+            // The menu of the ayah in sight; none to open, the key goes on.
+            if (!view.ayahMenuByKey())
+                return
+        } else if (view && event.key === Qt.Key_C && event.modifiers === Qt.ControlModifier) {
+            if (!view.copyByKey())
+                return
         } else {
             return
         }

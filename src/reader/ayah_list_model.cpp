@@ -21,6 +21,12 @@ int AyahListModel::rowOf(int ayah) const
     return -1;
 }
 
+const AyahRecord *AyahListModel::recordOf(int ayah) const
+{
+    const int row = rowOf(ayah);
+    return row >= 0 ? &_ayahs[row] : nullptr;
+}
+
 int AyahListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(_ayahs.size());

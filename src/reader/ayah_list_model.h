@@ -21,7 +21,9 @@ public:
     void load(int surah);
     int count() const { return int(_ayahs.size()); }
     // Row of ayah n, or -1.
-    int rowOf(int ayah) const;
+    Q_INVOKABLE int rowOf(int ayah) const;
+    // Ayah n's record; null when the list has none.
+    const AyahRecord *recordOf(int ayah) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -9,6 +9,7 @@ target_sources(lumora_core PRIVATE
   reader/surah_content_view_state.h reader/surah_content_view_state.cpp reader/tafsir_texts.h
   reader/auto_scroll.h reader/auto_scroll.cpp
   reader/settings_sheet_state.h reader/settings_sheet_state.cpp
+  reader/memorising_form.h reader/memorising_form.cpp
   reader/tajweed_rules.h reader/tajweed_rules.cpp
   reader/fixed_line_height.h reader/fixed_line_height.cpp)
 # The ayah text item shapes with HarfBuzz itself to colour marks apart from their letters.
@@ -29,4 +30,7 @@ qt_target_qml_sources(lumora_core QML_FILES
   reader/TajweedLegend.qml
   reader/SettingsCheckbox.qml
   reader/SettingsSlider.qml
-  reader/TafsirSheet.qml)
+  reader/TafsirSheet.qml
+  reader/AyahActions.qml
+  reader/MemorisingDialog.qml
+  reader/MemorisingField.qml)

@@ -5,6 +5,8 @@
 #include "services/quran_info.h"
 #include "services/tafsir_group.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlInfo>
 #include <QTimer>
 
@@ -136,4 +138,47 @@ void SurahContentViewState::showTafsirDialog(int ayah)
         const QString note = tafsirGroupNote(QuranDatabase::getTafsirGroup(_surahNumber, ayah));
         Q_EMIT tafsirReady(request, tafsirTitle(ayah), text, note);
     });
+}
+
+// --- The ayah's menu ------------------------------------------------------------------------
+
+void SurahContentViewState::openAyahMenu(int ayah, qreal sceneX, qreal sceneY, bool byKey)
+{
+    if (_ayahs.rowOf(ayah) >= 0)
+        Q_EMIT ayahMenuRequested(ayah, sceneX, sceneY, byKey);
+}
+
+void SurahContentViewState::listenFrom(int ayah)
+{
+    if (_recitation)
+        _recitation->listenFrom(ayah);
+}
+
+void SurahContentViewState::memoriseFrom(int ayah)
+{
+    if (_recitation && _ayahs.rowOf(ayah) >= 0)
+        Q_EMIT memorisingDialogRequested(ayah);
+}
+
+QString SurahContentViewState::ayahClipboardText(int ayah) const
+{
+    const AyahRecord *record = _ayahs.recordOf(ayah);
+    if (!record || _surahNumber < 1 || _surahNumber > QuranInfo::surahCount)
+        return {};
+    // The text as stored: the tajweed colours are the reader's drawing, not part of it.
+    const QString reference = QStringLiteral("— %1, %2:%3")
+                                  .arg(QuranInfo::surahCatalogue[_surahNumber - 1].name)
+                                  .arg(_surahNumber)
+                                  .arg(ayah);
+    return record->arabic + QLatin1Char('\n') + record->russian + QLatin1Char('\n') + reference;
+}
+
+void SurahContentViewState::copyAyah(int ayah)
+{
+    const QString text = ayahClipboardText(ayah);
+    if (text.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    if (_snackBarHost)
+        _snackBarHost->show(QStringLiteral("Аят %1:%2 скопирован").arg(_surahNumber).arg(ayah));
 }

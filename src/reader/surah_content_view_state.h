@@ -63,6 +63,18 @@ public:
     Q_INVOKABLE void showSettingsBottomSheet();
     Q_INVOKABLE void showTafsirDialog(int ayah);
 
+    // The ayah's menu, at a point of the window: a right-click's, or the ayah's for a key
+    // (`byKey`: the keyboard's place is shown in it).
+    Q_INVOKABLE void openAyahMenu(int ayah, qreal sceneX, qreal sceneY, bool byKey = false);
+    // Its entries: recitation from the ayah, the dialog to memorise from it, the ayah copied.
+    Q_INVOKABLE void listenFrom(int ayah);
+    Q_INVOKABLE void memoriseFrom(int ayah);
+    // Puts the ayah on the clipboard as plain text (ayahClipboardText) and says so.
+    Q_INVOKABLE void copyAyah(int ayah);
+    // The Arabic text, the translation, and the reference with the surah's name
+    // ("— Аль-Фатиха, 1:1"), a line each; empty for an ayah the page does not have.
+    QString ayahClipboardText(int ayah) const;
+
     // Called once the view is complete: schedules the scroll to the initial ayah.
     Q_INVOKABLE void viewReady();
     // Brings a built ayah item to the top, animated; nothing when it is not built.
@@ -80,6 +92,8 @@ Q_SIGNALS:
     // still open (the user may have dismissed it) and opens the sheet.
     void tafsirLoadingRequested(int request);
     void tafsirReady(int request, const QString &title, const QString &text, const QString &groupNote);
+    void ayahMenuRequested(int ayah, qreal sceneX, qreal sceneY, bool byKey);
+    void memorisingDialogRequested(int ayah);
 
 private:
     // Reads the surah's records; recitation goes through as many ayahs as the list shows.

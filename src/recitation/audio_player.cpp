@@ -49,14 +49,14 @@ public:
 
     void play(const QString &path, PlayDone done) override
     {
-        interruptPending();
-        _pending = std::move(done);
-        if (!ensureBackend()) {
-            QMetaObject::invokeMethod(
-                this, [this] { finish(Outcome::Failed, unavailableError()); }, Qt::QueuedConnection);
-            return;
-        }
-        _backend->play(path);
+        if (start(std::move(done)))
+            _backend->play(path);
+    }
+
+    void playData(const QByteArray &data, PlayDone done) override
+    {
+        if (start(std::move(done)))
+            _backend->playData(data);
     }
 
     void pause() override
@@ -73,6 +73,19 @@ public:
     }
 
 private:
+    // Ends the pending request and makes `done` the pending one; false when there is no backend
+    // to play with (`done` then hears so from the event loop).
+    bool start(PlayDone done)
+    {
+        interruptPending();
+        _pending = std::move(done);
+        if (ensureBackend())
+            return true;
+        QMetaObject::invokeMethod(
+            this, [this] { finish(Outcome::Failed, unavailableError()); }, Qt::QueuedConnection);
+        return false;
+    }
+
     bool ensureBackend()
     {
         if (_backend)

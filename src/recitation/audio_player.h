@@ -55,6 +55,8 @@ public:
     // Plays the file from its start, read afresh from the disk. `done` is called once, later,
     // never after the player is gone.
     virtual void play(const QString &path, PlayDone done) = 0;
+    // The same for a file held in memory: a fetched body that is not stored.
+    virtual void playData(const QByteArray &data, PlayDone done) = 0;
     virtual void pause() = 0;
     // Stops at once; nothing to wait for.
     virtual void stop() = 0;

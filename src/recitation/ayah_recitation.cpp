@@ -12,6 +12,19 @@ AyahRecitation::AyahRecitation(
     // The player's events end with the player, which ends with this recitation.
     connect(_audioPlayer, &AudioPlayer::completed, this, &AyahRecitation::playNextAyah);
     connect(_audioPlayer, &AudioPlayer::failed, this, &AyahRecitation::playerFailed);
+    _pause.setSingleShot(true);
+    _pause.setTimerType(Qt::PreciseTimer);
+    connect(&_pause, &QTimer::timeout, this, [this] {
+        const auto at = std::exchange(_afterPause, std::nullopt);
+        if (!at || !_memorisation)
+            return;
+        // An ayah of the passage tapped during the pause comes next, as after an ayah's end.
+        const Memorisation::Position heard = _memorisation->position();
+        if (_currentAyah != heard.ayah && _memorisation->contains(_currentAyah))
+            advance({_currentAyah, 1, heard.pass});
+        else
+            advance(*at);
+    });
 }
 
 AyahRecitation::~AyahRecitation()
@@ -27,63 +40,51 @@ void AyahRecitation::setSurah(int surah, int ayahCount)
     _ayahCount = ayahCount;
 }
 
-// --- Controls ---------------------------------------------------------------------------------
+// --- What QML reads, announced once per step -----------------------------------------------
 
-void AyahRecitation::tapAyah(int ayah)
+AyahRecitation::Step::Step(AyahRecitation &recitation) : _recitation(recitation)
 {
-    setCurrentAyah(ayah);
-    prefetchNext();  // recitation goes on after the tapped ayah
+    if (_recitation._stepDepth++ == 0)
+        _recitation._stepStart = _recitation.shown();
 }
 
-void AyahRecitation::ayahPlayPressed(int ayah)
+AyahRecitation::Step::~Step()
 {
-    // The current ayah's button pauses or resumes it; another ayah's plays that one.
-    const bool wasCurrent = _currentAyah == ayah;
-    setShowAudioControls(true);
-    if (wasCurrent)
-        togglePlayPause();
-    else
-        playAyah(ayah);
+    if (--_recitation._stepDepth == 0) {
+        if (const auto before = std::exchange(_recitation._stepStart, std::nullopt))
+            _recitation.announce(*before);
+    }
 }
 
-void AyahRecitation::startAudioPressed()
+AyahRecitation::Shown AyahRecitation::shown() const
 {
-    setShowAudioControls(true);
-    playAyah(_currentAyah > 0 ? _currentAyah : 1);
+    return {_currentAyah, _isPlaying, _isDownloading, _repeatAyah, _showAudioControls, playback(), audioAyahText(),
+        memorising(), repeatText(), passText()};
 }
 
-void AyahRecitation::closeAudio()
+void AyahRecitation::announce(const Shown &before)
 {
-    // A fetch under way is not cancelled: it still stores its file, but plays nothing.
-    ++_closes;
-    _audioPlayer->stop();
-    reset();
-}
-
-void AyahRecitation::toggleRepeat()
-{
-    _repeatAyah = !_repeatAyah;
-    Q_EMIT repeatAyahChanged();
-    prefetchNext();
-}
-
-void AyahRecitation::reset()
-{
-    setPlaying(false);
-    setCurrentAyah(0);
-    setShowAudioControls(false);
-}
-
-void AyahRecitation::skipBack()
-{
-    if (_currentAyah > 1)
-        playAyah(_currentAyah - 1);
-}
-
-void AyahRecitation::skipForward()
-{
-    if (_currentAyah > 0 && _currentAyah < _ayahCount)
-        playAyah(_currentAyah + 1);
+    // Each signal for its own property only: a binding that reads one is not re-evaluated for
+    // another, and a value that went and came back within the step was never seen.
+    const Shown now = shown();
+    if (now.currentAyah != before.currentAyah)
+        Q_EMIT currentAyahChanged();
+    if (now.isPlaying != before.isPlaying)
+        Q_EMIT isPlayingChanged();
+    if (now.isDownloading != before.isDownloading)
+        Q_EMIT isDownloadingChanged();
+    if (now.repeatAyah != before.repeatAyah)
+        Q_EMIT repeatAyahChanged();
+    if (now.showAudioControls != before.showAudioControls)
+        Q_EMIT showAudioControlsChanged();
+    if (now.playback != before.playback)
+        Q_EMIT playbackChanged();
+    if (now.audioAyahText != before.audioAyahText)
+        Q_EMIT audioAyahTextChanged();
+    if (now.memorising != before.memorising)
+        Q_EMIT memorisingChanged();
+    if (now.repeatText != before.repeatText || now.passText != before.passText)
+        Q_EMIT progressChanged();
 }
 
 AyahRecitation::Playback AyahRecitation::playback() const
@@ -98,38 +99,177 @@ QString AyahRecitation::audioAyahText() const
     return QStringLiteral("Аят %1").arg(_currentAyah > 0 ? _currentAyah : 1);
 }
 
-void AyahRecitation::setCurrentAyah(int ayah)
+std::optional<MemorisationPlan> AyahRecitation::memorisationPlan() const
 {
-    if (ayah == _currentAyah)
-        return;
+    if (!_memorisation)
+        return std::nullopt;
+    return _memorisation->plan();
+}
+
+qint64 AyahRecitation::position() const
+{
+    return _isPlaying && !_afterPause && _sounding.isValid() ? _sounding.elapsed() : 0;
+}
+
+// --- Controls ---------------------------------------------------------------------------------
+
+void AyahRecitation::tapAyah(int ayah)
+{
+    Step step(*this);
     _currentAyah = ayah;
-    Q_EMIT currentAyahChanged();
+    prefetchNext();  // recitation goes on after the tapped ayah
 }
 
-void AyahRecitation::setPlaying(bool on)
+void AyahRecitation::ayahPlayPressed(int ayah)
 {
-    if (on == _isPlaying)
-        return;
-    _isPlaying = on;
-    Q_EMIT isPlayingChanged();
-    Q_EMIT playbackChanged();
+    Step step(*this);
+    // The current ayah's button pauses or resumes it; another ayah's plays that one.
+    const bool wasCurrent = _currentAyah == ayah;
+    _showAudioControls = true;
+    if (wasCurrent)
+        togglePlayPause();
+    else
+        playAyah(ayah);
 }
 
-void AyahRecitation::setDownloading(bool on)
+void AyahRecitation::startAudioPressed()
 {
-    if (on == _isDownloading)
-        return;
-    _isDownloading = on;
-    Q_EMIT isDownloadingChanged();
-    Q_EMIT playbackChanged();
+    Step step(*this);
+    _showAudioControls = true;
+    playAyah(_currentAyah > 0 ? _currentAyah : 1);
 }
 
-void AyahRecitation::setShowAudioControls(bool on)
+void AyahRecitation::listenFrom(int ayah)
 {
-    if (on == _showAudioControls)
+    Step step(*this);
+    // A request during a fetch is ignored, as every other.
+    if (_isDownloading)
         return;
-    _showAudioControls = on;
-    Q_EMIT showAudioControlsChanged();
+    endMemorising();
+    _showAudioControls = true;
+    playAyah(ayah);
+}
+
+void AyahRecitation::closeAudio()
+{
+    Step step(*this);
+    // A fetch under way is not cancelled: it still stores its file, but plays nothing.
+    ++_closes;
+    _audioPlayer->stop();
+    reset();
+}
+
+void AyahRecitation::toggleRepeat()
+{
+    Step step(*this);
+    _repeatAyah = !_repeatAyah;
+    prefetchNext();
+}
+
+void AyahRecitation::reset()
+{
+    Step step(*this);
+    endMemorising();
+    _isPlaying = false;
+    _currentAyah = 0;
+    _showAudioControls = false;
+}
+
+bool AyahRecitation::canSkipBack() const
+{
+    const int first = _memorisation ? _memorisation->plan().from : 1;
+    return _currentAyah > first;
+}
+
+bool AyahRecitation::canSkipForward() const
+{
+    const int last = _memorisation ? _memorisation->plan().to : _ayahCount;
+    return _currentAyah > 0 && _currentAyah < last;
+}
+
+void AyahRecitation::skipBack()
+{
+    if (canSkipBack())
+        playAyah(_currentAyah - 1);
+}
+
+void AyahRecitation::skipForward()
+{
+    if (canSkipForward())
+        playAyah(_currentAyah + 1);
+}
+
+// --- Memorising -------------------------------------------------------------------------------
+
+void AyahRecitation::memorise(const MemorisationPlan &requested)
+{
+    if (_ayahCount <= 0)
+        return;
+    Step step(*this);
+    const MemorisationPlan plan = requested.clamped(_ayahCount);
+    stopPause();
+    _memorisation.emplace(plan);
+    _repeatAyah = false;
+    _showAudioControls = true;
+    if (_isDownloading) {
+        // The fetch goes on and stores its file, but its ayah is not played: the passage is.
+        ++_closes;
+        _audioPlayer->stop();
+    }
+    if (_isDownloading) {
+        _memoriseWhenFetched = true;
+        _currentAyah = plan.from;
+        return;
+    }
+    playAyah(plan.from);
+}
+
+void AyahRecitation::memoriseNext(qint64 playedMs)
+{
+    Step step(*this);
+    std::optional<Memorisation::Step> next;
+    const Memorisation::Position at = _memorisation->position();
+    if (_currentAyah != at.ayah && _memorisation->contains(_currentAyah)) {
+        // Another ayah of the passage was tapped meanwhile: it comes next, from its first time.
+        next = Memorisation::Step {{_currentAyah, 1, at.pass}, _memorisation->pauseAfterAyah(playedMs)};
+    } else {
+        next = _memorisation->next(playedMs);
+    }
+    if (!next) {
+        // After the last pass, as at the surah's end.
+        reset();
+        return;
+    }
+    if (next->pauseMs <= 0) {
+        advance(next->at);
+        return;
+    }
+    // Silence to repeat in; the bar shows the ayah just heard, and play stays on.
+    _afterPause = next->at;
+    _pause.start(next->pauseMs);
+}
+
+void AyahRecitation::advance(const Memorisation::Position &at)
+{
+    Step step(*this);
+    if (!_memorisation)
+        return;
+    _memorisation->moveTo(at);
+    playAyah(at.ayah);
+}
+
+void AyahRecitation::stopPause()
+{
+    _pause.stop();
+    _afterPause.reset();
+}
+
+void AyahRecitation::endMemorising()
+{
+    Step step(*this);
+    stopPause();
+    _memorisation.reset();
+    _memoriseWhenFetched = false;
 }
 
 // --- Playing ----------------------------------------------------------------------------------
@@ -149,17 +289,27 @@ QString AyahRecitation::cachedFilePath(int ayah, QString *problem) const
 
 void AyahRecitation::playAyah(int ayah)
 {
+    Step step(*this);
     // A fetch under way is the only guard against overlapping requests.
     if (_isDownloading)
         return;
-    setCurrentAyah(ayah);
-    setPlaying(false);
+    stopPause();
+    if (_memorisation) {
+        // Within the passage the run goes on from this ayah; outside it, it ends.
+        if (!_memorisation->contains(ayah))
+            endMemorising();
+        else if (ayah != _memorisation->position().ayah)
+            _memorisation->moveTo(ayah);
+    }
+    _currentAyah = ayah;
+    _isPlaying = false;
 
     QString problem;
     const QString path = cachedFilePath(ayah, &problem);
     if (path.isEmpty()) {
         // No folder to keep the file in: nothing can be fetched or played.
         qCWarning(lcRecitation).noquote() << problem;
+        endMemorising();
         Q_EMIT notice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + RecitationFetcher::saveFailedText());
         return;
     }
@@ -173,10 +323,11 @@ void AyahRecitation::playAyah(int ayah)
         fetchAndPlay(ayah, path);
 }
 
-void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
+void AyahRecitation::playFile(int ayah, const QString &path, bool fetched, const QByteArray &unkept)
 {
-    _audioPlayer->play(path, [this, ayah, path, fetched](AudioPlayer::Outcome outcome, const QString &error) {
+    auto done = [this, ayah, path, fetched](AudioPlayer::Outcome outcome, const QString &error) {
         using Outcome = AudioPlayer::Outcome;
+        Step step(*this);
         // A stored file that is not audio (a write of long ago cut short, a reply from before
         // replies were checked) is fetched once more and replaced when a good one arrives;
         // unless a newer request is fetching, when this one only says why it failed.
@@ -186,14 +337,17 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
         }
         // A fetch ends with the play of its file, whatever came of it.
         if (fetched)
-            setDownloading(false);
+            _isDownloading = false;
         switch (outcome) {
         case Outcome::Started:
-            setPlaying(true);
+            _isPlaying = true;
+            _soundingAyah = ayah;
+            _sounding.start();
             prefetchNext();
             break;
         case Outcome::Rejected:
         case Outcome::Failed:
+            endMemorising();
             if (fetched)
                 fetchFailed(ayah, error);
             else
@@ -203,58 +357,82 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched)
             // A newer request or the close control took over; a fetched file stays stored.
             break;
         }
-    });
+    };
+    // A body whose end nothing confirmed is played from memory and never stored.
+    if (unkept.isEmpty())
+        _audioPlayer->play(path, std::move(done));
+    else
+        _audioPlayer->playData(unkept, std::move(done));
 }
 
 void AyahRecitation::fetchAndPlay(int ayah, const QString &path)
 {
-    setDownloading(true);
+    Step step(*this);
+    _isDownloading = true;
     if (!_fetcher) {
         fetchFailed(ayah, RecitationFetcher::noConnectionText());
         return;
     }
     // The ayah being fetched in the background already: this joins that fetch, no second GET.
     const int closes = _closes;
-    _fetcher->fetch(
-        RecitationFiles::remoteName(_surah, ayah), path, this, [this, ayah, path, closes](const QString &error) {
-            if (!error.isEmpty()) {
+    _fetcher->fetch(RecitationFiles::remoteName(_surah, ayah), path, this,
+        [this, ayah, path, closes](const QString &error, const QByteArray &unkept) {
+            Step step(*this);
+            if (closes != _closes) {
+                // Disowned meanwhile (the bar closed, or a passage to memorise came): the file
+                // is kept, and nothing of it is played or said.
+                _isDownloading = false;
+                if (std::exchange(_memoriseWhenFetched, false) && _memorisation)
+                    advance(_memorisation->position());
+            } else if (!error.isEmpty()) {
                 fetchFailed(ayah, error);
-            } else if (closes != _closes) {
-                // The audio controls were closed meanwhile: the file is kept, nothing plays.
-                setDownloading(false);
             } else {
-                playFile(ayah, path, true);
+                playFile(ayah, path, true, unkept);
             }
         });
 }
 
 void AyahRecitation::fetchFailed(int ayah, const QString &error)
 {
-    setDownloading(false);
+    Step step(*this);
+    // The passage stops with its failure, as recitation does.
+    endMemorising();
+    _isDownloading = false;
     Q_EMIT notice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + error);
 }
 
 void AyahRecitation::playerFailed(const QString &error)
 {
+    Step step(*this);
     // The player stopped in the middle of a file: nothing plays, and nothing follows by itself.
-    setPlaying(false);
+    endMemorising();
+    _isPlaying = false;
     Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
+}
+
+int AyahRecitation::aheadAyah() const
+{
+    if (_repeatAyah || _currentAyah <= 0)
+        return 0;
+    if (_memorisation && _memorisation->contains(_currentAyah))
+        return _memorisation->aheadAyah();
+    return _currentAyah < _ayahCount ? _currentAyah + 1 : 0;
 }
 
 void AyahRecitation::prefetchNext()
 {
-    // Only while an ayah plays and recitation will go on to the next one; one fetch at a time,
+    // Only while an ayah plays and recitation will go on to another one; one fetch at a time,
     // one ayah ahead.
-    if (!_isPlaying || _repeatAyah || _currentAyah <= 0 || _prefetching > 0 || !_fetcher)
+    if (!_isPlaying || _prefetching > 0 || !_fetcher)
         return;
-    const int next = _currentAyah + 1;
-    if (next == _lastPrefetched || next > _ayahCount)
+    const int next = aheadAyah();
+    if (next <= 0 || next == _lastPrefetched || next > _ayahCount)
         return;
     const QString path = cachedFilePath(next);
     if (path.isEmpty() || isRegularFile(path))
         return;
     _prefetching = _lastPrefetched = next;
-    _fetcher->fetch(RecitationFiles::remoteName(_surah, next), path, this, [this](const QString &) {
+    _fetcher->fetch(RecitationFiles::remoteName(_surah, next), path, this, [this](const QString &, const QByteArray &) {
         // A failure says nothing: the fetch on play reports it if it happens again.
         _prefetching = 0;
         prefetchNext();  // the current ayah may have moved on meanwhile
@@ -263,9 +441,17 @@ void AyahRecitation::prefetchNext()
 
 void AyahRecitation::togglePlayPause()
 {
+    Step step(*this);
     if (_isPlaying) {
+        // A memorising pause is held too, with the step it leads to.
         _audioPlayer->pause();
-        setPlaying(false);
+        _pause.stop();
+        _sounding.invalidate();
+        _isPlaying = false;
+        return;
+    }
+    if (_afterPause && _memorisation && _currentAyah == _memorisation->position().ayah) {
+        advance(*std::exchange(_afterPause, std::nullopt));
         return;
     }
     playAyah(_currentAyah > 0 ? _currentAyah : 1);
@@ -273,10 +459,18 @@ void AyahRecitation::togglePlayPause()
 
 void AyahRecitation::playNextAyah()
 {
-    if (_currentAyah <= 0)
+    Step step(*this);
+    const qint64 played = _sounding.isValid() ? _sounding.elapsed() : 0;
+    _sounding.invalidate();
+    if (played > 0)
+        _lengths.insert(_soundingAyah, played);
+    // An ayah that ends while another is fetched changes nothing, as any request then.
+    if (_currentAyah <= 0 || _isDownloading)
         return;
     if (_repeatAyah)
         playAyah(_currentAyah);
+    else if (_memorisation)
+        memoriseNext(played);
     else if (_currentAyah < _ayahCount)
         playAyah(_currentAyah + 1);
     else

@@ -2,21 +2,29 @@
 
 #include "platform/documents_folder.h"
 #include "recitation/audio_player.h"
+#include "recitation/memorisation.h"
 #include "recitation/recitation_fetcher.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
+#include <QTimer>
+
+#include <optional>
 
 // The recitation of one surah, ayah by ayah, for one reader page: the current ayah, whether it
 // plays, is being fetched or repeats, and whether the audio controls show. A stored ayah plays
 // from its file; a missing one is fetched, stored and played; when an ayah ends the next one
-// follows, and while one plays the next one is fetched ahead.
+// follows, and while one plays the next one is fetched ahead. While a passage is memorised, what
+// follows an ayah is the passage's next step (Memorisation), after its pause.
 //
 // It takes what it uses: the fetcher (shared by the pages, so a fetch outlives the page that
 // asked for it and still stores its file), a factory for its own player, and the folder of the
 // stored files. Failures for the reader come out as notice(); the page shows them. The reader's
-// QML binds to it directly, one change signal per property.
+// QML binds to it directly, one change signal per property, each sent only when its value has
+// changed, once per step however many fields the step touched.
 class AyahRecitation : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,7 +36,11 @@ class AyahRecitation : public QObject {
     Q_PROPERTY(bool showAudioControls READ showAudioControls NOTIFY showAudioControlsChanged)
     Q_PROPERTY(Playback playback READ playback NOTIFY playbackChanged)
     // The audio bar's label: the current ayah, the first before any.
-    Q_PROPERTY(QString audioAyahText READ audioAyahText NOTIFY currentAyahChanged)
+    Q_PROPERTY(QString audioAyahText READ audioAyahText NOTIFY audioAyahTextChanged)
+    // A passage is being memorised; where its run stands ("2/3", "проход 1/2"; empty otherwise).
+    Q_PROPERTY(bool memorising READ memorising NOTIFY memorisingChanged)
+    Q_PROPERTY(QString repeatText READ repeatText NOTIFY progressChanged)
+    Q_PROPERTY(QString passText READ passText NOTIFY progressChanged)
 
 public:
     // What the audio bar shows of the current ayah: its file being fetched, its sound, or neither.
@@ -41,6 +53,8 @@ public:
 
     // The surah recited, and how many ayahs recitation goes through before it ends.
     void setSurah(int surah, int ayahCount);
+    int surah() const { return _surah; }
+    int ayahCount() const { return _ayahCount; }
 
     int currentAyah() const { return _currentAyah; }  // 0: none
     bool isPlaying() const { return _isPlaying; }
@@ -49,7 +63,20 @@ public:
     bool showAudioControls() const { return _showAudioControls; }
     Playback playback() const;
     QString audioAyahText() const;
+    bool memorising() const { return _memorisation.has_value(); }
+    QString repeatText() const { return _memorisation ? _memorisation->repeatText() : QString(); }
+    QString passText() const { return _memorisation ? _memorisation->passText() : QString(); }
+    // The passage memorised; nothing while none is.
+    std::optional<MemorisationPlan> memorisationPlan() const;
     AudioPlayer *audioPlayer() const { return _audioPlayer; }
+
+    // What previous and next would move to.
+    bool canSkipBack() const;
+    bool canSkipForward() const;
+    // How long the ayah played when it last played to its end here, in ms; 0: not known yet.
+    qint64 knownLength(int ayah) const { return _lengths.value(ayah); }
+    // How far into the current ayah its sound is, in ms; 0 while nothing sounds.
+    qint64 position() const;
 
     // The page's controls.
     Q_INVOKABLE void tapAyah(int ayah);
@@ -57,13 +84,20 @@ public:
     Q_INVOKABLE void startAudioPressed();
     Q_INVOKABLE void closeAudio();
     Q_INVOKABLE void toggleRepeat();
-    // The audio bar's previous and next: within the ayahs the page shows.
+    // The audio bar's previous and next: within the ayahs the page shows, or the passage memorised.
     Q_INVOKABLE void skipBack();
     Q_INVOKABLE void skipForward();
+    // Recitation from this ayah on, the audio controls shown; it ends a memorising run.
+    Q_INVOKABLE void listenFrom(int ayah);
+    // Memorises the passage, as near to `plan` as the surah allows, from its first ayah. Repeat
+    // is turned off (the counts are what repeats). Asked while an ayah is fetched, it starts
+    // once that fetch has ended, and the fetched ayah is not played.
+    void memorise(const MemorisationPlan &plan);
 
     Q_INVOKABLE void playAyah(int ayah);
     Q_INVOKABLE void togglePlayPause();
-    // What follows an ayah that has ended: the same on repeat, the next, or the end of recitation.
+    // What follows an ayah that has ended: the same on repeat, the passage's next step while
+    // memorising, the next, or the end of recitation.
     Q_INVOKABLE void playNextAyah();
 
 Q_SIGNALS:
@@ -73,28 +107,62 @@ Q_SIGNALS:
     void repeatAyahChanged();
     void showAudioControlsChanged();
     void playbackChanged();
+    void audioAyahTextChanged();
+    void memorisingChanged();
+    void progressChanged();
     // A play request for the ayah went past the guard: the page brings the ayah into sight.
     void ayahRequested(int ayah);
     // A failure to show the reader, as its whole text.
     void notice(const QString &text);
 
 private:
+    // What QML reads, as it stood when the outermost step began.
+    struct Shown {
+        int currentAyah;
+        bool isPlaying;
+        bool isDownloading;
+        bool repeatAyah;
+        bool showAudioControls;
+        Playback playback;
+        QString audioAyahText;
+        bool memorising;
+        QString repeatText;
+        QString passText;
+    };
+    // One step: every change made while it (or any step it holds) lasts is announced at its end,
+    // and only what differs from how it began.
+    class Step {
+    public:
+        explicit Step(AyahRecitation &recitation);
+        ~Step();
+        Step(const Step &) = delete;
+        Step &operator=(const Step &) = delete;
+
+    private:
+        AyahRecitation &_recitation;
+    };
+    Shown shown() const;
+    void announce(const Shown &before);
+
     // The path of the ayah's stored file; empty when there is no documents folder, and then
     // `problem` says why.
     QString cachedFilePath(int ayah, QString *problem = nullptr) const;
-    // Plays the stored file; `fetched`: it was fetched for this request, which ends with the play.
-    void playFile(int ayah, const QString &path, bool fetched);
+    // Plays the stored file, or `unkept`, a fetched body not stored; `fetched`: it was fetched
+    // for this request, which ends with the play.
+    void playFile(int ayah, const QString &path, bool fetched, const QByteArray &unkept = {});
     void fetchAndPlay(int ayah, const QString &path);
     void fetchFailed(int ayah, const QString &error);
     void playerFailed(const QString &error);
     void prefetchNext();
+    // The ayah recitation goes on to when the current one ends, if another: 0 when none.
+    int aheadAyah() const;
     // The playback reset: nothing current, nothing plays, the controls close.
     void reset();
-    // Each announces its property, and the playback with it, only when the value changes.
-    void setCurrentAyah(int ayah);
-    void setPlaying(bool on);
-    void setDownloading(bool on);
-    void setShowAudioControls(bool on);
+    void memoriseNext(qint64 playedMs);
+    // Plays the passage's step now.
+    void advance(const Memorisation::Position &at);
+    void stopPause();
+    void endMemorising();
 
     QPointer<RecitationFetcher> _fetcher;
     DocumentsFolder _documents;
@@ -108,5 +176,16 @@ private:
     bool _showAudioControls = false;
     int _prefetching = 0;  // the ayah fetched in the background now, 0: none
     int _lastPrefetched = 0;  // the ayah fetched in the background last: not tried twice
-    int _closes = 0;  // how often the audio controls were closed: a fetch from before plays nothing
+    int _closes = 0;  // how often a fetch was disowned (the bar closed): a fetch from before plays nothing
+    int _stepDepth = 0;
+    std::optional<Shown> _stepStart;
+
+    std::optional<Memorisation> _memorisation;
+    // The memorising pause: the step it leads to waits meanwhile (kept over a pause of play).
+    QTimer _pause;
+    std::optional<Memorisation::Position> _afterPause;
+    bool _memoriseWhenFetched = false;  // memorise() came during a fetch
+    QElapsedTimer _sounding;  // since the sound of the ayah played last started
+    int _soundingAyah = 0;
+    QHash<int, qint64> _lengths;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,8 @@ public:
     // Started, Rejected or Failed follows once, unless stop() or another play() comes first;
     // after Started, EndOfMedia or Failed, unless pause(), stop() or another play() comes first.
     virtual void play(const QString &path) = 0;
+    // The same for a file held in memory (`data`, an MPEG audio file's bytes), kept while it plays.
+    virtual void playData(const QByteArray &data) = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
 };

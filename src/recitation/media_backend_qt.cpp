@@ -5,6 +5,7 @@
 
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -14,8 +15,13 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
+
+#ifdef LUMORA_MEDIA_GLIB
+#include <glib.h>
+#endif
 
 #if defined(_WIN32)
 #define LUMORA_MEDIA_EXPORT extern "C" __declspec(dllexport)
@@ -47,14 +53,32 @@ QtMessageHandler previousMessageHandler = nullptr;
 
 void dropSoundServerWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && soundless.load()) {
+    if ((type == QtWarningMsg || type == QtCriticalMsg) && soundless.load()) {
+        // A server that cannot be reached says so as a warning, one that fails later on (an
+        // address that answers nothing) as a critical message (a quoted text), again for every
+        // new output.
         const QByteArrayView category(context.category ? context.category : "");
-        if (category.startsWith("qt.multimedia") || message.startsWith(QLatin1String("PulseAudioService:")))
+        const QStringView text = QStringView(message).mid(message.startsWith(QLatin1Char('"')) ? 1 : 0);
+        if ((type == QtWarningMsg && category.startsWith("qt.multimedia"))
+            || text.startsWith(QLatin1String("PulseAudioService:")))
             return;
     }
     if (previousMessageHandler)
         previousMessageHandler(type, context, message);
 }
+
+#ifdef LUMORA_MEDIA_GLIB
+// GStreamer's PulseAudio device provider, started by each new output, reports a server that
+// failed after connecting as if it were an element: GLib warns of the cast, GStreamer of the
+// failed assertion. Dropped while there is no sound output; anything else goes on as before.
+void dropSoundServerGLibMessages(const gchar *domain, GLogLevelFlags level, const gchar *message, gpointer)
+{
+    const bool providerFault = message
+        && (std::strstr(message, "GstPulseDeviceProvider") || std::strstr(message, "GST_IS_ELEMENT (element)"));
+    if (!(soundless.load() && providerFault))
+        g_log_default_handler(domain, level, message, nullptr);
+}
+#endif
 
 // Once for the process, before the first audio output is made.
 void checkSoundOutput()
@@ -64,6 +88,11 @@ void checkSoundOutput()
         return;
     soundless = true;  // until the outputs are known: looking for them is what warns
     previousMessageHandler = qInstallMessageHandler(dropSoundServerWarnings);
+#ifdef LUMORA_MEDIA_GLIB
+    for (const char *domain : {"GLib-GObject", "GStreamer"})
+        g_log_set_handler(
+            domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL), dropSoundServerGLibMessages, nullptr);
+#endif
     soundless = QMediaDevices::audioOutputs().isEmpty();
     if (soundless)
         qCWarning(lcAudio) << "No sound output was found (is a sound server running?): recitation plays on time, "
@@ -91,7 +120,14 @@ public:
     {
         _phase.request();
         _resuming = false;
-        start(path);
+        start(path, {});
+    }
+
+    void playData(const QByteArray &data) override
+    {
+        _phase.request();
+        _resuming = false;
+        start({}, data);
     }
 
     void pause() override
@@ -116,8 +152,9 @@ public:
 private:
     using Phase = PlaybackPhase::Phase;
 
-    // Sets the file up on the player and plays it; the phase is Loading.
-    void start(const QString &path)
+    // Sets the file (at `path`, or `data` when it is held in memory) up on the player and plays
+    // it; the phase is Loading.
+    void start(const QString &path, const QByteArray &data)
     {
         _stallWatch.stop();
         ensurePlayer();
@@ -133,11 +170,21 @@ private:
         // failed to load fails again and a file replaced on disk is read.
         // Only a regular file is opened: opening a pipe waits, on this thread, for a writer that
         // may never come, and a device never ends. Anything else is no audio file.
-        auto file = std::make_unique<QFile>(path);
-        const bool regular = QFileInfo(path).isFile();
-        if (!regular || !file->open(QIODevice::ReadOnly)) {
+        // A file held in memory is read from a buffer of its own, the same way.
+        std::unique_ptr<QIODevice> source;
+        QFile *file = nullptr;
+        if (data.isEmpty()) {
+            source = std::make_unique<QFile>(path);
+            file = static_cast<QFile *>(source.get());
+        } else {
+            auto buffer = std::make_unique<QBuffer>();
+            buffer->setData(data);
+            source = std::move(buffer);
+        }
+        const bool regular = !file || QFileInfo(path).isFile();
+        if (!regular || !source->open(QIODevice::ReadOnly)) {
             const Event event = regular ? Event::Failed : Event::Rejected;
-            const QString error = regular && file->error() == QFileDevice::PermissionsError
+            const QString error = file && regular && file->error() == QFileDevice::PermissionsError
                 ? playerErrorText(QMediaPlayer::AccessDeniedError)
                 : playerErrorText(QMediaPlayer::ResourceError);
             _player->stop();
@@ -152,10 +199,13 @@ private:
                 Qt::QueuedConnection);
             return;
         }
-        _player->setSourceDevice(file.get(), QUrl::fromLocalFile(path));
-        _file = std::move(file);  // the previous one is the player's no more
+        // With an empty address Qt never starts the device: it takes it for no source at all.
+        _player->setSourceDevice(
+            source.get(), data.isEmpty() ? QUrl::fromLocalFile(path) : QUrl(QStringLiteral("memory:ayah.mp3")));
+        _source = std::move(source);  // the previous one is the player's no more
         _player->play();
         _startingPath = path;
+        _startingData = data;
         _startDeadline.start(PlaybackPhase::startDeadlineMs);
         QMetaObject::invokeMethod(
             _context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
@@ -179,12 +229,15 @@ private:
         case PlaybackPhase::Stuck::Ignore:
             return;
         case PlaybackPhase::Stuck::SetUpAgain:
-            qCWarning(lcAudio).noquote() << why << _startingPath + QStringLiteral(": set up again on a new player");
+            qCWarning(lcAudio).noquote() << why
+                                         << (_startingData.isEmpty() ? _startingPath
+                                                                     : QStringLiteral("a file in memory"))
+                    + QStringLiteral(": set up again on a new player");
             dropPlayer();
             _resuming = resumeAt.has_value();
             _resumeAt = resumeAt.value_or(0);
             _phase.setPhase(Phase::Loading);
-            start(_startingPath);
+            start(_startingPath, _startingData);
             return;
         case PlaybackPhase::Stuck::GiveUp:
             dropPlayer();
@@ -208,7 +261,7 @@ private:
         _player->setSource(QUrl());
         _player.reset();
         _output.reset();
-        _file.reset();
+        _source.reset();
     }
 
     // The media pipeline is made on the first play: every reader page has a player, and most
@@ -330,13 +383,14 @@ private:
     // Receives the player's signals; gone first, so none arrives during destruction.
     std::unique_ptr<QObject> _context = std::make_unique<QObject>();
     std::unique_ptr<QAudioOutput> _output;
-    std::unique_ptr<QFile> _file;  // the file the player reads
+    std::unique_ptr<QIODevice> _source;  // the file the player reads
     std::unique_ptr<QMediaPlayer> _player;  // destroyed before the file it reads and the output it plays into
     PlaybackPhase _phase;
     quint64 _requests = 0;
     // Until the file requested last has started (stuck).
     QTimer _startDeadline;
     QString _startingPath;
+    QByteArray _startingData;
     // While it plays (checkMoving), and where a file set up again after a stall goes on from.
     QTimer _stallWatch;
     qint64 _lastPosition = -1;

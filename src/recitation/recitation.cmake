@@ -3,7 +3,9 @@ target_sources(lumora_core PRIVATE
   recitation/recitation_files.h recitation/recitation_files.cpp
   recitation/audio_player.h recitation/audio_player.cpp recitation/media_backend.h
   recitation/recitation_fetcher.h recitation/recitation_fetcher.cpp
-  recitation/ayah_recitation.h recitation/ayah_recitation.cpp)
+  recitation/memorisation.h recitation/memorisation.cpp
+  recitation/ayah_recitation.h recitation/ayah_recitation.cpp
+  recitation/now_playing.h recitation/now_playing.cpp)
 
 # Qt Multimedia, loaded by the audio player on its first play (recitation/media_backend.h): the
 # library sits beside the executables of the build tree, so every one of them finds it.
@@ -11,6 +13,12 @@ add_library(lumora_media MODULE recitation/media_backend_qt.cpp recitation/media
   platform/log_categories.h platform/log_categories.cpp)
 target_include_directories(lumora_media PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(lumora_media PRIVATE Qt6::Core Qt6::Multimedia)
+# Where Qt Multimedia plays through GStreamer, GLib's log carries its complaints too.
+pkg_check_modules(GLIB2 IMPORTED_TARGET glib-2.0)
+if(GLIB2_FOUND)
+  target_link_libraries(lumora_media PRIVATE PkgConfig::GLIB2)
+  target_compile_definitions(lumora_media PRIVATE LUMORA_MEDIA_GLIB)
+endif()
 set_target_properties(lumora_media PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" CXX_VISIBILITY_PRESET hidden)
 lumora_strict(lumora_media)

@@ -6,9 +6,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSettings>
+#include <QSslSocket>
 #include <QTimer>
 #include <QtEndian>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -38,6 +40,21 @@ QString transportErrorText(QNetworkReply::NetworkError error, bool headersReceiv
         return RecitationFetcher::addressInvalidText();
     default:
         return headersReceived ? RecitationFetcher::droppedText() : RecitationFetcher::noConnectionText();
+    }
+}
+
+// What a redirect that was not followed means, after its status; nothing for other statuses.
+QString redirectMeaning(int status, QNetworkReply::NetworkError error)
+{
+    if (status < 300 || status > 399)
+        return {};
+    switch (error) {
+    case QNetworkReply::TooManyRedirectsError:
+        return QStringLiteral(" (сервер перенаправляет запрос по кругу)");
+    case QNetworkReply::InsecureRedirectError:
+        return QStringLiteral(" (перенаправление на незащищённый адрес)");
+    default:
+        return QStringLiteral(" (перенаправление, по которому не перейти)");
     }
 }
 
@@ -85,6 +102,22 @@ QString RecitationFetcher::statusText(int status)
 QString RecitationFetcher::notAudioText()
 {
     return QStringLiteral("сервер прислал не аудиофайл");
+}
+QString RecitationFetcher::tooLargeText()
+{
+    return QStringLiteral("файл на сервере слишком велик для аята");
+}
+QString RecitationFetcher::damagedOnServerText()
+{
+    return QStringLiteral("файл на сервере повреждён");
+}
+QString RecitationFetcher::badReplyText()
+{
+    return QStringLiteral("сервер прислал ответ, который не удалось прочитать");
+}
+QString RecitationFetcher::notAFileText()
+{
+    return QStringLiteral("по адресу сервера находится не файл");
 }
 QString RecitationFetcher::saveFailedText()
 {
@@ -138,6 +171,51 @@ int mpegFrameLength(const uchar *p)
     return (layer == 2 && !mpeg1 ? 72 : 144) * bitrate / sampleRate + padding;
 }
 
+// What the first frame says of the file: how many frames follow it, and how many bytes all the
+// frames take; 0 for a count it does not give.
+struct FrameCounts {
+    qint64 frames = 0;
+    qint64 bytes = 0;
+};
+
+// The counts in the frame at `p`, of which `available` bytes are there: an Info or Xing header
+// (layer III, right after the side information; LAME and FFmpeg write one) or a VBRI header
+// (32 bytes after the frame header; Fraunhofer's encoders).
+FrameCounts frameCounts(const uchar *p, qsizetype available)
+{
+    const auto tagAt = [&](qsizetype at, const char *tag, qsizetype length) {
+        return at + length <= available && std::memcmp(p + at, tag, 4) == 0;
+    };
+    FrameCounts counts;
+    const bool mpeg1 = ((p[1] >> 3) & 3) == 3;
+    const bool layer3 = ((p[1] >> 1) & 3) == 1;
+    const bool mono = (p[3] >> 6) == 3;
+    const bool crc = (p[1] & 1) == 0;
+    const qsizetype sideInfo = 4 + (mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17));
+    // Encoders differ on whether a CRC moves the header by its two bytes.
+    for (const qsizetype at : {sideInfo, sideInfo + 2}) {
+        if (!layer3 || (at != sideInfo && !crc) || !(tagAt(at, "Xing", 8) || tagAt(at, "Info", 8)))
+            continue;
+        const quint32 flags = qFromBigEndian<quint32>(p + at + 4);
+        qsizetype field = at + 8;
+        if (flags & 1) {
+            if (field + 4 > available)
+                return counts;
+            counts.frames = qFromBigEndian<quint32>(p + field);
+            field += 4;
+        }
+        if ((flags & 2) && field + 4 <= available)
+            counts.bytes = qFromBigEndian<quint32>(p + field);
+        return counts;
+    }
+    // "VBRI", version, delay and quality (two bytes each), bytes, frames.
+    if (tagAt(36, "VBRI", 18)) {
+        counts.bytes = qFromBigEndian<quint32>(p + 36 + 10);
+        counts.frames = qFromBigEndian<quint32>(p + 36 + 14);
+    }
+    return counts;
+}
+
 }  // namespace
 
 RecitationFetcher::Body RecitationFetcher::examineBody(const QByteArray &bytes)
@@ -167,21 +245,53 @@ RecitationFetcher::Body RecitationFetcher::examineBody(const QByteArray &bytes)
     }
     // Every frame, to the end: a frame header is four bytes, and bytes after a good frame that
     // are no frame (junk, a page appended) make the body something else than the file.
-    // A frame that runs past the end of the body, or a header begun at its end, was cut short;
+    // A frame that runs past the end of the body, or a header begun at its end, is short;
     // one that runs into a tag is not a frame.
-    int frames = 0;
+    const qsizetype audioStart = at;
+    qsizetype whole = 0;
+    bool lastShort = false;
+    qsizetype missing = 0;  // what a short last frame lacks, when its header is there to say
     while (at < end) {
-        if (end - at < 4)
-            return end == size && data[at] == 0xFF ? Body::CutShort : Body::NotAudio;
-        const int length = mpegFrameLength(data + at);
-        if (length <= 0)
+        const int length = end - at >= 4 ? mpegFrameLength(data + at) : 0;
+        if (end - at >= 4 && length <= 0)
             return Body::NotAudio;
-        if (length > end - at)
-            return end == size ? Body::CutShort : Body::NotAudio;
+        if (end - at < 4 || length > end - at) {
+            if (end != size || data[at] != 0xFF)
+                return Body::NotAudio;
+            lastShort = true;
+            missing = length > 0 ? length - (end - at) : 0;
+            break;
+        }
         at += length;
-        ++frames;
+        ++whole;
     }
-    return frames > 0 ? Body::Audio : Body::NotAudio;
+    if (whole == 0)
+        return lastShort ? Body::CutShort : Body::NotAudio;
+
+    // The first frame's counts against what the body holds (a short last frame counts as one).
+    const FrameCounts counts
+        = frameCounts(data + audioStart, std::min<qsizetype>(end - audioStart, mpegFrameLength(data + audioStart)));
+    const qsizetype framesAfterFirst = whole - 1 + (lastShort ? 1 : 0);
+    const qsizetype audioBytes = (lastShort ? end : at) - audioStart;
+    bool fewer = counts.frames > 0 && counts.frames > framesAfterFirst;
+    bool more = counts.frames > 0 && counts.frames < framesAfterFirst;
+    // LAME and FFmpeg count the frames' bytes; a few encoders count an ID3v2 tag before them too.
+    const auto counted = [&](qsizetype bytes) { return counts.bytes == bytes || counts.bytes == bytes + audioStart; };
+    bool lastFrameCountedWhole = false;
+    if (counts.bytes > 0 && !counted(audioBytes)) {
+        lastFrameCountedWhole = missing > 0 && counted(audioBytes + missing);
+        fewer = fewer || (!lastFrameCountedWhole && counts.bytes > audioBytes);
+        more = more || counts.bytes < audioBytes;
+    }
+    if (fewer)
+        return Body::CutShort;
+    if (more)
+        return Body::Miscounted;
+    // A short last frame is the file's own end only when the count of bytes says so; a count of
+    // frames alone cannot tell it from a frame cut short.
+    if (lastShort)
+        return counts.bytes > 0 && !lastFrameCountedWhole ? Body::Audio : Body::LastFrameShort;
+    return counts.bytes > 0 || counts.frames > 0 ? Body::Audio : Body::Unconfirmed;
 }
 
 QString RecitationFetcher::resolve(const QString &remoteName, QUrl *url) const
@@ -215,8 +325,10 @@ void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath
     if (error.isEmpty() && url.isLocalFile()) {
         // Opening a pipe waits for a writer, on this thread, for good; a device never ends.
         const QFileInfo source(url.toLocalFile());
-        if (source.exists() && (!source.isFile() || source.size() > maximumReplySize))
-            error = notAudioText();
+        if (source.exists() && !source.isFile())
+            error = notAFileText();
+        else if (source.exists() && source.size() > maximumReplySize)
+            error = tooLargeText();
     }
     if (!error.isEmpty()) {
         QMetaObject::invokeMethod(
@@ -238,7 +350,7 @@ void RecitationFetcher::fetch(const QString &remoteName, const QString &filePath
     };
     const auto tooLarge = [refuse](qint64 size) {
         if (size > maximumReplySize)
-            refuse(notAudioText());
+            refuse(tooLargeText());
     };
     connect(reply, &QNetworkReply::metaDataChanged, this,
         [reply, tooLarge] { tooLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()); });
@@ -259,19 +371,66 @@ void RecitationFetcher::onFinished(QNetworkReply *reply, const QString &filePath
     reply->deleteLater();
     // A status other than 200 says more than why the body was not waited for.
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (refusal.isEmpty() || (status.isValid() && status.toInt() != 200)) {
-        finish(filePath, storeReply(reply, filePath));
+    QByteArray unkept;
+    QString error = refusal;
+    if (refusal.isEmpty() || (status.isValid() && status.toInt() != 200))
+        error = storeReply(reply, filePath, &unkept);
+    else
+        qCDebug(lcRecitation) << "fetch refused" << reply->url() << refusal;
+    // No header came in time: the server was silent or slow, or sent a header that Qt reads a
+    // byte at a time (a line of megabytes takes it half a minute). A second look tells them apart.
+    if (error == timeoutText() && !status.isValid() && !reply->url().isLocalFile()) {
+        probeHeader(reply->url(), [this, filePath](bool endless) {
+            qCDebug(lcRecitation) << "no header in time; a second request's header is endless:" << endless;
+            finish(filePath, endless ? badReplyText() : timeoutText());
+        });
         return;
     }
-    qCDebug(lcRecitation) << "fetch refused" << reply->url() << refusal;
-    finish(filePath, refusal);
+    finish(filePath, error, unkept);
 }
 
-QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &filePath) const
+void RecitationFetcher::probeHeader(const QUrl &url, const std::function<void(bool endless)> &then)
+{
+    const bool secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    QTcpSocket *socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    auto ended = std::make_shared<bool>(false);
+    const auto end = [socket, then, ended](bool endless) {
+        if (std::exchange(*ended, true))
+            return;
+        socket->abort();
+        socket->deleteLater();
+        then(endless);
+    };
+    const QByteArray request = "GET " + url.path(QUrl::FullyEncoded).toLatin1()
+        + (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toLatin1() : QByteArray())
+        + " HTTP/1.1\r\nHost: " + url.authority(QUrl::FullyEncoded).toLatin1() + "\r\nConnection: close\r\n\r\n";
+    const auto send = [socket, request] { socket->write(request); };
+    if (secure)
+        connect(static_cast<QSslSocket *>(socket), &QSslSocket::encrypted, socket, send);
+    else
+        connect(socket, &QTcpSocket::connected, socket, send);
+    // No server sends a header this long; the header's end settles it either way.
+    auto header = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, socket, [socket, header, end] {
+        *header += socket->readAll();
+        if (header->contains("\r\n\r\n") || header->contains("\n\n"))
+            end(false);
+        else if (header->size() > maximumHeaderSize)
+            end(true);
+    });
+    connect(socket, &QTcpSocket::errorOccurred, socket, [end] { end(false); });
+    QTimer::singleShot(std::min(_transferTimeoutMs, probeTimeoutMs), socket, [end] { end(false); });
+    if (secure)
+        static_cast<QSslSocket *>(socket)->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+    else
+        socket->connectToHost(url.host(), quint16(url.port(80)));
+}
+
+QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &filePath, QByteArray *unkept) const
 {
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200)
-        return statusText(status.toInt());
+        return statusText(status.toInt()) + redirectMeaning(status.toInt(), reply->error());
     if (reply->error() != QNetworkReply::NoError) {
         qCDebug(lcRecitation) << "fetch failed" << reply->url() << reply->error() << reply->errorString();
         return transportErrorText(reply->error(), status.isValid());
@@ -283,11 +442,31 @@ QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &fileP
         && reply->rawHeader("Content-Encoding").compare("identity", Qt::CaseInsensitive) != 0;
     if (announced.isValid() && !encoded && announced.toLongLong() != body.size())
         return droppedText();
+    // What vouches for the end of the body besides its frames: the length announced, the chunked
+    // encoding (Qt fails a reply that closes before its last chunk), or a local file read whole.
+    const bool endKnown = (announced.isValid() && !encoded)
+        || reply->rawHeader("Transfer-Encoding").toLower().contains("chunked") || reply->url().isLocalFile();
     switch (examineBody(body)) {
     case Body::Audio:
         break;
-    case Body::CutShort:  // without a length to compare with, the frames tell
-        return droppedText();
+    case Body::Unconfirmed:
+        if (!endKnown) {
+            // A cut between two frames looks just like this: played once, fetched again next time.
+            qCDebug(lcRecitation) << "nothing confirms the end of" << reply->url() << "- played, not stored";
+            *unkept = body;
+            return {};
+        }
+        break;
+    case Body::LastFrameShort:
+        // The server sent the file whole as it has it: the frames before the last are whole, and
+        // decoders play such a file. Without a length, the connection may have been cut.
+        if (!endKnown)
+            return droppedText();
+        break;
+    case Body::CutShort:
+        return endKnown ? damagedOnServerText() : droppedText();
+    case Body::Miscounted:
+        return damagedOnServerText();
     case Body::NotAudio:
         return notAudioText();
     }
@@ -300,12 +479,12 @@ QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &fileP
     return {};
 }
 
-void RecitationFetcher::finish(const QString &filePath, const QString &error)
+void RecitationFetcher::finish(const QString &filePath, const QString &error, const QByteArray &unkept)
 {
     const QList<Caller> callers = _fetches.take(filePath);
     for (const Caller &caller : callers) {
         if (caller.context)
-            caller.done(error);
+            caller.done(error, unkept);
     }
     Q_EMIT fetchFinished(filePath, error);
 }

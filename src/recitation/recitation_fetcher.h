@@ -16,6 +16,8 @@ class QNetworkReply;
 // pages share one instance, so a fetch outlives the page that asked for it and still stores
 // its file. A file is stored only when the whole body arrived and is MPEG audio to its last byte,
 // through a temporary file in the same folder that replaces the target (if any) in one step.
+// "Whole" needs a witness: the Content-Length, the chunked encoding's last chunk, or the counts
+// in the first frame; a body that nothing vouches for is handed back to be played, not stored.
 // A reply larger than any ayah is refused as soon as that shows, and every fetch has a deadline.
 class RecitationFetcher : public QObject {
     Q_OBJECT
@@ -23,13 +25,17 @@ class RecitationFetcher : public QObject {
 public:
     static constexpr int defaultTransferTimeoutMs = 30000;
     static constexpr int defaultDeadlineMs = 60000;
+    static constexpr int probeTimeoutMs = 5000;
+    static constexpr int maximumHeaderSize = 64 * 1024;
     // The longest ayah at 128 kbit/s is under 3 MB.
     static constexpr qint64 maximumReplySize = 16 * 1024 * 1024;
     static inline const QString environmentKey = QStringLiteral("LUMORA_RECITATION_URL");
     static inline const QString settingsKey = QStringLiteral("recitation/baseUrl");
 
-    // Empty error: the file is stored. Otherwise a short text for the reader.
-    using Done = std::function<void(const QString &error)>;
+    // Empty error: the file is stored, or, when `unkept` holds bytes, the body arrived as far as
+    // anything shows but nothing confirms its end, so it is to be played from memory and not
+    // stored (the next play fetches it again). Otherwise a short text for the reader.
+    using Done = std::function<void(const QString &error, const QByteArray &unkept)>;
 
     explicit RecitationFetcher(QObject *parent = nullptr);
     ~RecitationFetcher() override;
@@ -41,11 +47,9 @@ public:
 
     // A transfer that makes no progress for this long is abandoned.
     void setTransferTimeout(int ms) { _transferTimeoutMs = ms; }
-    int transferTimeout() const { return _transferTimeoutMs; }
     // A fetch still running this long after it was sent is abandoned, however steadily bytes
     // arrive (a server may send one every few seconds).
     void setDeadline(int ms) { _deadlineMs = ms; }
-    int deadline() const { return _deadlineMs; }
 
     // Fetches remoteName (relative to the base address) into filePath. `done` runs later, on
     // this thread, only while `context` exists. A fetch of a file already being fetched joins it.
@@ -57,17 +61,29 @@ public:
     static QString addressInvalidText();
     static QString statusText(int status);
     static QString notAudioText();
+    static QString tooLargeText();
+    static QString damagedOnServerText();
+    static QString badReplyText();
+    static QString notAFileText();
     static QString saveFailedText();
     static QString droppedText();
     static QString noConnectionText();
     static QString hostNotFoundText();
     static QString timeoutText();
 
-    // What a reply's body is. Audio: after an ID3v2 tag, if any (skipped by its declared size),
-    // MPEG frames whose headers are valid, each where the previous frame's length says, up to
-    // the end of the body or to an APE or ID3v1 tag that ends it. CutShort: such frames, the
-    // last of which runs past the end. NotAudio: anything else.
-    enum class Body { Audio, CutShort, NotAudio };
+    // What a reply's body is. Its frames: after an ID3v2 tag, if any (skipped by its declared
+    // size), MPEG frames whose headers are valid, each where the previous frame's length says,
+    // up to the end of the body or to an APE or ID3v1 tag that ends it. Encoders count the
+    // frames after the first, and the bytes of all, in an Info or Xing header in the first frame
+    // (or a VBRI header): what a cut between two frames leaves shows only there.
+    enum class Body {
+        Audio,  // frames, as many and as long as the first frame's header counts
+        Unconfirmed,  // whole frames, and no count: nothing in the body says where the file ends
+        LastFrameShort,  // frames, the last running past the end; any counts have it whole
+        CutShort,  // frames, fewer or shorter than the first frame's header counts
+        Miscounted,  // frames, more or longer than the first frame's header counts
+        NotAudio,  // anything else
+    };
     static Body examineBody(const QByteArray &bytes);
 
 Q_SIGNALS:
@@ -82,8 +98,12 @@ private:
     QString resolve(const QString &remoteName, QUrl *url) const;
     // `refusal`: why the fetcher itself ended the reply early, if it did.
     void onFinished(QNetworkReply *reply, const QString &filePath, const QString &refusal);
-    QString storeReply(QNetworkReply *reply, const QString &filePath) const;
-    void finish(const QString &filePath, const QString &error);
+    // The error text, or empty when the body is stored or (`unkept`) only to be played.
+    QString storeReply(QNetworkReply *reply, const QString &filePath, QByteArray *unkept) const;
+    // Sends the GET once more on a connection of its own and says whether a header longer than
+    // any server's comes back within a few seconds.
+    void probeHeader(const QUrl &url, const std::function<void(bool endless)> &then);
+    void finish(const QString &filePath, const QString &error, const QByteArray &unkept = {});
 
     QNetworkAccessManager _network;
     QHash<QString, QList<Caller>> _fetches;  // by target file

@@ -3,16 +3,38 @@
 
 #include "search/search_index_format.h"
 #include "search/search_rank.h"
+#include "search/search_text.h"
 #include "search/search_tokenizer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
+
+namespace {
+
+// Why SQLite could not use the index, in the reader's words; SQLite's own go to the console.
+QString reasonFor(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Файл поискового индекса не открывается: к нему нет доступа.");
+    case SQLITE_IOERR:
+        return QStringLiteral("Файл поискового индекса не читается: диск вернул ошибку.");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Для поиска не хватило памяти.");
+    default:  // not a database, damaged pages, tables missing
+        return QStringLiteral("Файл поискового индекса повреждён.");
+    }
+}
+
+}  // namespace
 
 SearchIndex::SearchIndex(QString path) : _path(std::move(path))
 {
@@ -24,21 +46,25 @@ SearchIndex::~SearchIndex()
     sqlite3_finalize(_texts);
     sqlite3_finalize(_hasWord);
     sqlite3_finalize(_formRows);
-    sqlite3_close(_db);
+    // The connection closes after its statements, as a member.
 }
 
-bool SearchIndex::fail(const QString &what)
+bool SearchIndex::fail(const QString &reason, const std::string &sqliteMessage)
 {
-    _error = what;
-    qCWarning(lcSearch).noquote() << "Search index" << _path << "unusable:" << what;
+    _error = reason;
+    if (sqliteMessage.empty())
+        qCWarning(lcSearch).noquote() << "Search index" << _path << "unusable:" << reason;
+    else
+        qCWarning(lcSearch).noquote() << "Search index" << _path << "unusable:" << reason
+                                      << QStringLiteral("(SQLite: %1)").arg(QString::fromStdString(sqliteMessage));
     return false;
 }
 
 sqlite3_stmt *SearchIndex::prepare(sqlite3_stmt *&slot, const char *sql)
 {
-    if (!slot && sqlite3_prepare_v3(_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+    if (!slot && sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
         slot = nullptr;
-        fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+        fail(reasonFor(sqlite3_errcode(_db.get())), sqlite3_errmsg(_db.get()));
         return nullptr;
     }
     sqlite3_reset(slot);
@@ -54,46 +80,45 @@ bool SearchIndex::open()
         return false;
     _tried = true;
     if (!QFileInfo(_path).isFile())
-        return fail(QStringLiteral("Файл индекса не найден (%1)").arg(_path));
+        return fail(QStringLiteral("Файл поискового индекса не найден: %1.").arg(QDir::toNativeSeparators(_path)));
     // Read-only in place, and immutable: the index is never written after the build, so SQLite
     // takes no file lock and checks nothing for changes at each statement (one lock and a stat
     // per row's texts otherwise).
+    // The index is kept only once it is known to be usable; until then the owner closes it.
     const QByteArray uri = QUrl::fromLocalFile(_path).toEncoded() + "?immutable=1";
-    if (sqlite3_open_v2(uri.constData(), &_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr)
-        != SQLITE_OK) {
-        const QString message = QString::fromUtf8(_db ? sqlite3_errmsg(_db) : "out of memory");
-        sqlite3_close(std::exchange(_db, nullptr));
-        return fail(QStringLiteral("Файл индекса не открывается (%1)").arg(message));
-    }
+    sqlite3 *opened = nullptr;
+    const int openRc = sqlite3_open_v2(
+        uri.constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI, nullptr);
+    SqliteConnection db(opened);
+    if (openRc != SQLITE_OK)
+        return fail(reasonFor(openRc), db ? sqlite3_errmsg(db.get()) : sqlite3_errstr(openRc));
     // Read through a mapping of the file: long doclists of common words are read without copies.
-    sqlite3_exec(_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
-    if (!SearchTokenizer::registerOn(_db) || !SearchRank::registerOn(_db, &_typed)) {
-        sqlite3_close(std::exchange(_db, nullptr));
-        return fail(QStringLiteral("SQLite без полнотекстового поиска FTS5"));
-    }
-    sqlite3_stmt *meta = nullptr;
+    sqlite3_exec(db.get(), "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    if (!SearchTokenizer::registerOn(db.get()) || !SearchRank::registerOn(db.get(), &_typed))
+        return fail(QStringLiteral("Библиотека SQLite в этой системе собрана без полнотекстового поиска (FTS5)."));
+    sqlite3_stmt *prepared = nullptr;
     int format = 0;
-    int rc = sqlite3_prepare_v2(_db, "SELECT key, value FROM meta", -1, &meta, nullptr);
+    int rc = sqlite3_prepare_v2(db.get(), "SELECT key, value FROM meta", -1, &prepared, nullptr);
+    SqliteStatement meta(prepared);
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-        rc = sqlite3_step(meta);
+        rc = sqlite3_step(prepared);
         if (rc != SQLITE_ROW)
             break;
-        const QByteArray key(reinterpret_cast<const char *>(sqlite3_column_text(meta, 0)));
+        const QByteArray key(reinterpret_cast<const char *>(sqlite3_column_text(prepared, 0)));
         if (key == "format")
-            format = sqlite3_column_int(meta, 1);
+            format = sqlite3_column_int(prepared, 1);
         else if (key == "tafsir_texts")
-            _tafsirTexts = sqlite3_column_int(meta, 1);
+            _tafsirTexts = sqlite3_column_int(prepared, 1);
     }
-    sqlite3_finalize(meta);
-    if (rc != SQLITE_DONE) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(_db));
-        sqlite3_close(std::exchange(_db, nullptr));
-        return fail(QStringLiteral("Файл индекса повреждён (%1)").arg(message));
-    }
+    meta.reset();
+    if (rc != SQLITE_DONE)
+        return fail(reasonFor(rc), sqlite3_errmsg(db.get()));
     if (format != SearchIndexFormat::version) {
-        sqlite3_close(std::exchange(_db, nullptr));
-        return fail(QStringLiteral("Индекс другой версии (%1, нужна %2)").arg(format).arg(SearchIndexFormat::version));
+        return fail(QStringLiteral("Поисковый индекс от другой версии приложения: формат %1, а нужен %2.")
+                        .arg(format)
+                        .arg(SearchIndexFormat::version));
     }
+    _db = std::move(db);
     return true;
 }
 
@@ -129,7 +154,7 @@ bool SearchIndex::search(const std::string &match, const std::vector<std::string
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
         hits.clear();
-        return fail(QStringLiteral("Ошибка чтения индекса (%1)").arg(QString::fromUtf8(sqlite3_errmsg(_db))));
+        return fail(reasonFor(rc), sqlite3_errmsg(_db.get()));
     }
     return true;
 }
@@ -169,67 +194,29 @@ bool SearchIndex::hasWord(const std::string &folded)
     return found;
 }
 
-namespace {
-
-std::u32string decodeUtf8(const std::string &s)
-{
-    const QString q = QString::fromStdString(s);
-    std::u32string out;
-    for (const char32_t c : q.toUcs4())
-        out += c;
-    return out;
-}
-
-// Levenshtein distance, or limit + 1 once it is known to exceed the limit.
-int distanceWithin(const std::u32string &a, const std::u32string &b, int limit)
-{
-    const int n = int(a.size()), m = int(b.size());
-    if (std::abs(n - m) > limit)
-        return limit + 1;
-    std::vector<int> row(std::size_t(m) + 1), next(std::size_t(m) + 1);
-    for (int j = 0; j <= m; ++j)
-        row[std::size_t(j)] = j;
-    for (int i = 1; i <= n; ++i) {
-        next[0] = i;
-        int best = next[0];
-        for (int j = 1; j <= m; ++j) {
-            const int cost = a[std::size_t(i - 1)] == b[std::size_t(j - 1)] ? 0 : 1;
-            next[std::size_t(j)]
-                = std::min({row[std::size_t(j)] + 1, next[std::size_t(j - 1)] + 1, row[std::size_t(j - 1)] + cost});
-            best = std::min(best, next[std::size_t(j)]);
-        }
-        if (best > limit)
-            return limit + 1;
-        std::swap(row, next);
-    }
-    return row[std::size_t(m)];
-}
-
-}  // namespace
-
 std::string SearchIndex::nearestWord(const std::string &folded)
 {
     if (!open())
         return {};
     if (_words.empty()) {
         sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(_db, "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(_db.get(), "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
             return {};
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
             const std::string word = text ? text : "";
-            _words.push_back({decodeUtf8(word), word, sqlite3_column_int64(st, 1)});
+            _words.push_back({SearchText::decode(word), word, sqlite3_column_int64(st, 1)});
         }
         sqlite3_finalize(st);
     }
-    const std::u32string wanted = decodeUtf8(folded);
+    const std::u32string wanted = SearchText::decode(folded);
     if (wanted.size() < 3 || wanted.size() > 64)
         return {};
     const int limit = wanted.size() <= 5 ? 1 : 2;
     const Word *best = nullptr;
     int bestDistance = limit + 1;
     for (const Word &w : _words) {
-        const int d = distanceWithin(wanted, w.letters, std::min(limit, bestDistance));
+        const int d = SearchText::editDistance(wanted, w.letters, std::min(limit, bestDistance));
         if (d == 0)
             return {};  // the word is there: nothing to suggest
         if (d < bestDistance || (d == bestDistance && best && w.count > best->count)) {

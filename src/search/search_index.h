@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sqlite_handle.h"
 #include "search/search_rank.h"
 
 #include <QString>
@@ -11,7 +12,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // The read-only search index, opened in place on its first use. Every failure (a missing or
-// damaged file, an index of another format, a failing query) leaves a reason in error().
+// damaged file, an index of another format, a failing query) leaves in error() a Russian
+// sentence that says why.
 class SearchIndex {
 public:
     explicit SearchIndex(QString path);
@@ -50,16 +52,18 @@ public:
     // Whether a folded word occurs in the Arabic text or the translation.
     bool hasWord(const std::string &folded);
     // The word of the texts nearest a folded word that is not one of them (one edit for a word
-    // of up to five letters, two for a longer one; the most frequent among the nearest), or empty.
+    // of up to five letters, two for a longer one, as SearchText::editDistance counts them; the
+    // most frequent among the nearest), or empty.
     std::string nearestWord(const std::string &folded);
 
 private:
-    bool fail(const QString &what);
+    // Keeps the reason the reader is shown; SQLite's message, in English, goes to the console.
+    bool fail(const QString &reason, const std::string &sqliteMessage = {});
     sqlite3_stmt *prepare(sqlite3_stmt *&slot, const char *sql);
 
     QString _path;
     QString _error;
-    sqlite3 *_db = nullptr;
+    SqliteConnection _db;
     sqlite3_stmt *_search = nullptr;
     sqlite3_stmt *_texts = nullptr;
     sqlite3_stmt *_hasWord = nullptr;

@@ -77,8 +77,11 @@ Query build(std::string_view userText)
     // Typing goes on when the text ends inside a word (the last word was not cut short by the
     // token limits).
     const std::vector<std::string> all = SearchText::queryTokens(userText, maxTokens + 1, std::size_t(-1));
-    std::size_t lastChar = userText.size();
-    while (lastChar > 0 && (static_cast<unsigned char>(userText[--lastChar]) & 0xC0) == 0x80) { }
+    std::size_t lastChar = 0;  // where the last code point starts, as the tokenizer reads it
+    for (std::size_t i = 0; i < userText.size();) {
+        lastChar = i;
+        SearchText::decodeNext(userText, i);
+    }
     const bool typing = all.size() == q.tokens.size() && all.back() == q.tokens.back()
         && !SearchText::queryTokens(userText.substr(lastChar), 1, 1).empty();
     q.lastIsPrefix = typing && SearchText::letters(q.tokens.back()) >= minPrefixLetters;

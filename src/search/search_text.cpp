@@ -2,25 +2,16 @@
 
 #include <libstemmer.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 
 namespace SearchText {
-namespace {
 
-constexpr char32_t kInvalid = 0xFFFD;
-
-// One code point and where it starts in the source.
-struct CodePoint {
-    char32_t cp;
-    std::size_t at;
-};
-
-// Decodes one code point at `i`; invalid or overlong sequences and surrogates give kInvalid
-// and consume one byte.
-char32_t decode(std::string_view s, std::size_t &i)
+char32_t decodeNext(std::string_view s, std::size_t &i)
 {
     const auto b0 = static_cast<unsigned char>(s[i]);
     if (b0 < 0x80) {
@@ -40,31 +31,42 @@ char32_t decode(std::string_view s, std::size_t &i)
         cp = b0 & 0x07;
     } else {
         ++i;
-        return kInvalid;
+        return replacementCharacter;
     }
     if (i + std::size_t(len) > s.size()) {
         ++i;
-        return kInvalid;
+        return replacementCharacter;
     }
     for (int k = 1; k < len; ++k) {
         const auto b = static_cast<unsigned char>(s[i + std::size_t(k)]);
         if ((b & 0xC0) != 0x80) {
             ++i;
-            return kInvalid;
+            return replacementCharacter;
         }
         cp = (cp << 6) | (b & 0x3F);
     }
     static constexpr char32_t minimum[] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < minimum[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         ++i;
-        return kInvalid;
+        return replacementCharacter;
     }
     i += std::size_t(len);
     return cp;
 }
 
-void append(std::string &out, char32_t cp)
+std::u32string decode(std::string_view utf8)
 {
+    std::u32string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();)
+        out += decodeNext(utf8, i);
+    return out;
+}
+
+void appendUtf8(std::string &out, char32_t cp)
+{
+    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = replacementCharacter;
     if (cp < 0x80) {
         out += char(cp);
     } else if (cp < 0x800) {
@@ -81,6 +83,73 @@ void append(std::string &out, char32_t cp)
         out += char(0x80 | (cp & 0x3F));
     }
 }
+
+std::string encode(std::u32string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (const char32_t c : text)
+        appendUtf8(out, c);
+    return out;
+}
+
+int editDistance(std::u32string_view a, std::u32string_view b, int limit)
+{
+    // Only the cells within `limit` of the diagonal can stay under the limit, so only those are
+    // computed, on three rotating rows (a swap looks two rows back).
+    limit = std::max(limit, 0);
+    const int over = limit + 1;
+    const int n = int(a.size());
+    const int m = int(b.size());
+    if (std::abs(n - m) > limit)
+        return over;
+    constexpr std::size_t stackWidth = 65;  // every word of the texts fits
+    std::array<int, 3 * stackWidth> onStack;
+    std::vector<int> onHeap;
+    const std::size_t width = std::size_t(m) + 1;
+    int *cells = onStack.data();
+    if (width > stackWidth) {
+        onHeap.resize(3 * width);
+        cells = onHeap.data();
+    }
+    auto row = [&](int i) { return cells + std::size_t(i % 3) * width; };
+    for (int j = 0; j <= m; ++j)
+        row(0)[j] = std::min(j, over);
+    for (int i = 1; i <= n; ++i) {
+        int *current = row(i);
+        const int *previous = row(i - 1);
+        const int *before = row(i + 1);  // i - 2
+        const int from = std::max(1, i - limit);
+        const int to = std::min(m, i + limit);
+        // The cells just outside the band are read by the next row.
+        current[0] = std::min(i, over);
+        current[from - 1] = from == 1 ? current[0] : over;
+        if (to < m)
+            current[to + 1] = over;
+        int rowMin = from == 1 ? current[0] : over;
+        for (int j = from; j <= to; ++j) {
+            const char32_t ai = a[std::size_t(i - 1)], bj = b[std::size_t(j - 1)];
+            int d = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (ai == bj ? 0 : 1)});
+            if (i > 1 && j > 1 && ai == b[std::size_t(j - 2)] && a[std::size_t(i - 2)] == bj)
+                d = std::min(d, before[j - 2] + 1);
+            current[j] = std::min(d, over);
+            rowMin = std::min(rowMin, current[j]);
+        }
+        if (rowMin >= over)
+            return over;
+    }
+    return row(n)[m];
+}
+
+namespace {
+
+constexpr char32_t kInvalid = replacementCharacter;
+
+// One code point and where it starts in the source.
+struct CodePoint {
+    char32_t cp;
+    std::size_t at;
+};
 
 // Marks inside a word that folding drops: they never separate words.
 bool isMark(char32_t c)
@@ -168,7 +237,7 @@ void foldLetter(char32_t c, std::string &out)
     case 0xFEFA:
     case 0xFEFB:
     case 0xFEFC:
-        append(out, 0x0644);  // lam-alef ligatures
+        appendUtf8(out, 0x0644);  // lam-alef ligatures
         c = 0x0627;
         break;
     default:
@@ -178,7 +247,7 @@ void foldLetter(char32_t c, std::string &out)
             c = '0' + (c - 0x06F0);
         break;
     }
-    append(out, c);
+    appendUtf8(out, c);
 }
 
 // ---- The standard spelling of an Uthmani word -------------------------------------------
@@ -380,6 +449,14 @@ constexpr ProtectedName protectedNames[] = {
     {"йахья", {"йахья", "йахьи", "йахье", "йахью", "йахьей"}},
 };
 
+constexpr std::size_t longestProtectedForm = [] {
+    std::size_t bytes = 0;
+    for (const ProtectedName &n : protectedNames)
+        for (const std::string_view &f : n.forms)
+            bytes = std::max(bytes, f.size());
+    return bytes;
+}();
+
 struct StemmerDeleter {
     void operator()(sb_stemmer *s) const { sb_stemmer_delete(s); }
 };
@@ -395,7 +472,7 @@ std::string_view protectedName(std::string_view word)
                     out.emplace(f, n.name);
         return out;
     }();
-    if (word.size() > 16)
+    if (word.size() > longestProtectedForm)
         return {};
     const auto it = names.find(word);
     return it == names.end() ? std::string_view() : it->second;
@@ -423,8 +500,8 @@ void appendStem(std::string_view word, std::string &out)
 std::size_t letterCount(std::string_view s)
 {
     std::size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80;
+    for (std::size_t i = 0; i < s.size(); ++n)
+        decodeNext(s, i);
     return n;
 }
 
@@ -477,7 +554,7 @@ public:
         std::size_t i = 0;
         while (i < _s.size()) {
             const std::size_t at = i;
-            const char32_t c = decode(_s, i);
+            const char32_t c = decodeNext(_s, i);
             if (isSeparator(c)) {
                 if (!flush(at))
                     return;
@@ -564,7 +641,7 @@ public:
     {
         std::size_t i = 0, letters = 0;
         while (i < folded.size() && letters < _maxLetters) {
-            decode(folded, i);
+            decodeNext(folded, i);
             ++letters;
         }
         tokens.emplace_back(folded.substr(0, i));
@@ -641,7 +718,7 @@ std::string standardSpelling(std::string_view utf8Word)
     bool arabic = false;
     for (std::size_t i = 0; i < utf8Word.size();) {
         const std::size_t at = i;
-        const char32_t c = decode(utf8Word, i);
+        const char32_t c = decodeNext(utf8Word, i);
         arabic = arabic || isArabicLetter(c);
         if (!isSeparator(c))
             cps.push_back({c, at});

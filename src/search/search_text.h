@@ -41,7 +41,7 @@ enum class Mode {
     Document,  // as Query, and Arabic words add their spelling and clitic variants
 };
 
-// Every token of a UTF-8 text, in order. Invalid UTF-8 separates words.
+// Every token of a UTF-8 text, in order. Malformed UTF-8 separates words (see decodeNext).
 void tokenize(std::string_view utf8, Mode mode, TokenSink &sink);
 
 // The folded words of a query (unstemmed), at most maxTokens of at most maxTokenLetters code
@@ -64,5 +64,23 @@ std::vector<std::string> clitics(std::string_view foldedWord);
 // The standard spelling of one Uthmani word, folded; empty when the word has no Arabic letter.
 // A vocative يَٰ at its start gives two words ("يا قوم"), joined by a space.
 std::string standardSpelling(std::string_view utf8Word);
+
+// ---- Code points: the one UTF-8 reader and writer of the search ----------------------------
+//
+// Malformed UTF-8 (a byte that starts no complete sequence, a stray continuation byte, an
+// overlong form, a surrogate, a value past U+10FFFF) is read as U+FFFD, one byte at a time, and
+// reading goes on at the next byte: a sequence that follows a broken one is read as itself.
+// U+FFFD separates words, so broken bytes never join or end up in a folded word.
+inline constexpr char32_t replacementCharacter = 0xFFFD;
+
+// The code point at `at`, which moves past it.
+char32_t decodeNext(std::string_view utf8, std::size_t &at);
+std::u32string decode(std::string_view utf8);
+void appendUtf8(std::string &out, char32_t cp);
+std::string encode(std::u32string_view text);
+
+// Optimal string alignment distance (a letter added, dropped or changed, or two neighbours
+// swapped, is one edit); limit + 1 once it is known to exceed `limit`.
+int editDistance(std::u32string_view a, std::u32string_view b, int limit);
 
 }  // namespace SearchText

@@ -6,83 +6,24 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdlib>
 
 namespace SurahNames {
 namespace {
 
 // No name comes near this; longer text is ordinary text and is not looked at.
 constexpr std::size_t maxInputBytes = 256;
-// Longer than any folded name: the edit distance works on fixed rows of this size.
+// Longer than any folded name.
 constexpr std::size_t maxLetters = 64;
 
-// SearchText's folding gives valid UTF-8, so this decoder need not handle bad sequences; it
-// still never reads past the end.
-std::u32string decode(std::string_view s)
-{
-    std::u32string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        const std::size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : 4;
-        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        for (std::size_t k = 1; k < len && i + k < s.size(); ++k)
-            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        out += c;
-        i += len;
-    }
-    return out;
-}
-
-std::string encode(std::u32string_view s)
-{
-    std::string out;
-    out.reserve(s.size() * 2);
-    for (const char32_t c : s) {
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 // An apostrophe inside a transliteration ("Ma'idah", "Al-'Alaq") joins, where SearchText's
-// folding would split the word.
+// folding would split the word. Read as code points, by SearchText's reader: a mark recovered
+// from broken bytes is dropped as any other.
 std::string withoutApostrophes(std::string_view s)
 {
-    static constexpr std::string_view marks[] = {"'", "`", "\u2018", "\u2019", "\u02BB", "\u02BC", "\u02BF", "\u00B4"};
-    std::string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        bool dropped = false;
-        if (b != '\'' && b != '`' && b != 0xC2 && b != 0xCA && b != 0xE2) {
-            out += s[i++];
-            continue;
-        }
-        for (std::string_view m : marks) {
-            if (s.substr(i, m.size()) == m) {
-                i += m.size();
-                dropped = true;
-                break;
-            }
-        }
-        if (!dropped)
-            out += s[i++];
-    }
-    return out;
+    static constexpr std::u32string_view marks = U"'`\u2018\u2019\u02BB\u02BC\u02BF\u00B4";
+    std::u32string text = SearchText::decode(s);
+    std::erase_if(text, [](char32_t c) { return marks.find(c) != std::u32string_view::npos; });
+    return SearchText::encode(text);
 }
 
 bool isCyrillic(char32_t c)
@@ -183,7 +124,7 @@ bool isSurahWord(std::u32string_view folded)
 // A text's words after SearchText's folding, each still without the letter rules.
 std::vector<std::u32string> rawWords(std::string_view text)
 {
-    const std::u32string folded = decode(SearchText::fold(withoutApostrophes(text)));
+    const std::u32string folded = SearchText::decode(SearchText::fold(withoutApostrophes(text)));
     std::vector<std::u32string> words;
     std::size_t start = 0;
     while (start < folded.size()) {
@@ -230,46 +171,6 @@ Folded foldText(std::string_view text)
     return out;
 }
 
-// Optimal string alignment distance (an adjacent swap is one edit) between a and b; above `limit`
-// it gives limit + 1. Only the cells within `limit` of the diagonal can stay under the limit, so
-// only those are computed, on three rotating rows.
-int editDistance(std::u32string_view a, std::u32string_view b, int limit)
-{
-    const int over = limit + 1;
-    const int n = int(a.size());
-    const int m = int(b.size());
-    if (std::abs(n - m) > limit || a.size() > maxLetters || b.size() > maxLetters)
-        return over;
-    std::array<std::array<int, maxLetters + 1>, 3> rows;
-    for (int j = 0; j <= m; ++j)
-        rows[0][std::size_t(j)] = std::min(j, over);
-    for (int i = 1; i <= n; ++i) {
-        auto &current = rows[std::size_t(i % 3)];
-        const auto &previous = rows[std::size_t((i - 1) % 3)];
-        const auto &before = rows[std::size_t((i + 1) % 3)];
-        const int from = std::max(1, i - limit);
-        const int to = std::min(m, i + limit);
-        // The cells just outside the band are read by the next row.
-        current[0] = std::min(i, over);
-        current[std::size_t(from - 1)] = from == 1 ? current[0] : over;
-        if (to < m)
-            current[std::size_t(to + 1)] = over;
-        int rowMin = from == 1 ? current[0] : over;
-        for (int j = from; j <= to; ++j) {
-            const std::size_t ju = std::size_t(j);
-            const int cost = a[std::size_t(i - 1)] == b[ju - 1] ? 0 : 1;
-            int d = std::min({previous[ju] + 1, current[ju - 1] + 1, previous[ju - 1] + cost});
-            if (i > 1 && j > 1 && a[std::size_t(i - 1)] == b[ju - 2] && a[std::size_t(i - 2)] == b[ju - 1])
-                d = std::min(d, before[ju - 2] + 1);
-            current[ju] = std::min(d, over);
-            rowMin = std::min(rowMin, current[ju]);
-        }
-        if (rowMin >= over)
-            return over;
-    }
-    return rows[std::size_t(n % 3)][std::size_t(m)];
-}
-
 bool startsWith(std::u32string_view s, std::u32string_view p)
 {
     return s.size() >= p.size() && s.substr(0, p.size()) == p;
@@ -279,24 +180,6 @@ struct Key {
     std::u32string text;
     int surah;
 };
-
-// One edit at most (as editDistance(a, b, 1) <= 1), in one pass over the letters.
-bool withinOneEdit(std::u32string_view a, std::u32string_view b)
-{
-    if (a.size() > b.size())
-        std::swap(a, b);
-    if (b.size() - a.size() > 1)
-        return false;
-    std::size_t i = 0;
-    while (i < a.size() && a[i] == b[i])
-        ++i;
-    if (i == a.size())
-        return true;
-    if (a.size() < b.size())
-        return a.substr(i) == b.substr(i + 1);
-    return a.substr(i + 1) == b.substr(i + 1)
-        || (i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] && a.substr(i + 2) == b.substr(i + 2));
-}
 
 struct Names {
     std::vector<Key> keys;  // every folded name, with and without its article, in text order
@@ -373,7 +256,7 @@ bool wordsBegin(const std::vector<std::u32string> &query, const std::vector<std:
 
 std::string fold(std::string_view text)
 {
-    return encode(foldText(text).key);
+    return SearchText::encode(foldText(text).key);
 }
 
 std::vector<Match> find(std::string_view userText)
@@ -398,7 +281,7 @@ std::vector<Match> find(std::string_view userText)
             for (std::size_t i : table.byLength[length]) {
                 const Key &k = table.keys[i];
                 int &b = best[std::size_t(k.surah)];
-                if (b < oneEdit && withinOneEdit(q.key, k.text))
+                if (b < oneEdit && SearchText::editDistance(q.key, k.text, 1) <= 1)
                     b = oneEdit;
             }
         }
@@ -442,7 +325,7 @@ int nearest(std::string_view userText)
     int bestSurah = 0;
     int bestDistance = limit + 1;
     for (const Key &k : names().keys) {
-        const int d = editDistance(key, k.text, limit);
+        const int d = SearchText::editDistance(key, k.text, limit);
         if (d < bestDistance || (d == bestDistance && d <= limit && k.surah < bestSurah)) {
             bestDistance = d;
             bestSurah = k.surah;

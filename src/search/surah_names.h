@@ -10,7 +10,8 @@
 // Ан, Ат, Ас, Аш, Ад, Аз, Ар; al, an, at, as, ash, ath, ad, adh, az, ar; ال) dropped when more words
 // follow, the words joined without spaces, ь and ъ dropped, й = и, "иа" = "я", "иу" = "ю", "ля" = "ла",
 // "ee" = "i", "oo" = "u", q = k, a doubled Cyrillic or Latin letter single, a final Latin "ah" = "a",
-// and a leading ال dropped. fold(fold(x)) == fold(x).
+// and a leading ال dropped. fold(fold(x)) == fold(x), malformed UTF-8 included (read as SearchText
+// reads it).
 
 #include <string>
 #include <string_view>

@@ -4,6 +4,7 @@
 #include "platform/atomic_write.h"
 #include "platform/documents_folder.h"
 #include "platform/log_categories.h"
+#include "platform/sqlite_handle.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,18 +20,39 @@
 
 namespace {
 
-[[noreturn]] void fail(const QString &message)
-{
-    throw std::runtime_error(message.toStdString());
-}
+// A failure of the open, with the sentence that tells the reader why the tafsir is not there.
+struct Unusable : std::runtime_error {
+    Unusable(const QString &message, QString sentence)
+        : std::runtime_error(message.toStdString()), sentence(std::move(sentence))
+    {
+    }
+    QString sentence;
+};
 
 // Writes through a temporary file in the same folder, so a crash or a full disk never leaves
 // a truncated copy that later starts would open and never replace.
 void writeWholeFile(const QString &path, const QByteArray &bytes)
 {
-    const QString reason = writeFileAtomically(path, bytes);
-    if (!reason.isEmpty())
-        fail("Cannot write " + path + ": " + reason);
+    WriteFailure failure = WriteFailure::None;
+    const QString reason = writeFileAtomically(path, bytes, &failure);
+    if (reason.isEmpty())
+        return;
+    QString sentence = QStringLiteral("Скопировать её в папку документов не удалось.");
+    if (failure == WriteFailure::NoSpace)
+        sentence = QStringLiteral("На диске не хватило места, чтобы скопировать её в папку документов.");
+    else if (failure == WriteFailure::NotPermitted)
+        sentence = QStringLiteral("Папка документов закрыта для записи, и скопировать её туда не удалось.");
+    throw Unusable("Cannot write " + path + ": " + reason, sentence);
+}
+
+// The packaged database's bytes.
+QByteArray packagedBytes(const AssetBundle &assets)
+{
+    try {
+        return assets.load(TafsirDatabase::databaseAsset);
+    } catch (const std::exception &e) {
+        throw Unusable(QString::fromUtf8(e.what()), QStringLiteral("Её нет среди файлов программы."));
+    }
 }
 
 // Another program holds a lock on the database: it is in use, not damaged.
@@ -42,20 +64,20 @@ bool isBusy(int rc)
 // How long a read waits for another program's lock before the copy counts as busy.
 constexpr int busyWaitMs = 1000;
 
-sqlite3 *openReadOnly(const QString &path, QString *reason, bool *busy = nullptr)
+SqliteConnection openReadOnly(const QString &path, QString *reason, bool *busy = nullptr)
 {
-    sqlite3 *handle = nullptr;
-    int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3 *opened = nullptr;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &opened, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    SqliteConnection handle(opened);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(handle, busyWaitMs);
+        sqlite3_busy_timeout(handle.get(), busyWaitMs);
         // Opening is lazy; reading the schema is what tells a database from any other file.
-        rc = sqlite3_exec(handle, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(handle.get(), "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        *reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(rc));
+        *reason = handle ? QString::fromUtf8(sqlite3_errmsg(handle.get())) : QString::fromUtf8(sqlite3_errstr(rc));
         if (busy)
             *busy = isBusy(rc);
-        sqlite3_close(handle);
         return nullptr;
     }
     return handle;
@@ -64,18 +86,18 @@ sqlite3 *openReadOnly(const QString &path, QString *reason, bool *busy = nullptr
 // The first column of the first row, or nothing; `error` tells a failed statement from no row.
 std::optional<QString> firstText(sqlite3 *db, const char *sql, QString *error = nullptr)
 {
-    sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    sqlite3_stmt *prepared = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &prepared, nullptr);
+    const SqliteStatement statement(prepared);
     if (rc == SQLITE_OK)
-        rc = sqlite3_step(statement);
+        rc = sqlite3_step(prepared);
     std::optional<QString> result;
     if (rc == SQLITE_ROW) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-        result = text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, 0)) : QString();
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(prepared, 0));
+        result = text ? QString::fromUtf8(text, sqlite3_column_bytes(prepared, 0)) : QString();
     } else if (rc != SQLITE_DONE && error) {
         *error = QString::fromUtf8(sqlite3_errmsg(db));
     }
-    sqlite3_finalize(statement);
     return result;
 }
 
@@ -86,9 +108,9 @@ QString damageOf(sqlite3 *db)
     if (!firstText(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'tafsir'", &error))
         return error.isEmpty() ? QStringLiteral("it has no tafsir table") : error;
     // The columns the lookup reads: without them every tafsir would fail.
-    sqlite3_stmt *statement = nullptr;
-    const int rc = sqlite3_prepare_v2(db, "SELECT surah, ayah, text FROM tafsir WHERE 0", -1, &statement, nullptr);
-    sqlite3_finalize(statement);
+    sqlite3_stmt *prepared = nullptr;
+    const int rc = sqlite3_prepare_v2(db, "SELECT surah, ayah, text FROM tafsir WHERE 0", -1, &prepared, nullptr);
+    const SqliteStatement statement(prepared);
     if (rc != SQLITE_OK)
         return "the tafsir table does not fit: " + QString::fromUtf8(sqlite3_errmsg(db));
     // A copy cut short fails already when it is opened: SQLite compares the size in the header
@@ -102,13 +124,13 @@ QString pageDamageOf(const QString &path)
 {
     QString reason;
     bool busy = false;
-    sqlite3 *db = openReadOnly(path, &reason, &busy);
+    SqliteConnection db = openReadOnly(path, &reason, &busy);
     if (!db)
         return busy ? QString() : reason;  // in another program's hands: nothing is known
     QString error;
-    const std::optional<QString> result = firstText(db, "PRAGMA quick_check", &error);
-    busy = !result && isBusy(sqlite3_errcode(db));
-    sqlite3_close(db);
+    const std::optional<QString> result = firstText(db.get(), "PRAGMA quick_check", &error);
+    busy = !result && isBusy(sqlite3_errcode(db.get()));
+    db.reset();
     if (busy)
         return {};
     if (!result)
@@ -152,16 +174,36 @@ void TafsirDatabase::discardPageCheck()
 
 void TafsirDatabase::open(const AssetBundle &assets, const DocumentsFolder &documents)
 {
+    _unusable.clear();
+    try {
+        openCopy(assets, documents);
+    } catch (const Unusable &e) {
+        _unusable = e.sentence;
+        throw;
+    }
+}
+
+void TafsirDatabase::openCopy(const AssetBundle &assets, const DocumentsFolder &documents)
+{
     discardPageCheck();
-    documents.ensure();
+    try {
+        documents.ensure();
+    } catch (const std::exception &e) {
+        throw Unusable(QString::fromUtf8(e.what()), QStringLiteral("Папка документов недоступна."));
+    }
     const QString path = documents.filePath(databaseFileName);
-    sqlite3 *handle = nullptr;
+    SqliteConnection handle;
     QString reason;
     bool keptCopy = false;
     _busy = false;
     const QFileInfo entry(path);
+    if (entry.isDir() && !entry.isSymLink()) {
+        // Someone's folder: never removed to make room.
+        throw Unusable("Cannot write " + path + ": a folder has that name",
+            QStringLiteral("В папке документов на месте её файла quran.db находится папка."));
+    }
     if (!entry.exists() && !entry.isSymLink()) {
-        writeWholeFile(path, assets.load(databaseAsset));
+        writeWholeFile(path, packagedBytes(assets));
     } else {
         // A copy that cannot serve (damaged, foreign, cut short, not a file of its own) or that
         // an update has outdated is replaced from the packaged database; a healthy one is kept
@@ -170,27 +212,23 @@ void TafsirDatabase::open(const AssetBundle &assets, const DocumentsFolder &docu
         QString damage = QStringLiteral("it is not a regular file");
         if (isRegularFile(path)) {
             handle = openReadOnly(path, &reason, &busy);
-            damage = handle ? damageOf(handle) : reason;
-            busy = busy || (handle && !damage.isEmpty() && isBusy(sqlite3_errcode(handle)));
+            damage = handle ? damageOf(handle.get()) : reason;
+            busy = busy || (handle && !damage.isEmpty() && isBusy(sqlite3_errcode(handle.get())));
         }
         if (busy) {
             // Another program holds it: not damaged, and not ours to replace. Left alone for this
             // run; the tafsir says so when asked for.
-            sqlite3_close(handle);
-            if (_database)
-                sqlite3_close(_database);
-            _database = nullptr;
+            _database.reset();
             _busy = true;
             qCInfo(lcTextStore).noquote() << "The tafsir database" << path << "is in use by another program:" << damage;
             return;
         }
         QString outdated;
         if (damage.isEmpty()) {
-            if (const std::optional<qint64> version = versionOf(handle)) {
+            if (const std::optional<qint64> version = versionOf(handle.get())) {
                 QString ignored;
-                if (sqlite3 *packaged = openReadOnly(assets.pathOf(databaseAsset), &ignored)) {
-                    const std::optional<qint64> latest = versionOf(packaged);
-                    sqlite3_close(packaged);
+                if (const SqliteConnection packaged = openReadOnly(assets.pathOf(databaseAsset), &ignored)) {
+                    const std::optional<qint64> latest = versionOf(packaged.get());
                     if (latest && *latest > *version)
                         outdated
                             = QStringLiteral("version %1 is older than the packaged %2").arg(*version).arg(*latest);
@@ -198,10 +236,9 @@ void TafsirDatabase::open(const AssetBundle &assets, const DocumentsFolder &docu
             }
         }
         if (!damage.isEmpty() || !outdated.isEmpty()) {
-            sqlite3_close(handle);
-            handle = nullptr;
+            handle.reset();
             try {
-                writeWholeFile(path, assets.load(databaseAsset));
+                writeWholeFile(path, packagedBytes(assets));
                 qCWarning(lcTextStore).noquote() << "Replaced the tafsir database" << path
                                                  << "from the packaged one:" << (damage.isEmpty() ? outdated : damage);
             } catch (const std::exception &e) {
@@ -219,11 +256,10 @@ void TafsirDatabase::open(const AssetBundle &assets, const DocumentsFolder &docu
     if (!handle)
         handle = openReadOnly(path, &reason);
     if (!handle)
-        fail("Cannot open database " + path + ": " + reason);
-    sqlite3_busy_timeout(handle, 2000);
-    if (_database)
-        sqlite3_close(_database);
-    _database = handle;
+        throw Unusable("Cannot open database " + path + ": " + reason,
+            QStringLiteral("Её копию в папке документов не удалось открыть."));
+    sqlite3_busy_timeout(handle.get(), 2000);
+    _database = std::move(handle);
     // Only a copy made by an earlier start can have been damaged since.
     if (keptCopy)
         startPageCheck(path, assets.pathOf(databaseAsset));
@@ -233,9 +269,8 @@ void TafsirDatabase::close()
 {
     discardPageCheck();
     _busy = false;
-    if (_database)
-        sqlite3_close(_database);
-    _database = nullptr;
+    _unusable.clear();
+    _database.reset();
 }
 
 void TafsirDatabase::startPageCheck(const QString &copy, const QString &packaged)
@@ -280,20 +315,22 @@ void TafsirDatabase::finishBackgroundCheck()
     if (damage.isEmpty() || check.generation != _pageCheckGeneration || !_database)
         return;
     // Damage inside the copy: replace it like any other unusable copy, and go on with the new one.
+    _database.reset();
     try {
-        sqlite3_close(_database);
-        _database = nullptr;
         QFile source(check.packaged);
         if (!source.open(QIODevice::ReadOnly))
-            fail("Unable to load asset: " + check.packaged);
+            throw Unusable("Unable to load asset: " + check.packaged, QStringLiteral("Её нет среди файлов программы."));
         writeWholeFile(check.copy, source.readAll());
         QString reason;
         _database = openReadOnly(check.copy, &reason);
-        if (_database)
-            sqlite3_busy_timeout(_database, 2000);
+        if (!_database)
+            throw Unusable("Cannot open database " + check.copy + ": " + reason,
+                QStringLiteral("Её копию в папке документов не удалось открыть."));
+        sqlite3_busy_timeout(_database.get(), 2000);
         qCWarning(lcTextStore).noquote() << "Replaced the tafsir database" << check.copy
                                          << "from the packaged one:" << damage;
-    } catch (const std::exception &e) {
+    } catch (const Unusable &e) {
+        _unusable = e.sentence;
         qCWarning(lcTextStore).noquote() << "The tafsir database" << check.copy << "is damaged (" << damage
                                          << ") and could not be replaced:" << e.what();
     }
@@ -301,28 +338,28 @@ void TafsirDatabase::finishBackgroundCheck()
 
 QString TafsirDatabase::lookup(int surah, int ayah) const
 {
-    if (!_database)
-        return _busy ? tafsirBusy : tafsirNotInitialized;
-    sqlite3_stmt *statement = nullptr;
+    if (!_database) {
+        if (_busy)
+            return tafsirBusy;
+        return _unusable.isEmpty() ? tafsirNotInitialized : tafsirNotInitialized + QStringLiteral(". ") + _unusable;
+    }
+    sqlite3_stmt *prepared = nullptr;
     int rc = sqlite3_prepare_v2(
-        _database, "SELECT text FROM tafsir WHERE surah = ?1 AND ayah = ?2", -1, &statement, nullptr);
+        _database.get(), "SELECT text FROM tafsir WHERE surah = ?1 AND ayah = ?2", -1, &prepared, nullptr);
+    const SqliteStatement statement(prepared);
     if (rc == SQLITE_OK) {
-        sqlite3_bind_int(statement, 1, surah);
-        sqlite3_bind_int(statement, 2, ayah);
-        rc = sqlite3_step(statement);
+        sqlite3_bind_int(prepared, 1, surah);
+        sqlite3_bind_int(prepared, 2, ayah);
+        rc = sqlite3_step(prepared);
     }
-    QString result;
     if (rc == SQLITE_ROW) {
-        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
-        result = text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, 0)) : tafsirMissing;
-    } else if (rc == SQLITE_DONE) {
-        result = tafsirMissing;
-    } else {
-        qCWarning(lcTextStore) << "Tafsir lookup failed for" << surah << ayah << ":" << sqlite3_errmsg(_database);
-        result = tafsirFailed;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(prepared, 0));
+        return text ? QString::fromUtf8(text, sqlite3_column_bytes(prepared, 0)) : tafsirMissing;
     }
-    sqlite3_finalize(statement);
-    return result;
+    if (rc == SQLITE_DONE)
+        return tafsirMissing;
+    qCWarning(lcTextStore) << "Tafsir lookup failed for" << surah << ayah << ":" << sqlite3_errmsg(_database.get());
+    return tafsirFailed;
 }
 
 std::optional<AyahRange> TafsirDatabase::groupOf(int surah, int ayah) const
@@ -330,7 +367,7 @@ std::optional<AyahRange> TafsirDatabase::groupOf(int surah, int ayah) const
     if (!_database)
         return std::nullopt;
     std::string error;
-    const std::optional<AyahRange> range = tafsirGroupOf(_database, surah, ayah, &error);
+    const std::optional<AyahRange> range = tafsirGroupOf(_database.get(), surah, ayah, &error);
     if (!error.empty())
         qCWarning(lcTextStore) << "Tafsir group lookup failed for" << surah << ayah << ":" << error.c_str();
     return range;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/sqlite_handle.h"
 #include "services/tafsir_group.h"
 
 #include <QFuture>
@@ -10,8 +11,6 @@
 
 class AssetBundle;
 class DocumentsFolder;
-struct sqlite3;
-
 // The tafsir database: the documents folder's copy of the packaged one, which it makes, checks,
 // heals and queries. The copy is opened read-only and never written to in place.
 class TafsirDatabase {
@@ -33,14 +32,16 @@ public:
     // Copies the packaged database into the documents folder when there is no usable copy there,
     // and opens the copy. A kept copy's pages are checked in the background some time later.
     // A copy another program keeps locked is left alone, not open, for this run (lookups say so).
-    // Throws std::runtime_error when there is no copy to open; the database is not open then.
+    // Throws std::runtime_error when there is no copy to open; the database is not open then,
+    // and lookups say why in a sentence after tafsirNotInitialized.
     void open(const AssetBundle &assets, const DocumentsFolder &documents);
     // Back to not open; a page check not yet applied is forgotten.
     void close();
     bool isOpen() const { return _database != nullptr; }
 
-    // The ayah's tafsir; tafsirNotInitialized when not open (tafsirBusy when the copy was in
-    // another program's hands at open), tafsirMissing without a row,
+    // The ayah's tafsir; tafsirNotInitialized when not open, followed by why when an open
+    // failed (tafsirBusy when the copy was in another program's hands at open), tafsirMissing
+    // without a row,
     // tafsirFailed (and a warning) when the query fails.
     QString lookup(int surah, int ayah) const;
     // The ayahs that share the ayah's commentary (tafsirGroupOf); nothing when not open, without
@@ -57,6 +58,7 @@ public:
     void setPageCheckStarter(PageCheckStarter starter) { _pageCheckStarter = std::move(starter); }
 
 private:
+    void openCopy(const AssetBundle &assets, const DocumentsFolder &documents);
     // The check of a kept copy's pages starts this long after open.
     static constexpr int pageCheckDelayMs = 2000;
     void startPageCheck(const QString &copy, const QString &packaged);
@@ -76,6 +78,7 @@ private:
     // Receives the delayed start and the end of the check; gone with this object, so neither
     // arrives after it.
     QObject _events;
-    sqlite3 *_database = nullptr;
+    SqliteConnection _database;
     bool _busy = false;  // the copy was locked by another program at open
+    QString _unusable;  // why the last open failed, a sentence for the reader
 };

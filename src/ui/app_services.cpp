@@ -11,5 +11,7 @@ AppServices::AppServices(Parts parts, QObject *parent)
 
 AyahRecitation *AppServices::createRecitation(QObject *parent)
 {
-    return new AyahRecitation(&_fetcher, _makePlayer, _documents, parent);
+    auto *recitation = new AyahRecitation(&_fetcher, _makePlayer, _documents, parent);
+    _nowPlaying.add(recitation);
+    return recitation;
 }

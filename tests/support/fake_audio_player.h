@@ -11,8 +11,10 @@ class FakeAudioPlayer : public AudioPlayer {
 public:
     explicit FakeAudioPlayer(QObject *parent) : AudioPlayer(parent) { }
 
-    // Every path asked for, in order.
+    // Every path asked for, in order; a file played from memory is an empty path here, and its
+    // bytes are in `data`.
     QStringList requests;
+    QList<QByteArray> data;
     int pauses = 0;
     int stops = 0;
 
@@ -29,6 +31,11 @@ public:
         complete(Outcome::Interrupted, {});
         requests << path;
         m_pending = std::move(done);
+    }
+    void playData(const QByteArray &bytes, PlayDone done) override
+    {
+        play(QString(), std::move(done));
+        data << bytes;
     }
     void pause() override { ++pauses; }
     void stop() override

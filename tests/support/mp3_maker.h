@@ -3,6 +3,7 @@
 // Real MP3 files for tests and benchmarks, made with Debian's `lame` from a generated tone.
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -14,7 +15,9 @@
 class Mp3Maker {
 public:
     // A mono sine tone of the given length, encoded at `kbps` kbit/s; empty when lame fails.
-    static QByteArray tone(int milliseconds, double hertz = 440, int kbps = 64)
+    // Its first frame is an Info header that counts the frames after it and the bytes of all,
+    // unless `infoFrame` is false (lame -t).
+    static QByteArray tone(int milliseconds, double hertz = 440, int kbps = 64, bool infoFrame = true)
     {
         const QString lame = QStandardPaths::findExecutable(QStringLiteral("lame"));
         QTemporaryDir dir;
@@ -28,11 +31,33 @@ public:
         out.write(wavFile(milliseconds, hertz));
         out.close();
         QProcess encoder;
-        encoder.start(lame, {"--silent", "-b", QString::number(kbps), "-m", "m", wav, mp3});
+        QStringList arguments {"--silent", "-b", QString::number(kbps), "-m", "m", wav, mp3};
+        if (!infoFrame)
+            arguments.prepend("-t");
+        encoder.start(lame, arguments);
         if (!encoder.waitForFinished(20000) || encoder.exitCode() != 0)
             return {};
         QFile result(mp3);
         return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
+    }
+
+    // Where each frame of lame's output ends (MPEG-1 layer III, no tags): a cut there leaves
+    // whole frames only.
+    static QList<qsizetype> frameEnds(const QByteArray &mp3)
+    {
+        static constexpr int kbps[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+        static constexpr int rates[3] = {44100, 48000, 32000};
+        QList<qsizetype> ends;
+        qsizetype at = 0;
+        while (at + 4 <= mp3.size() && uchar(mp3[at]) == 0xFF) {
+            const auto bits = uchar(mp3[at + 2]);
+            const int bitrate = kbps[bits >> 4], rate = rates[(bits >> 2) & 3];
+            if (bitrate == 0 || ((bits >> 2) & 3) == 3)
+                break;
+            at += 144 * bitrate * 1000 / rate + ((bits >> 1) & 1);
+            ends << at;
+        }
+        return ends;
     }
 
 private:

@@ -23,15 +23,25 @@ public:
         ResetMidBody,  // headers and half the body, then the connection is aborted
         ShortBody,  // headers and half the body, then the connection is closed in order
         ShortBodyNoLength,  // as ShortBody, without a Content-Length
+        WholeNoLength,  // the whole file without a Content-Length, then the connection is closed
+        CutNoLength,  // the file's first `cutAt` bytes without a Content-Length, then closed
+        CutAnnounced,  // the file's first `cutAt` bytes, announced: the server's file is short
+        Chunked,  // the whole file in chunks of 1000 bytes, then the last chunk
+        ChunkedCut,  // the file's first `cutAt` bytes in chunks, then closed without the last chunk
         TrailingJunk,  // the file and 100 kB of random bytes, all announced
         HugeAnnounced,  // announces 2 GB, sends 1 kB of the file, then nothing more
         Unbounded,  // the file over and over, some 17 MB without a Content-Length, then closes
-        Trickle,  // the file at 100 bytes a second
+        Trickle,  // the headers, then the file at 100 bytes a second
         Silent,  // accepts and never answers
+        // A status line, then a header line of 2 MB at 100 kB/s (slower than Qt reads headers, so
+        // that its network thread is not busy with it long after the reply), then the file.
+        LongHeaderLine,
+        RedirectLoop,  // 302 to the same address, every time
     };
 
     Behaviour behaviour = Behaviour::Serve;
     int status = 404;
+    qsizetype cutAt = 0;
     // While true, requests wait until release().
     bool hold = false;
     // A slow server, for files served: the wait before the first byte, and the rate (0: at once).
@@ -173,10 +183,47 @@ private:
             socket->disconnectFromHost();
             break;
         case Behaviour::Trickle:
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: "
+                + QByteArray::number(file.size()) + "\r\nConnection: close\r\n\r\n");
+            sendPaced(socket, file, 100);
+            break;
+        case Behaviour::WholeNoLength:
+            socket->write(noLength + file);
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::CutNoLength:
+            socket->write(noLength + file.left(cutAt));
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::CutAnnounced:
+            send(200, "audio/mpeg", file.left(cutAt), qMin(cutAt, file.size()));
+            socket->disconnectFromHost();
+            break;
+        case Behaviour::Chunked:
+        case Behaviour::ChunkedCut: {
+            const QByteArray body = behaviour == Behaviour::Chunked ? file : file.left(cutAt);
+            QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\n"
+                               "Connection: close\r\n\r\n";
+            for (qsizetype at = 0; at < body.size(); at += 1000) {
+                const QByteArray chunk = body.mid(at, 1000);
+                reply += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+            }
+            if (behaviour == Behaviour::Chunked)
+                reply += "0\r\n\r\n";
+            socket->write(reply);
+            socket->disconnectFromHost();
+            break;
+        }
+        case Behaviour::LongHeaderLine:
             sendPaced(socket,
-                "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " + QByteArray::number(file.size())
-                    + "\r\nConnection: close\r\n\r\n" + file,
-                100);
+                "HTTP/1.1 200 OK\r\nX-Padding: " + QByteArray(2 * 1024 * 1024, 'a')
+                    + "\r\nContent-Length: " + QByteArray::number(file.size()) + "\r\nConnection: close\r\n\r\n" + file,
+                bytesPerSecond > 0 ? bytesPerSecond : 100 * 1000);
+            break;
+        case Behaviour::RedirectLoop:
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + path.toLatin1()
+                + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
             break;
         case Behaviour::Silent:
             break;

@@ -84,7 +84,23 @@ public:
     {
         m_path = path;
         record(Kind::Requested);
-        m_real->play(path, [path, done = std::move(done)](Outcome outcome, const QString &error) {
+        m_real->play(path, recorded(path, std::move(done)));
+    }
+    // Journalled with an empty path.
+    void playData(const QByteArray &data, PlayDone done) override
+    {
+        m_path.clear();
+        record(Kind::Requested);
+        m_real->playData(data, recorded({}, std::move(done)));
+    }
+    void pause() override { m_real->pause(); }
+    void stop() override { m_real->stop(); }
+
+private:
+    void record(Kind kind) { journal().append({kind, m_path, now()}); }
+    static PlayDone recorded(const QString &path, PlayDone done)
+    {
+        return [path, done = std::move(done)](Outcome outcome, const QString &error) {
             Kind kind = Kind::Interrupted;
             switch (outcome) {
             case Outcome::Started:
@@ -101,13 +117,8 @@ public:
             }
             journal().append({kind, path, now()});
             done(outcome, error);
-        });
+        };
     }
-    void pause() override { m_real->pause(); }
-    void stop() override { m_real->stop(); }
-
-private:
-    void record(Kind kind) { journal().append({kind, m_path, now()}); }
 
     std::unique_ptr<AudioPlayer> m_real;
     QString m_path;

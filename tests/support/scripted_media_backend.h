@@ -11,13 +11,14 @@ class ScriptedMediaBackend final : public MediaBackend {
 public:
     explicit ScriptedMediaBackend(Listener listener) : m_listener(std::move(listener)) { }
 
-    QStringList plays;  // every file asked for
+    QStringList plays;  // every file asked for ("<memory>" for one played from memory)
     int pauses = 0;
     int stops = 0;
 
     void report(Event event, const QString &error = {}) { m_listener(event, error); }
 
     void play(const QString &path) override { plays << path; }
+    void playData(const QByteArray &) override { plays << QStringLiteral("<memory>"); }
     void pause() override { ++pauses; }
     void stop() override { ++stops; }
 

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusObjectPath>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+
+class NowPlaying;
+class QWindow;
+
+// MPRIS 2.2's two interfaces on /org/mpris/MediaPlayer2, over the app's NowPlaying. The root
+// names the app and brings its window forward; the player is the audio bar of the reader page
+// in view. Made as children of the object registered on the bus (MprisService).
+class MprisRootAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
+    Q_PROPERTY(bool CanQuit READ canQuit)
+    Q_PROPERTY(bool CanRaise READ canRaise)
+    Q_PROPERTY(bool HasTrackList READ hasTrackList)
+    Q_PROPERTY(QString Identity READ identity)
+    Q_PROPERTY(QString DesktopEntry READ desktopEntry)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
+
+public:
+    MprisRootAdaptor(QWindow *window, QObject *parent);
+
+    bool canQuit() const { return false; }
+    bool canRaise() const { return true; }
+    bool hasTrackList() const { return false; }
+    QString identity() const { return QStringLiteral("Lumora"); }
+    QString desktopEntry() const { return QStringLiteral("org.lumora.Lumora"); }
+    QStringList supportedUriSchemes() const { return {}; }
+    QStringList supportedMimeTypes() const { return {}; }
+
+public Q_SLOTS:
+    void Raise();
+    // CanQuit is false: the reader closes the app itself.
+    void Quit() { }
+
+private:
+    QPointer<QWindow> _window;
+};
+
+class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
+    Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
+    Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(QVariantMap Metadata READ metadata)
+    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(qlonglong Position READ position)
+    Q_PROPERTY(double MinimumRate READ rate)
+    Q_PROPERTY(double MaximumRate READ rate)
+    Q_PROPERTY(bool CanGoNext READ canGoNext)
+    Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
+    Q_PROPERTY(bool CanPlay READ canPlay)
+    Q_PROPERTY(bool CanPause READ canPause)
+    Q_PROPERTY(bool CanSeek READ canSeek)
+    Q_PROPERTY(bool CanControl READ canControl)
+
+public:
+    MprisPlayerAdaptor(NowPlaying *nowPlaying, QObject *parent);
+
+    QString playbackStatus() const;
+    QString loopStatus() const;
+    // "Track" is the audio bar's repeat; "None" and "Playlist" turn it off.
+    void setLoopStatus(const QString &status);
+    double rate() const { return 1.0; }
+    // mpris:trackid, xesam:title, xesam:album and mpris:length (when known); empty while stopped.
+    QVariantMap metadata() const;
+    double volume() const { return 1.0; }
+    qlonglong position() const;  // µs
+    bool canGoNext() const;
+    bool canGoPrevious() const;
+    bool canPlay() const;
+    bool canPause() const;
+    bool canSeek() const { return false; }
+    bool canControl() const { return true; }
+
+    // The properties announced with PropertiesChanged when they change, by their D-Bus names.
+    QVariantMap announced() const;
+
+public Q_SLOTS:
+    void Next();
+    void Previous();
+    void Pause();
+    void PlayPause();
+    void Stop();
+    void Play();
+    // CanSeek is false and no address opens: these do nothing.
+    void Seek(qlonglong) { }
+    void SetPosition(const QDBusObjectPath &, qlonglong) { }
+    void OpenUri(const QString &) { }
+
+Q_SIGNALS:
+    void Seeked(qlonglong position);
+
+private:
+    QPointer<NowPlaying> _nowPlaying;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "recitation/ayah_recitation.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+
+// The recitation that the desktop's media controls and the keyboard's media keys act on, and
+// what they show of it. Of the reader pages' recitations (each added as it is made), that is the
+// one whose audio controls were shown last while they still show, else the one made last: the
+// page in view. Its controls are the audio bar's: play shows the bar as "Начать Аудио" does,
+// stop closes it, previous and next are the bar's.
+class NowPlaying : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the app's services")
+
+public:
+    enum class Status { Stopped, Paused, Playing };
+
+    explicit NowPlaying(QObject *parent = nullptr);
+
+    void add(AyahRecitation *recitation);
+    // Null while no reader page exists.
+    AyahRecitation *recitation() const;
+
+    // Stopped while the audio bar is closed; Playing while an ayah sounds, is fetched to play,
+    // or a memorising pause lasts; Paused otherwise.
+    Status status() const;
+    // The ayah the bar shows (0 while it is closed), and its names: "Аль-Фатиха, 1:2", "Сура 1".
+    int surah() const;
+    int ayah() const;
+    QString title() const;
+    QString album() const;
+    qint64 lengthMs() const;  // 0: not known
+    qint64 positionMs() const;
+    bool repeat() const;
+    bool canPlay() const;
+    bool canPause() const;
+    bool canGoNext() const;
+    bool canGoPrevious() const;
+
+    Q_INVOKABLE void play();
+    Q_INVOKABLE void pause();
+    Q_INVOKABLE void playPause();
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void next();
+    Q_INVOKABLE void previous();
+    void setRepeat(bool on);
+
+Q_SIGNALS:
+    // Anything above may have changed.
+    void changed();
+
+private:
+    // Made last or shown last comes last.
+    QList<QPointer<AyahRecitation>> _recitations;
+};
