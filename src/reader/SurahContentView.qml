@@ -20,7 +20,6 @@ Page {
 
     readonly property SurahContentViewState viewState: SurahContentViewState {
         surahNumber: view.surahNumber
-        surahName: view.surahName
         initialAyah: view.initialAyah
         snackBarHost: view.notices
         services: view.services
@@ -72,7 +71,7 @@ Page {
             width: ayahList.width
             surahName: view.surahName
             onCloseRequested: view.closeRequested()
-            onSettingsRequested: view.openSettings()
+            onSettingsRequested: view.showSettingsBottomSheet()
         }
 
         delegate: Column {
@@ -112,7 +111,7 @@ Page {
             }
         }
 
-        // The scroll position the state reads (AyahListMotion).
+        // The list's ends (AyahListMotion).
         readonly property real minY: motion.minY
         readonly property real maxY: motion.maxY
 
@@ -122,6 +121,7 @@ Page {
         id: motion
         list: ayahList
         controller: view.viewState.scrollController
+        autoScroll: view.viewState.autoScroll
         initialAyah: view.initialAyah
         columnX: view.columnX
         columnWidth: view.columnWidth
@@ -156,8 +156,8 @@ Page {
     Component.onDestruction: bottomBar.release()
 
     // The settings sheet and the tafsir sheet open over the reader.
-    function openSettings() {
-        view.viewState.showSettingsBottomSheet()
+    function showSettingsBottomSheet() {
+        settingsSheet.open()
     }
     readonly property alias settingsSheet: settingsSheet
     readonly property alias tafsirSheet: tafsirSheet
@@ -170,7 +170,6 @@ Page {
     }
     Connections {
         target: view.viewState
-        function onSettingsSheetRequested() { settingsSheet.open() }
         function onTafsirLoadingRequested(request) { tafsirSheet.showLoading(request) }
         function onTafsirReady(request, title, text, groupNote) { tafsirSheet.showText(request, title, text, groupNote) }
     }
