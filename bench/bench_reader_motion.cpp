@@ -22,6 +22,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -216,16 +217,14 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
     runFor(500);
-    int ticks = 0;
+    // The list's own ticks.
+    QSignalSpy ticks(view->findChild<QObject *>(QStringLiteral("autoScrollTick")), SIGNAL(triggered()));
     measureMotion("auto-scroll, surah 2, tajweed on", window, list, [&] {
         state->autoScroll()->toggleAutoscroll();
-        for (QTimer *t : state->findChildren<QTimer *>())
-            if (t->isActive() && t->interval() == AutoScroll::periodMs)
-                QObject::connect(t, &QTimer::timeout, [&] { ++ticks; });
         runFor(10000);
         state->autoScroll()->toggleAutoscroll();
     });
-    std::printf("  auto-scroll ticks: %d in 10 s\n", ticks);
+    std::printf("  auto-scroll ticks: %d in 10 s\n", int(ticks.count()));
     window->hide();
     measureReference("reference window, rectangles, after");
     window->show();

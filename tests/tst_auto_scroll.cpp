@@ -1,8 +1,8 @@
 #include "services/quran_database.h"
 #include "support/reader_app.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
@@ -14,14 +14,8 @@ class AutoScrollTest : public QObject {
     QTemporaryDir m_documents;
     ReaderApp m_app;
 
-    static int runningTickTimers(QObject *state)
-    {
-        int n = 0;
-        const auto timers = state->findChildren<QTimer *>();
-        for (QTimer *t : timers)
-            n += t->isActive() && t->interval() == AutoScroll::periodMs;
-        return n;
-    }
+    // The page's auto-scroll ticks: the list moves itself.
+    QObject *tick(int surah) const { return m_app.view(surah)->findChild<QObject *>("autoScrollTick"); }
     // The bar of the page in view (the pager also builds its neighbours).
     QQuickItem *bar(const QString &name) const
     {
@@ -30,6 +24,8 @@ class AutoScrollTest : public QObject {
     QString navLabel() const { return bar("readerNavLabel1")->property("text").toString(); }
     QString navIcon() const { return bar("readerNavIcon1")->property("iconName").toString(); }
     void toggleByBar() { QVERIFY(m_app.click(bar("readerNavItem1"))); }
+    // Long enough for a few ticks, had auto-scroll not stopped.
+    static void severalPeriods() { QTest::qWait(5 * AutoScroll::period()); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_app.initialize(m_documents.filePath("Documents"))); }
@@ -40,7 +36,6 @@ private Q_SLOTS:
     {
         QVERIFY(m_app.openReader(2));
         auto *state = m_app.state(2);
-        auto *scroll = state->scrollController();
         QCOMPARE(navLabel(), QStringLiteral("Автопрокрутка"));
         QCOMPARE(navIcon(), QStringLiteral("keyboard_double_arrow_down"));
 
@@ -48,19 +43,19 @@ private Q_SLOTS:
         QVERIFY(state->autoScroll()->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Пауза прокрутки"));
         QCOMPARE(navIcon(), QStringLiteral("pause_circle_filled"));
-        QTRY_VERIFY(scroll->offset() >= 6);  // ten steps or more
+        QTRY_VERIFY(m_app.offset(2) >= 6);  // ten steps or more
         // Steps of 0.6 from the top: the offset is a whole number of steps.
-        const qreal steps = scroll->offset() / 0.6;
-        QVERIFY2(qAbs(steps - qRound(steps)) < 1e-6, qPrintable(QString::number(scroll->offset())));
+        const qreal steps = m_app.offset(2) / 0.6;
+        QVERIFY2(qAbs(steps - qRound(steps)) < 1e-6, qPrintable(QString::number(m_app.offset(2))));
 
         toggleByBar();
         QVERIFY(!state->autoScroll()->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Автопрокрутка"));
         QCOMPARE(navIcon(), QStringLiteral("keyboard_double_arrow_down"));
-        QCOMPARE(runningTickTimers(state), 0);
-        const qreal stoppedAt = scroll->offset();
-        QTest::qWait(100);
-        QCOMPARE(scroll->offset(), stoppedAt);
+        // No step after the stop.
+        const qreal stoppedAt = m_app.offset(2);
+        severalPeriods();
+        QCOMPARE(m_app.offset(2), stoppedAt);
     }
 
     // A list at its end stops auto-scroll by itself, on the first tick when it cannot scroll at all.
@@ -80,17 +75,16 @@ private Q_SLOTS:
         QFETCH(qreal, fromEnd);
         QVERIFY(m_app.openReader(surah));
         if (textsOff)
-            m_app.pager()->onSettingsChanged(false, false, false, 33, 18, QStringLiteral("Hafs"));
+            QVERIFY(m_app.setPreferences({{"showArabic", false}, {"showTranslation", false}}));
         auto *state = m_app.state(surah);
-        auto *scroll = state->scrollController();
-        QTest::qWait(50);
         if (textsOff)
-            QCOMPARE(scroll->maxScrollExtent(), 0.0);
+            QTRY_COMPARE(m_app.maxOffset(surah), 0.0);
         if (fromEnd >= 0) {
             m_app.key(Qt::Key_End);
-            QTest::qWait(100);
-            QTRY_VERIFY(scroll->maxScrollExtent() > fromEnd);
-            scroll->jumpTo(scroll->maxScrollExtent() - fromEnd);
+            // The last ayah built: the list's extent is its own, not an estimate.
+            const QString last = "ayahItem" + QString::number(state->ayahs()->count());
+            QTRY_VERIFY(m_app.find(last, m_app.view(surah)) && m_app.maxOffset(surah) > fromEnd);
+            m_app.scrollTo(surah, m_app.maxOffset(surah) - fromEnd);
         }
 
         QElapsedTimer clock;
@@ -100,9 +94,12 @@ private Q_SLOTS:
         if (fromEnd <= 0)
             QVERIFY2(clock.elapsed() < 1000, "stops on the first tick");
         QCOMPARE(navLabel(), QStringLiteral("Автопрокрутка"));
-        QCOMPARE(runningTickTimers(state), 0);
-        QVERIFY(scroll->offset() >= scroll->maxScrollExtent());
-        QVERIFY(scroll->offset() < scroll->maxScrollExtent() + 0.6 + 1e-9);
+        const qreal stoppedAt = m_app.offset(surah);
+        QVERIFY(stoppedAt >= m_app.maxOffset(surah));
+        QVERIFY(stoppedAt < m_app.maxOffset(surah) + 0.6 + 1e-9);
+        // No step after the end.
+        severalPeriods();
+        QCOMPARE(m_app.offset(surah), stoppedAt);
     }
 
     // The offset is read on every tick: after the user moves the list, the steps go on from there.
@@ -110,27 +107,27 @@ private Q_SLOTS:
     {
         QVERIFY(m_app.openReader(2));
         auto *state = m_app.state(2);
-        auto *scroll = state->scrollController();
         state->autoScroll()->toggleAutoscroll();
-        QTRY_VERIFY(scroll->offset() > 3);
+        QTRY_VERIFY(m_app.offset(2) > 3);
         m_app.key(Qt::Key_PageDown);
-        const qreal movedTo = scroll->offset();
+        const qreal movedTo = m_app.offset(2);
         QVERIFY(movedTo > 300);
-        QTest::qWait(150);
+        QTRY_VERIFY(m_app.offset(2) > movedTo);
         QVERIFY(state->autoScroll()->isAutoScrolling());
-        QVERIFY2(scroll->offset() > movedTo && scroll->offset() < movedTo + 100,
-            qPrintable(QStringLiteral("%1 after %2").arg(scroll->offset()).arg(movedTo)));
+        QVERIFY2(m_app.offset(2) < movedTo + 100,
+            qPrintable(QStringLiteral("%1 after %2").arg(m_app.offset(2)).arg(movedTo)));
     }
 
-    // A jump ends the animated scroll to an ayah (a recited ayah, the initial one).
+    // A step ends the animated scroll to an ayah (a recited ayah, the initial one).
     void cutsShortAnAnimatedScroll()
     {
         QVERIFY(m_app.openReader(2));
         auto *state = m_app.state(2);
-        state->ensureAyahVisible(3);
-        QVERIFY(state->scrollController()->isAnimating());
+        // A play request brings its ayah to the top, animated (the play itself fails: no server).
+        state->recitation()->playAyah(3);
+        QTRY_VERIFY(m_app.settling(2));
         state->autoScroll()->toggleAutoscroll();
-        QTRY_VERIFY_WITH_TIMEOUT(!state->scrollController()->isAnimating(), 150);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_app.settling(2), 150);
         QVERIFY(state->autoScroll()->isAutoScrolling());
     }
 
@@ -140,17 +137,19 @@ private Q_SLOTS:
         auto *state = m_app.state(2);
         for (int i = 0; i < 7; ++i) {
             toggleByBar();
-            QCOMPARE(runningTickTimers(state), state->autoScroll()->isAutoScrolling() ? 1 : 0);
+            QCOMPARE(navLabel(),
+                state->autoScroll()->isAutoScrolling() ? QStringLiteral("Пауза прокрутки")
+                                                       : QStringLiteral("Автопрокрутка"));
         }
         QVERIFY(state->autoScroll()->isAutoScrolling());
         // One timer: about one step per 16 ms, not two.
-        const qreal from = state->scrollController()->offset();
+        const qreal from = m_app.offset(2);
         QElapsedTimer clock;
         clock.start();
-        QTest::qWait(320);
-        const qreal perTick = (state->scrollController()->offset() - from) / (clock.elapsed() / 16.0);
+        QTRY_VERIFY(m_app.offset(2) >= from + 20 * 0.6);
+        const qreal perTick = (m_app.offset(2) - from) / (clock.elapsed() / 16.0);
         QVERIFY2(perTick <= 0.6 * 1.2, qPrintable(QString::number(perTick)));
-        QCOMPARE(runningTickTimers(state), 1);
+        QVERIFY(state->autoScroll()->isAutoScrolling());
     }
 
     // Leaving the page (a swipe) or the reader (Escape) leaves no timer behind.
@@ -166,18 +165,15 @@ private Q_SLOTS:
         QVERIFY(m_app.openReader(2));
         QPointer<SurahContentViewState> state = m_app.state(2);
         state->autoScroll()->toggleAutoscroll();
-        QTRY_VERIFY(state->scrollController()->offset() > 1);
-        QPointer<QTimer> timer;
-        for (QTimer *t : state->findChildren<QTimer *>())
-            if (t->isActive() && t->interval() == AutoScroll::periodMs)
-                timer = t;
-        QVERIFY(timer);
-        if (closeReader)
+        QTRY_VERIFY(m_app.offset(2) > 1);
+        QPointer<QObject> timer = tick(2);
+        QVERIFY(timer && timer->property("running").toBool());
+        if (closeReader) {
             m_app.key(Qt::Key_Escape);
-        else {
+        } else {
             // Two pages on: the neighbour of the page in view is built too.
             m_app.key(Qt::Key_Right);
-            QTest::qWait(400);
+            QTRY_VERIFY(m_app.view(3) && m_app.view(3)->mapToItem(m_app.reader(), QPointF()).x() == 0);
             m_app.key(Qt::Key_Right);
         }
         QTRY_VERIFY(state.isNull());
@@ -188,7 +184,8 @@ private Q_SLOTS:
             QTRY_VERIFY(m_app.view(4));
     }
 
-    // While the view shows its progress indicator instead of the list, ticks do nothing.
+    // While the view shows its progress indicator instead of the list, ticks do nothing; once
+    // the list is shown, scrolling begins.
     void ticksWaitForTheList()
     {
         QuranDatabase::reset();
@@ -196,13 +193,18 @@ private Q_SLOTS:
         auto *state = m_app.state(5);
         QVERIFY(!m_app.list(5)->isVisible());
         QVERIFY(m_app.find("loadingIndicator", m_app.view(5))->isVisible());
+        QSignalSpy ticks(tick(5), SIGNAL(triggered()));
         state->autoScroll()->toggleAutoscroll();
-        QTest::qWait(100);
+        QTRY_VERIFY(ticks.count() >= 3);
         QVERIFY(state->autoScroll()->isAutoScrolling());
         QCOMPARE(navLabel(), QStringLiteral("Пауза прокрутки"));
-        QCOMPARE(runningTickTimers(state), 1);
         QVERIFY(Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(builtAssetsRoot()),
             DocumentsFolder(m_documents.filePath("Documents"))));
+        // The texts are read again at the reader's next move.
+        state->recitation()->tapAyah(1);
+        QTRY_VERIFY(m_app.list(5)->isVisible());
+        QTRY_VERIFY(m_app.offset(5) > 1);
+        QVERIFY(state->autoScroll()->isAutoScrolling());
     }
 };
 

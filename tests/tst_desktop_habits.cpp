@@ -400,11 +400,10 @@ private Q_SLOTS:
         QVERIFY2(found.isEmpty(), qPrintable("audio bar: " + found.join(", ")));
         m_app.saveScreenshot("smallest_reader_audio");
 
-        QMetaObject::invokeMethod(view(2), "openSettings");
+        QMetaObject::invokeMethod(view(2), "showSettingsBottomSheet");
         QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
-        QTest::qWait(300);
-        found = overlaps(settings(2)->property("contentItem").value<QQuickItem *>());
-        QVERIFY2(found.isEmpty(), qPrintable("settings: " + found.join(", ")));
+        QTRY_VERIFY2((found = overlaps(settings(2)->property("contentItem").value<QQuickItem *>())).isEmpty(),
+            qPrintable("settings: " + found.join(", ")));
         m_app.saveScreenshot("smallest_settings");
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
@@ -633,7 +632,7 @@ private Q_SLOTS:
                 QVERIFY(m_app.find("readerAppBar", view(2))->mapToItem(viewport, QPointF()).y() <= -56);
                 inView(2, "readerNavItem3")->forceActiveFocus(Qt::TabFocusReason);
             } else {
-                QMetaObject::invokeMethod(view(2), "openSettings");
+                QMetaObject::invokeMethod(view(2), "showSettingsBottomSheet");
                 QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
                 viewport = inSheet(2, "settingsSheetBody");
             }
@@ -641,10 +640,10 @@ private Q_SLOTS:
         QVERIFY(tabTo(target, 12));
         QQuickItem *item = focused();
         QTRY_VERIFY(!viewport->property("moving").toBool());
-        QTest::qWait(200);  // a bar brought back slides in
         const QRectF shown = viewport->mapRectToScene(QRectF(0, 0, viewport->width(), viewport->height()));
-        const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        QVERIFY2(shown.contains(rect),
+        QRectF rect;
+        // A bar brought back slides in.
+        QTRY_VERIFY2(shown.contains(rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))),
             qPrintable(QStringLiteral("%1 at %2..%3 of %4..%5")
                            .arg(target)
                            .arg(rect.top())
@@ -915,9 +914,7 @@ private Q_SLOTS:
         size->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
         QCOMPARE(prefs->translationFontSize(), 19.0);
         // Set elsewhere, the slider shows it: setting it did not cut it off from the preference.
-        ReadingPreferences::Values values = prefs->values();
-        values.translationFontSize = 16;
-        prefs->set(values);
+        prefs->setTranslationFontSize(16);
         QCOMPARE(size->valueInterface()->currentValue().toReal(), 16.0);
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
@@ -984,13 +981,12 @@ private Q_SLOTS:
             QCOMPARE(shot.size(), size * m_app.window()->devicePixelRatio());
             m_app.saveScreenshot("reader_audio_notice" + suffix);
             // The recitation landed on ayah 1, below the app bar: the sheet as its button opens it.
-            QMetaObject::invokeMethod(view(2), "openSettings");
+            QMetaObject::invokeMethod(view(2), "showSettingsBottomSheet");
             QTRY_VERIFY(ReaderApp::isOpen(settings(2)));
-            QTest::qWait(100);
             m_app.saveScreenshot("reader_settings" + suffix);
             m_app.key(Qt::Key_Escape);
             QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
-            m_app.pager()->preferences()->set({});  // the defaults: tajweed off
+            m_app.pager()->preferences()->setShowTajweed(false);  // the default
         }
     }
 };

@@ -216,6 +216,16 @@ private Q_SLOTS:
         QuranIndexModel m;
         m.setImagePrefix(QUrl::fromLocalFile(dir.filePath("img_")).toString());
         QCOMPARE(m.data(m.index(0), QuranIndexModel::ImageWidthRole).toReal(), expected);
+        // Read once: the file is not opened again for the next read.
+        QFile::remove(file);
+        QCOMPARE(m.data(m.index(0), QuranIndexModel::ImageWidthRole).toReal(), expected);
+        // Another place for the images is read afresh.
+        QTemporaryDir other;
+        QImage wide(64, 32, QImage::Format_RGB32);
+        wide.fill(Qt::white);
+        QVERIFY(QImageWriter(other.filePath("img_1.webp"), "png").write(wide));
+        m.setImagePrefix(QUrl::fromLocalFile(other.filePath("img_")).toString());
+        QCOMPARE(m.data(m.index(0), QuranIndexModel::ImageWidthRole).toReal(), 64.0);
     }
 
     void packagedImageWidths()

@@ -72,7 +72,7 @@ class ReaderSurfaceTest : public QObject {
     bool listAtRest() const
     {
         QQuickItem *l = list();
-        return l && !l->property("moving").toBool() && !state()->scrollController()->isAnimating();
+        return l && !l->property("moving").toBool() && !m_app.settling(surah);
     }
     qreal contentY() const { return list()->property("contentY").toReal(); }
     QImage settledGrab() const

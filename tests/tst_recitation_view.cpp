@@ -60,7 +60,8 @@ class RecitationViewTest : public QObject {
     bool ayahLanded(int ayah) const
     {
         QQuickItem *item = inView(QStringLiteral("ayahItem%1").arg(ayah));
-        return !state()->scrollController()->isAnimating() && landedBelowAppBar(inView("ayahList"), item);
+        QQuickItem *motion = inView("listMotion");
+        return motion && !motion->property("settling").toBool() && landedBelowAppBar(inView("ayahList"), item);
     }
     bool barShows(const QString &name) const
     {

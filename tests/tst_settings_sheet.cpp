@@ -1,11 +1,14 @@
 #include "reader/arabic_text_item.h"
-#include "reader/settings_sheet_state.h"
+#include "reader/reading_preferences.h"
 #include "services/tajweed_parser.h"
+#include "support/preference_spies.h"
 #include "support/reader_app.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <tuple>
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
@@ -17,17 +20,7 @@ class SettingsSheetTest : public QObject {
     ReaderApp m_app;
     QObject *m_sheet = nullptr;
 
-    struct Prefs {
-        bool tajweed, arabic, translation;
-        qreal arabicSize, translationSize;
-        QString font;
-    };
-    Prefs prefs() const
-    {
-        auto *p = m_app.pager()->preferences();
-        return {p->showTajweed(), p->showArabic(), p->showTranslation(), p->arabicFontSize(), p->translationFontSize(),
-            p->arabicFont()};
-    }
+    ReadingPreferences *prefs() const { return m_app.pager()->preferences(); }
     QQuickItem *inSheet(const QString &name) const
     {
         auto *content = m_sheet->property("contentItem").value<QQuickItem *>();
@@ -50,12 +43,13 @@ class SettingsSheetTest : public QObject {
         slider->setProperty("value", value);
         QMetaObject::invokeMethod(slider, "moved");
     }
+    QObject *fontMenu() const { return inSheet("fontDropdown")->property("popup").value<QObject *>(); }
     void chooseFont(int index)
     {
         QVERIFY(m_app.click(inSheet("fontDropdown")));
         QQuickItem *option = nullptr;
         QTRY_VERIFY((option = m_app.find("fontOption" + QString::number(index))) && option->isVisible());
-        QTest::qWait(300);  // the menu's enter transition
+        QTRY_VERIFY(ReaderApp::isOpen(fontMenu()));  // past the menu's enter transition
         QVERIFY(m_app.click(option));
         QTRY_VERIFY(!m_app.find("fontOption0") || !m_app.find("fontOption0")->isVisible());
     }
@@ -84,7 +78,6 @@ private Q_SLOTS:
         m_app.saveScreenshot("settings_sheet_defaults");
     }
 
-    // Each control sends all six values, in order, with only its own changed.
     // The "?" beside the tajweed switch shows what each colour means: the parser's six colours,
     // each with its rule's Russian name; Escape closes the legend and leaves the sheet open.
     void tajweedLegend()
@@ -115,50 +108,50 @@ private Q_SLOTS:
                 named = named || child->property("text").toString() == names[i];
             QVERIFY2(named, qPrintable(names[i]));
         }
-        QTest::qWait(300);  // the popup's enter transition
+        QTRY_VERIFY(ReaderApp::isOpen(m_sheet->findChild<QObject *>("tajweedLegend")));  // past its enter transition
         m_app.saveScreenshot("tajweed_legend");
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!title->isVisible());
         QVERIFY(ReaderApp::isOpen(m_sheet));
     }
 
+    // Each control changes its own preference, named in the row, and no other.
     void eachControlChangesOnlyItsValue_data()
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QVariant>("input");
-        QTest::addColumn<int>("changed");  // 0..5 in onSettingsChanged's order
+        QTest::addColumn<QString>("preference");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("Таджвид") << "showTajweedCheck" << QVariant() << 0 << QVariant(true);
-        QTest::newRow("Арабский") << "showArabicCheck" << QVariant() << 1 << QVariant(false);
-        QTest::newRow("Перевод") << "showTranslationCheck" << QVariant() << 2 << QVariant(false);
-        QTest::newRow("arabic size") << "arabicSizeSlider" << QVariant(41.25) << 3 << QVariant(41.25);
-        QTest::newRow("translation size") << "translationSizeSlider" << QVariant(12.0) << 4 << QVariant(12.0);
-        QTest::newRow("Kitab") << "fontDropdown" << QVariant(1) << 5 << QVariant(QStringLiteral("Kitab"));
-        QTest::newRow("MeQuran") << "fontDropdown" << QVariant(2) << 5 << QVariant(QStringLiteral("MeQuran"));
+        QTest::newRow("Таджвид") << "showTajweedCheck" << QVariant() << "showTajweed" << QVariant(true);
+        QTest::newRow("Арабский") << "showArabicCheck" << QVariant() << "showArabic" << QVariant(false);
+        QTest::newRow("Перевод") << "showTranslationCheck" << QVariant() << "showTranslation" << QVariant(false);
+        QTest::newRow("arabic size") << "arabicSizeSlider" << QVariant(41.25) << "arabicFontSize" << QVariant(41.25);
+        QTest::newRow("translation size")
+            << "translationSizeSlider" << QVariant(12.0) << "translationFontSize" << QVariant(12.0);
+        QTest::newRow("Kitab") << "fontDropdown" << QVariant(1) << "arabicFont" << QVariant(QStringLiteral("Kitab"));
+        QTest::newRow("MeQuran") << "fontDropdown" << QVariant(2) << "arabicFont" << QVariant(QStringLiteral("MeQuran"));
     }
     void eachControlChangesOnlyItsValue()
     {
         QFETCH(QString, control);
         QFETCH(QVariant, input);
-        QFETCH(int, changed);
+        QFETCH(QString, preference);
         QFETCH(QVariant, expected);
-        // Start from values that all differ from the defaults and from the expected ones.
-        m_app.pager()->onSettingsChanged(false, true, true, 30.5, 20.5, QStringLiteral("Hafs"));
+        // Start from sizes that differ from the defaults and from the expected ones.
+        QVERIFY(m_app.setPreferences({{"arabicFontSize", 30.5}, {"translationFontSize", 20.5}}));
+        const QVariantMap before = valuesOf(prefs());
         QVERIFY(openSheet());
-        QSignalSpy sent(m_app.pager()->preferences(), &ReadingPreferences::changed);
+        ChangeSpies spies(prefs());
         if (control.endsWith("Check"))
             QVERIFY(m_app.click(inSheet(control)));
         else if (control.endsWith("Slider"))
             moveSlider(inSheet(control), input.toReal());
         else
             chooseFont(input.toInt());
-        QCOMPARE(sent.count(), 1);
-
-        QVariantList want {false, true, true, 30.5, 20.5, QStringLiteral("Hafs")};
-        want[changed] = expected;
-        const Prefs p = prefs();
-        const QVariantList got {p.tajweed, p.arabic, p.translation, p.arabicSize, p.translationSize, p.font};
-        QCOMPARE(got, want);
+        QCOMPARE(spies.counts(), QVariantMap({{preference, 1}}));
+        QVariantMap want = before;
+        want[preference] = expected;
+        QCOMPARE(valuesOf(prefs()), want);
         QVERIFY(ReaderApp::isOpen(m_sheet));  // no confirm step: the sheet stays
     }
 
@@ -167,28 +160,30 @@ private Q_SLOTS:
     {
         QVERIFY(openSheet());
         moveSlider(inSheet("arabicSizeSlider"), 27.5);
-        QCOMPARE(m_app.pager()->preferences()->arabicFontSize(), 27.5);
+        QCOMPARE(prefs()->arabicFontSize(), 27.5);
         QCOMPARE(firstArabic()->property("fontSize").toReal(), 27.5);
         QCOMPARE(qobject_cast<ArabicTextItem *>(firstArabic())->textLayout().rawFont().pixelSize(), 27.5);
         QCOMPARE(inSheet("arabicSizeValue")->property("text").toString(), QStringLiteral("28"));
         QCOMPARE(inSheet("arabicSizeSlider")->property("value").toReal(), 27.5);
     }
 
-    void sizeLabels_data()
-    {
-        QTest::addColumn<qreal>("size");
-        QTest::addColumn<QString>("label");
-        QTest::newRow("half up") << 27.5 << "28";
-        QTest::newRow("half of an even number, away from zero") << 26.5 << "27";
-        QTest::newRow("below half") << 32.49 << "32";
-        QTest::newRow("whole") << 20.0 << "20";
-        QTest::newRow("top half") << 47.5 << "48";
-    }
+    // A size is labelled by the nearest whole number, halves away from zero.
     void sizeLabels()
     {
-        QFETCH(qreal, size);
-        QFETCH(QString, label);
-        QCOMPARE(SettingsSheetState::sizeLabel(size), label);
+        // The Arabic size and its label, the translation's and its label.
+        const QList<std::tuple<QString, qreal, QString, qreal, QString>> cases = {
+            {"half up", 27.5, "28", 17.5, "18"},
+            {"half of an even number, away from zero", 26.5, "27", 12.5, "13"},
+            {"below half", 32.49, "32", 27.49, "27"},
+            {"whole", 20.0, "20", 12.0, "12"},
+            {"top half", 47.5, "48", 27.5, "28"},
+        };
+        QVERIFY(openSheet());
+        for (const auto &[name, arabic, arabicLabel, translation, translationLabel] : cases) {
+            QVERIFY(m_app.setPreferences({{"arabicFontSize", arabic}, {"translationFontSize", translation}}));
+            QVERIFY2(inSheet("arabicSizeValue")->property("text").toString() == arabicLabel, qPrintable(name));
+            QVERIFY2(inSheet("translationSizeValue")->property("text").toString() == translationLabel, qPrintable(name));
+        }
     }
 
     // A real drag: the text behind the sheet follows the thumb before the button is released.
@@ -197,26 +192,26 @@ private Q_SLOTS:
         QVERIFY(openSheet());
         auto *slider = inSheet("arabicSizeSlider");
         auto *thumb = m_app.find("thumb", slider);
-        QSignalSpy sent(m_app.pager()->preferences(), &ReadingPreferences::changed);
+        QSignalSpy sent(prefs(), &ReadingPreferences::arabicFontSizeChanged);
         QPointF at = thumb->mapToScene(QPointF(thumb->width() / 2, thumb->height() / 2));
         QTest::mousePress(m_app.window(), Qt::LeftButton, {}, at.toPoint());
         for (int i = 0; i < 6; ++i) {
             at.rx() += 20;
             QTest::mouseMove(m_app.window(), at.toPoint());
             QTest::qWait(20);
-            QVERIFY(m_app.pager()->preferences()->arabicFontSize() > 33);
-            QCOMPARE(firstArabic()->property("fontSize").toReal(), m_app.pager()->preferences()->arabicFontSize());
+            QVERIFY(prefs()->arabicFontSize() > 33);
+            QCOMPARE(firstArabic()->property("fontSize").toReal(), prefs()->arabicFontSize());
         }
         QVERIFY(sent.count() >= 4);
         QTest::mouseRelease(m_app.window(), Qt::LeftButton, {}, at.toPoint());
-        QVERIFY(m_app.pager()->preferences()->arabicFontSize() <= 48);
+        QVERIFY(prefs()->arabicFontSize() <= 48);
     }
 
     void meQuranIsStoredAndShown()
     {
         QVERIFY(openSheet());
         chooseFont(2);
-        QCOMPARE(m_app.pager()->preferences()->arabicFont(), QStringLiteral("MeQuran"));
+        QCOMPARE(prefs()->arabicFont(), QStringLiteral("MeQuran"));
         QCOMPARE(inSheet("fontDropdown")->property("displayText").toString(), QStringLiteral("MeQuran"));
         QCOMPARE(firstArabic()->property("fontFamily").toString(), QStringLiteral("MeQuran"));
         moveSlider(inSheet("arabicSizeSlider"), 48);
@@ -230,7 +225,7 @@ private Q_SLOTS:
         QVERIFY(openSheet());
         QVERIFY(m_app.click(inSheet("showArabicCheck")));
         QVERIFY(m_app.click(inSheet("showTranslationCheck")));
-        QVERIFY(!m_app.pager()->preferences()->showArabic() && !m_app.pager()->preferences()->showTranslation());
+        QVERIFY(!prefs()->showArabic() && !prefs()->showTranslation());
         QCOMPARE(inSheet("showArabicCheck")->property("value").toBool(), false);
         QCOMPARE(inSheet("showTranslationCheck")->property("value").toBool(), false);
         QVERIFY(!m_app.find("checkMark", inSheet("showArabicCheck"))->isVisible());
@@ -266,9 +261,11 @@ private Q_SLOTS:
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!m_app.reader());
         QVERIFY(m_app.openReader(2));
-        const Prefs p = prefs();
-        QCOMPARE(QVariantList({p.tajweed, p.arabic, p.translation, p.arabicSize, p.translationSize, p.font}),
-            QVariantList({false, true, true, 33.0, 18.0, QStringLiteral("Hafs")}));
+        ReadingPreferences defaults;
+        QCOMPARE(valuesOf(prefs()), valuesOf(&defaults));
+        QCOMPARE(valuesOf(prefs()),
+            QVariantMap({{"showTajweed", false}, {"showArabic", true}, {"showTranslation", true},
+                {"arabicFontSize", 33.0}, {"translationFontSize", 18.0}, {"arabicFont", QStringLiteral("Hafs")}}));
         QVERIFY(openSheet());
         QCOMPARE(inSheet("showTajweedCheck")->property("value").toBool(), false);
         QCOMPARE(inSheet("translationSizeValue")->property("text").toString(), QStringLiteral("18"));
@@ -326,7 +323,7 @@ private Q_SLOTS:
         QQuickItem *list = m_app.list(2);
         list->setProperty("contentY", list->property("originY").toReal() + 400);
         // The app bar went with the text: opened as its tuning button opens it.
-        QMetaObject::invokeMethod(m_app.view(2), "openSettings");
+        QMetaObject::invokeMethod(m_app.view(2), "showSettingsBottomSheet");
         m_sheet = m_app.settingsSheet(2);
         QTRY_VERIFY(ReaderApp::isOpen(m_sheet));
         const qreal h = m_app.window()->height();
@@ -336,10 +333,9 @@ private Q_SLOTS:
             QTRY_VERIFY(!ReaderApp::isShown(m_sheet));
             return;
         }
-        QTest::qWait(300);
-        QVERIFY(ReaderApp::isOpen(m_sheet));
-        QVERIFY2(qAbs(m_sheet->property("height").toReal() - h * rests) < 2,
+        QTRY_VERIFY2(qAbs(m_sheet->property("height").toReal() - h * rests) < 2,
             qPrintable(QString::number(m_sheet->property("height").toReal() / h)));
+        QVERIFY(ReaderApp::isOpen(m_sheet));
         // At half, an ayah's text stands above the sheet, and a change shows on it.
         const qreal sheetTop = m_sheet->property("y").toReal();
         if (to == 0.5)
@@ -352,7 +348,7 @@ private Q_SLOTS:
         }
         QVERIFY(seen || rests > 0.5);
         QVERIFY(m_app.click(inSheet("showTranslationCheck")));
-        QVERIFY(!m_app.pager()->preferences()->showTranslation());
+        QVERIFY(!prefs()->showTranslation());
         QVERIFY(ReaderApp::isOpen(m_sheet));
     }
 
@@ -369,10 +365,10 @@ private Q_SLOTS:
         m_app.key(Qt::Key_Space);
         QQuickItem *option = nullptr;
         QTRY_VERIFY((option = m_app.find("fontOption2")) && option->isVisible());
-        QTest::qWait(300);  // the menu's enter transition
+        QTRY_VERIFY(ReaderApp::isOpen(fontMenu()));  // past the menu's enter transition
         m_app.key(Qt::Key_Down);
         m_app.key(Qt::Key_Down);
-        QTest::qWait(100);
+        QTRY_COMPARE(box->property("highlightedIndex").toInt(), 2);
         const QImage shot = m_app.grab();
         const qreal dpr = m_app.window()->devicePixelRatio();
         // A pixel of each row's background, right of its label.
@@ -400,7 +396,7 @@ private Q_SLOTS:
                            .arg(backgrounds[2], 0, 16)));
         m_app.saveScreenshot("settings_font_menu_keyboard");
         m_app.key(Qt::Key_Return);
-        QTRY_COMPARE(m_app.pager()->preferences()->arabicFont(), QStringLiteral("MeQuran"));
+        QTRY_COMPARE(prefs()->arabicFont(), QStringLiteral("MeQuran"));
         QTRY_COMPARE(box->property("displayText").toString(), QStringLiteral("MeQuran"));
     }
 

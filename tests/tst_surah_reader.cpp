@@ -103,8 +103,9 @@ private Q_SLOTS:
         QCOMPARE(app.find("readerTitle", view(surah))->property("text").toString(),
             QuranInfo::surahCatalogue[surah - 1].name.toString());
         app.key(key);
-        QTest::qWait(500);
+        // Nothing to move to: the page stays, and no move starts.
         QCOMPARE(pager()->property("currentIndex").toInt(), surah - 1);
+        QVERIFY(!pager()->property("moving").toBool());
         QVERIFY(view(surah)->isVisible());
         QCOMPARE(view(surah)->mapToItem(reader(), QPointF()).x(), 0.0);
         app.saveScreenshot("reader_surah_" + QString::number(surah));
@@ -142,7 +143,8 @@ private Q_SLOTS:
         state->recitation()->tapAyah(2);
         list(2)->setProperty("contentY", topY(2) + 300);
         QPointer<QQuickItem> before = view(2);
-        prefs()->onSettingsChanged(true, true, true, 40.0, 20.0, "Kitab");
+        QVERIFY(app.setPreferences(
+            {{"showTajweed", true}, {"arabicFontSize", 40.0}, {"translationFontSize", 20.0}, {"arabicFont", "Kitab"}}));
         // Applied at once, to the same page, which keeps its own state.
         QCOMPARE(view(2), before.data());
         auto *arabic = qobject_cast<ArabicTextItem *>(app.find("ayahArabic", ayah(2, 2)));
@@ -231,7 +233,7 @@ private Q_SLOTS:
         QFETCH(bool, arabic);
         QFETCH(bool, translation);
         open(1);
-        prefs()->onSettingsChanged(false, arabic, translation, 33, 18, "Hafs");
+        QVERIFY(app.setPreferences({{"showArabic", arabic}, {"showTranslation", translation}}));
         QQuickItem *item = ayah(1, 2);
         QCOMPARE(app.find("ayahArabic", item)->isVisible(), arabic);
         QCOMPARE(app.find("ayahTranslation", item)->isVisible(), translation);
@@ -329,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(mark->found());
         QString why;
         QTRY_VERIFY2_WITH_TIMEOUT(landedBelowAppBar(list(surah), this->ayah(surah, ayah), &why), qPrintable(why), 3000);
-        QTRY_VERIFY(!stateOf(view(surah))->scrollController()->isAnimating());
+        QTRY_VERIFY(!app.settling(surah));
         // Marked, over the ayah, then the mark is gone.
         QTRY_VERIFY(mark->strongest > 0.2);
         app.saveScreenshot(QString("reader_landing_%1_%2").arg(surah).arg(ayah));
@@ -442,7 +444,6 @@ private Q_SLOTS:
         // Nothing wider than the window.
         QVERIFY(arabic->textLayout().width() <= column - 40.0);
         QVERIFY(app.find("readerNavigationBar", view(2))->width() <= width);
-        QTest::qWait(100);
         app.saveScreenshot("reader_width_" + QString::number(width));
     }
 

@@ -25,6 +25,7 @@ void QuranIndexModel::setImagePrefix(const QString &prefix)
     if (prefix == _imagePrefix)
         return;
     _imagePrefix = prefix;
+    _imageWidths.clear();
     if (_listType == SurahList && count() > 0)
         Q_EMIT dataChanged(index(0), index(count() - 1), {ImageRole, ImageWidthRole});
     Q_EMIT imagePrefixChanged();
@@ -120,7 +121,7 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
         case ImageRole:
             return _imagePrefix + QString::number(surah.num) + QStringLiteral(".webp");
         case ImageWidthRole:
-            return widthAt32(_imagePrefix + QString::number(surah.num) + QStringLiteral(".webp"));
+            return imageWidth(surah.num);
         case TargetSurahRole:
             return surah.num;
         case TargetAyahRole:
@@ -179,6 +180,16 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
     }
     }
     return {};
+}
+
+qreal QuranIndexModel::imageWidth(int surah) const
+{
+    if (_imageWidths.isEmpty())
+        _imageWidths.fill(-1, QuranInfo::surahCount);
+    qreal &width = _imageWidths[surah - 1];
+    if (width < 0)
+        width = widthAt32(_imagePrefix + QString::number(surah) + QStringLiteral(".webp"));
+    return width;
 }
 
 QHash<int, QByteArray> QuranIndexModel::roleNames() const

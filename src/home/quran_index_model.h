@@ -46,6 +46,10 @@ Q_SIGNALS:
     void imagePrefixChanged();
 
 private:
+    // The width of the surah's name image drawn 32 high, read from its file once.
+    qreal imageWidth(int surah) const;
+
     ListType _listType = SurahList;
     QString _imagePrefix = QStringLiteral("qrc:/assets/images/surah/sname_");
+    mutable QList<qreal> _imageWidths;  // by surah, -1: not read yet
 };

@@ -102,10 +102,10 @@ Rectangle {
                 anchors.leftMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 size: 20
-                source: item.current && item.recitation.isPlaying ? "qrc:/assets/icons/pause_circle_filled.svg"
+                source: item.current && item.recitation.playback === AyahRecitation.Playing ? "qrc:/assets/icons/pause_circle_filled.svg"
                                                              : "qrc:/assets/icons/play_circle_outline.svg"
                 color: item.current ? LumoraTheme.accent : LumoraTheme.secondaryText
-                toolTip: item.current && item.recitation.isPlaying ? "Пауза" : "Слушать аят " + item.ayahNum
+                toolTip: item.current && item.recitation.playback === AyahRecitation.Playing ? "Пауза" : "Слушать аят " + item.ayahNum
                 onClicked: item.recitation.ayahPlayPressed(item.ayahNum)
             }
             IconButton {
@@ -130,6 +130,7 @@ Rectangle {
             color: LumoraTheme.primaryText
             fontSize: item.prefs.arabicFontSize
             fontFamily: item.prefs.arabicFont
+            lineHeight: item.prefs.arabicLineHeight
             showTajweed: item.prefs.showTajweed
             Accessible.role: Accessible.StaticText
             Accessible.name: item.arabic
@@ -153,7 +154,7 @@ Rectangle {
             font.pixelSize: item.prefs.translationFontSize
             font.weight: Font.Normal
             lineHeightMode: Text.FixedHeight
-            lineHeight: item.prefs.translationFontSize * 1.55
+            lineHeight: item.prefs.translationFontSize * item.prefs.translationLineHeight
             Accessible.role: Accessible.StaticText
             Accessible.name: item.russian
         }

@@ -2,15 +2,17 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Lumora
 
-// How a surah's list moves besides the user's own scrolling: the reader's scroll keys, the
-// requests of its state (a jump, an ayah brought into view), what Tab reached kept in sight, and
-// the floating app bar's snap. An ayah brought into view stands whole below the app bar, which
+// How a surah's list moves besides the user's own scrolling: the reader's scroll keys,
+// auto-scroll, an ayah brought into view at its state's request, what Tab reached kept in sight,
+// and the floating app bar's snap. An ayah brought into view stands whole below the app bar, which
 // shows, so that the surah's name is in sight; the ayah the reader was opened on is marked for a
 // moment, so that the eye finds it.
 Item {
     id: motion
+    objectName: "listMotion"
     required property ListView list
     required property ListScrollController controller
+    required property AutoScroll autoScroll
     // The ayah the reader was opened on (0: none), marked once when it is landed on.
     required property int initialAyah
     // The reading column, where the mark is drawn.
@@ -67,19 +69,45 @@ Item {
         }
     }
     property bool initialLanded: false
+    // An ayah is being brought into view.
+    readonly property alias settling: settle.running
+
+    // Auto-scroll: a step down every period while it runs, from where the list stands (a scroll
+    // of the reader's own in between is where the steps go on from), until the end. While the
+    // list is not shown (a surah without texts) the ticks do nothing.
+    Timer {
+        id: autoScrollTick
+        objectName: "autoScrollTick"
+        interval: motion.autoScroll.period
+        repeat: true
+        running: motion.autoScroll.isAutoScrolling
+        onRunningChanged: motion.lastStep = -1
+        onTriggered: motion.autoScrollStep()
+    }
+    property real lastStep: -1  // where the last step went, -1: none yet
+    function autoScrollStep() {
+        if (!list.visible)
+            return
+        let y = list.contentY
+        // The list keeps its content at whole pixels past its header, so 0.6 reads back as 1: a
+        // position within a pixel of the last step is that step, or the speed would be 1 px a
+        // tick. Anything farther is the user's own scroll.
+        if (lastStep >= 0 && Math.abs(y - lastStep) < 1)
+            y = lastStep
+        if (y >= maxY) {
+            autoScroll.reachedEnd()
+            return
+        }
+        // A step ends a scroll to an ayah under way.
+        settle.stop()
+        lastStep = y + autoScroll.scrollSpeed
+        list.contentY = lastStep
+    }
 
     Binding { target: motion.controller; property: "shown"; value: motion.list.visible }
-    Binding { target: motion.controller; property: "offset"; value: motion.list.contentY - motion.minY }
-    Binding { target: motion.controller; property: "maxScrollExtent"; value: motion.maxY - motion.minY }
-    Binding { target: motion.controller; property: "animating"; value: settle.running }
     Binding { target: motion.controller; property: "window"; value: motion.list.Window.window }
     Connections {
         target: motion.controller
-        function onJumpRequested(offset) {
-            settle.stop()
-            motion.list.contentY = motion.minY + offset
-        }
-        function onStopRequested() { settle.stop() }
         function onBringRowToTopRequested(row, durationMs, buildIfNeeded) {
             const list = motion.list
             let entry = list.itemAtIndex(row)

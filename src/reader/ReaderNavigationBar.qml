@@ -35,7 +35,7 @@ Rectangle {
         switch (index) {
         case 0: return "menu"
         case 1: return bar.autoScroll.isAutoScrolling ? "pause_circle_filled" : "keyboard_double_arrow_down"
-        case 2: return bar.recitation.isPlaying ? "pause" : "play_circle_outline"
+        case 2: return bar.recitation.playback === AyahRecitation.Playing ? "pause" : "play_circle_outline"
         default: return "assignment_outlined"
         }
     }
@@ -43,7 +43,7 @@ Rectangle {
         switch (index) {
         case 0: return "Содержание"
         case 1: return bar.autoScroll.isAutoScrolling ? "Пауза прокрутки" : "Автопрокрутка"
-        case 2: return bar.recitation.isPlaying ? "Пауза" : "Начать Аудио"
+        case 2: return bar.recitation.playback === AyahRecitation.Playing ? "Пауза" : "Начать Аудио"
         default: return "плановик"
         }
     }

@@ -21,9 +21,15 @@ BottomSheet {
     height: parent ? parent.height * extent : 0
     onAboutToShow: extent = initialExtent
 
-    SettingsSheetState {
-        id: logic
-        preferences: sheet.prefs
+    // Sets one preference by its name (untyped, as SettingsSlider's request).
+    function setPreference(preference, value) {
+        if (prefs)
+            prefs[preference] = value
+    }
+    // A choice of the font drop-down by its index; an index without a value changes nothing.
+    function chooseFont(index: int) {
+        if (prefs && index >= 0 && index < prefs.fontValues.length)
+            prefs.arabicFont = prefs.fontValues[index]
     }
 
     // Follows a drag: the finger's movement over the window's height, from where it began.
@@ -89,14 +95,14 @@ BottomSheet {
                     label: "Арабский"
                     trailingGap: 4
                     value: sheet.prefs ? sheet.prefs.showArabic : true
-                    onToggledTo: (on) => logic.setShowArabic(on)
+                    onToggledTo: (on) => sheet.setPreference("showArabic", on)
                 }
                 SettingsCheckbox {
                     objectName: "showTranslationCheck"
                     label: "Перевод"
                     trailingGap: 4
                     value: sheet.prefs ? sheet.prefs.showTranslation : true
-                    onToggledTo: (on) => logic.setShowTranslation(on)
+                    onToggledTo: (on) => sheet.setPreference("showTranslation", on)
                 }
                 // What the colours mean, beside the switch that shows them.
                 Row {
@@ -106,7 +112,7 @@ BottomSheet {
                         objectName: "showTajweedCheck"
                         label: "Таджвид"
                         value: sheet.prefs ? sheet.prefs.showTajweed : false
-                        onToggledTo: (on) => logic.setShowTajweed(on)
+                        onToggledTo: (on) => sheet.setPreference("showTajweed", on)
                     }
                     Item {
                         width: 20 + 4
@@ -149,67 +155,32 @@ BottomSheet {
             FontDropdown {
                 width: parent.width
                 prefs: sheet.prefs
-                onChosen: (index) => logic.chooseArabicFont(index)
+                onChosen: (index) => sheet.chooseFont(index)
             }
             Item { width: 1; height: 24 }
-            Item {
-                objectName: "arabicSizeRow"
+            // The sizes: a row each, bound to its preference by name.
+            Column {
+                id: sizes
                 width: parent.width
-                height: arabicSizeLabel.implicitHeight
-                Text {
-                    id: arabicSizeLabel
-                    text: "Размер арабского шрифта"
-                    color: LumoraTheme.primaryText
-                    font.pixelSize: 14
-                    font.weight: Font.Bold
+                spacing: 16
+                Repeater {
+                    model: sheet.prefs ? [
+                        { name: "arabicSize", preference: "arabicFontSize", label: "Размер арабского шрифта",
+                          from: sheet.prefs.arabicSizeMin, to: sheet.prefs.arabicSizeMax },
+                        { name: "translationSize", preference: "translationFontSize", label: "Размер шрифта перевода",
+                          from: sheet.prefs.translationSizeMin, to: sheet.prefs.translationSizeMax },
+                    ] : []
+                    SettingsSlider {
+                        required property var modelData
+                        width: sizes.width
+                        prefs: sheet.prefs
+                        name: modelData.name
+                        preference: modelData.preference
+                        label: modelData.label
+                        from: modelData.from
+                        to: modelData.to
+                    }
                 }
-                Text {
-                    objectName: "arabicSizeValue"
-                    anchors.right: parent.right
-                    text: logic.sizeLabel(sheet.prefs ? sheet.prefs.arabicFontSize : 0)
-                    color: LumoraTheme.primaryText
-                    font.pixelSize: 14
-                    font.weight: Font.Light
-                }
-            }
-            SettingsSlider {
-                objectName: "arabicSizeSlider"
-                width: parent.width
-                from: sheet.prefs ? sheet.prefs.arabicSizeMin : 0
-                to: sheet.prefs ? sheet.prefs.arabicSizeMax : 1
-                current: sheet.prefs ? sheet.prefs.arabicFontSize : 0
-                onRequested: (value) => logic.setArabicFontSize(value)
-                Accessible.name: "Размер арабского шрифта"
-            }
-            Item { width: 1; height: 16 }
-            Item {
-                objectName: "translationSizeRow"
-                width: parent.width
-                height: translationSizeLabel.implicitHeight
-                Text {
-                    id: translationSizeLabel
-                    text: "Размер шрифта перевода"
-                    color: LumoraTheme.primaryText
-                    font.pixelSize: 14
-                    font.weight: Font.Bold
-                }
-                Text {
-                    objectName: "translationSizeValue"
-                    anchors.right: parent.right
-                    text: logic.sizeLabel(sheet.prefs ? sheet.prefs.translationFontSize : 0)
-                    color: LumoraTheme.primaryText
-                    font.pixelSize: 14
-                    font.weight: Font.Light
-                }
-            }
-            SettingsSlider {
-                objectName: "translationSizeSlider"
-                width: parent.width
-                from: sheet.prefs ? sheet.prefs.translationSizeMin : 0
-                to: sheet.prefs ? sheet.prefs.translationSizeMax : 1
-                current: sheet.prefs ? sheet.prefs.translationFontSize : 0
-                onRequested: (value) => logic.setTranslationFontSize(value)
-                Accessible.name: "Размер шрифта перевода"
             }
         }
     }

@@ -20,7 +20,6 @@ Page {
 
     readonly property SurahContentViewState viewState: SurahContentViewState {
         surahNumber: view.surahNumber
-        surahName: view.surahName
         initialAyah: view.initialAyah
         snackBarHost: view.notices
         services: view.services
@@ -139,7 +138,7 @@ Page {
             width: ayahList.width
             surahName: view.surahName
             onCloseRequested: view.closeRequested()
-            onSettingsRequested: view.openSettings()
+            onSettingsRequested: view.showSettingsBottomSheet()
         }
 
         delegate: Column {
@@ -179,7 +178,7 @@ Page {
             }
         }
 
-        // The scroll position the state reads (AyahListMotion).
+        // The list's ends (AyahListMotion).
         readonly property real minY: motion.minY
         readonly property real maxY: motion.maxY
 
@@ -189,6 +188,7 @@ Page {
         id: motion
         list: ayahList
         controller: view.viewState.scrollController
+        autoScroll: view.viewState.autoScroll
         initialAyah: view.initialAyah
         columnX: view.columnX
         columnWidth: view.columnWidth
@@ -223,8 +223,8 @@ Page {
     Component.onDestruction: bottomBar.release()
 
     // The settings sheet and the tafsir sheet open over the reader.
-    function openSettings() {
-        view.viewState.showSettingsBottomSheet()
+    function showSettingsBottomSheet() {
+        settingsSheet.open()
     }
     readonly property alias settingsSheet: settingsSheet
     readonly property alias tafsirSheet: tafsirSheet
@@ -239,7 +239,6 @@ Page {
         target: view.viewState
         function onAyahMenuRequested(ayah, sceneX, sceneY, byKey) { view.makeActions().openMenu(ayah, sceneX, sceneY, byKey) }
         function onMemorisingDialogRequested(ayah) { view.makeActions().openDialog(ayah) }
-        function onSettingsSheetRequested() { settingsSheet.open() }
         function onTafsirLoadingRequested(request) { tafsirSheet.showLoading(request) }
         function onTafsirReady(request, title, text, groupNote) { tafsirSheet.showText(request, title, text, groupNote) }
     }

@@ -1,79 +1,15 @@
 #pragma once
 
+#include "reader/ayah_text_layout.h"
 #include "services/tajweed_parser.h"
 
 #include <QColor>
 #include <QImage>
 #include <QList>
-#include <QPointF>
 #include <QQuickItem>
-#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-class QPainter;
-
-// One positioned glyph of a laid-out ayah; position is the glyph's baseline origin.
-struct AyahGlyph {
-    quint32 index = 0;
-    QPointF position;
-    int charIndex = 0;  // UTF-16 offset of the character this glyph draws
-};
-
-// An ayah shaped once as a whole, then broken into right-aligned lines.
-//
-// Qt's own text layout shapes each format run separately (a coloured run leaves a letter in
-// its isolated form) and merges marks into their base letter's cluster, so a mark cannot be
-// coloured apart from its letter. Here HarfBuzz shapes the whole text with character-level
-// clusters: every glyph knows the character it draws, and colouring only changes the pen.
-class AyahTextLayout {
-public:
-    static constexpr qreal kLineHeight = 1.8;  // times the font size
-
-    AyahTextLayout() = default;
-    // Shapes text with the Arabic face the family resolves to (font substitution applies).
-    AyahTextLayout(const QString &text, const QString &family);
-
-    // Breaks into lines no wider than width (width <= 0: never wraps) at pixelSize.
-    void layout(qreal pixelSize, qreal width);
-
-    bool isShaped() const { return _font.isValid(); }
-    const QString &text() const { return _text; }
-    const QRawFont &rawFont() const { return _font; }  // at the laid-out pixel size
-    int lineCount() const { return _lineCount; }
-    qreal width() const { return _width; }
-    qreal height() const { return _lineCount * _lineHeight; }
-    qreal lineHeight() const { return _lineHeight; }
-    qreal naturalWidth() const;  // widest line when nothing wraps
-    // Where glyphs actually draw, in layout coordinates (marks may reach past the lines).
-    QRectF inkRect() const { return _inkRect; }
-    // Visible glyphs in paint order: line by line, left to right.
-    const QList<AyahGlyph> &glyphs() const { return _glyphs; }
-
-    // Paints with topLeft as the layout's origin; each glyph takes the colour of the span
-    // holding its character, base where the span is uncoloured. The glyphs, their order and
-    // their positions never depend on the spans.
-    void paint(QPainter *painter, const QPointF &topLeft, const QList<TajweedSpan> &spans, const QColor &base) const;
-
-private:
-    struct Shaped {
-        quint32 index;
-        int cluster;
-        qint32 advance, dx, dy;  // font units
-    };
-
-    QString _text;
-    QRawFont _font;
-    qreal _unitsPerEm = 0;
-    QList<Shaped> _shaped;  // visual order of the whole text as one line
-    QList<qint32> _charAdvance;  // font units per character
-    QList<AyahGlyph> _glyphs;
-    QRectF _inkRect;
-    int _lineCount = 0;
-    qreal _width = 0;
-    qreal _lineHeight = 0;
-};
 
 // The Arabic text of one ayah: one right-to-left paragraph, right-aligned, wrapped to the
 // item's width, coloured by tajweed rules when showTajweed is on.
@@ -84,6 +20,8 @@ class ArabicTextItem : public QQuickItem {
     Q_PROPERTY(bool showTajweed READ showTajweed WRITE setShowTajweed NOTIFY showTajweedChanged)
     Q_PROPERTY(qreal fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
+    // In font sizes: the distance from one line's baseline to the next.
+    Q_PROPERTY(qreal lineHeight READ lineHeight WRITE setLineHeight NOTIFY lineHeightChanged)
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(int lineCount READ lineCount NOTIFY lineCountChanged)
 public:
@@ -97,6 +35,8 @@ public:
     void setFontSize(qreal size);
     QString fontFamily() const { return _fontFamily; }
     void setFontFamily(const QString &family);
+    qreal lineHeight() const { return _lineHeight; }
+    void setLineHeight(qreal height);
     QColor color() const { return _color; }
     void setColor(const QColor &color);
     int lineCount() const { return _layout.lineCount(); }
@@ -109,6 +49,7 @@ Q_SIGNALS:
     void showTajweedChanged();
     void fontSizeChanged();
     void fontFamilyChanged();
+    void lineHeightChanged();
     void colorChanged();
     void lineCountChanged();
 
@@ -128,6 +69,7 @@ private:
     bool _showTajweed = false;
     qreal _fontSize = 33;
     QString _fontFamily = QStringLiteral("Hafs");
+    qreal _lineHeight = AyahTextLayout::defaultLineHeight;
     QColor _color = Qt::white;
 
     AyahTextLayout _layout;

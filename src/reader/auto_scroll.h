@@ -1,35 +1,34 @@
 #pragma once
 
-#include "reader/list_scroll_controller.h"
-
 #include <QObject>
 #include <QQmlEngine>
-#include <QTimer>
 
-// The reader's auto-scroll: a steady step down the surah's list every period until its end, or
-// until it is toggled off. A scroll of the reader's own in between is where the steps go on from.
+// The reader's auto-scroll: whether it runs, and how fast. The list moves itself, a step down
+// every period while it runs, from wherever it stands (a scroll of the reader's own in between
+// is where the steps go on from); at its end it says so, and auto-scroll stops.
 class AutoScroll : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by a view state")
     Q_PROPERTY(bool isAutoScrolling READ isAutoScrolling NOTIFY isAutoScrollingChanged)
+    // One step, in logical pixels, every period.
+    Q_PROPERTY(qreal scrollSpeed READ scrollSpeed CONSTANT)
+    Q_PROPERTY(int period READ period CONSTANT)
 
 public:
-    static constexpr int periodMs = 16;
-    static constexpr qreal stepPx = 0.6;
+    explicit AutoScroll(QObject *parent = nullptr) : QObject(parent) { }
 
-    AutoScroll(ListScrollController *scroll, QObject *parent = nullptr);
+    bool isAutoScrolling() const { return _isAutoScrolling; }
+    static constexpr qreal scrollSpeed() { return 0.6; }
+    static constexpr int period() { return 16; }
 
-    bool isAutoScrolling() const { return _timer.isActive(); }
     Q_INVOKABLE void toggleAutoscroll();
+    // The list is at its end: auto-scroll stops.
+    Q_INVOKABLE void reachedEnd();
 
 Q_SIGNALS:
     void isAutoScrollingChanged();
 
 private:
-    void tick();
-
-    ListScrollController *_scroll;
-    QTimer _timer;
-    qreal _lastTarget = -1;  // the offset of the last step, -1: none yet
+    bool _isAutoScrolling = false;
 };

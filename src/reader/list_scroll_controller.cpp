@@ -11,31 +11,7 @@ void ListScrollController::setShown(bool shown)
     if (shown == _shown)
         return;
     _shown = shown;
-    Q_EMIT metricsChanged();
-}
-
-void ListScrollController::setOffset(qreal offset)
-{
-    if (offset == _offset)
-        return;
-    _offset = offset;
-    Q_EMIT metricsChanged();
-}
-
-void ListScrollController::setMaxScrollExtent(qreal extent)
-{
-    if (extent == _maxScrollExtent)
-        return;
-    _maxScrollExtent = extent;
-    Q_EMIT metricsChanged();
-}
-
-void ListScrollController::setAnimating(bool animating)
-{
-    if (animating == _animating)
-        return;
-    _animating = animating;
-    Q_EMIT animatingChanged();
+    Q_EMIT shownChanged();
 }
 
 void ListScrollController::setWindow(QQuickWindow *window)
@@ -46,21 +22,10 @@ void ListScrollController::setWindow(QQuickWindow *window)
     Q_EMIT windowChanged();
 }
 
-void ListScrollController::jumpTo(qreal offset)
-{
-    if (_shown)
-        Q_EMIT jumpRequested(offset);
-}
-
 void ListScrollController::bringRowToTop(int row, int durationMs, bool buildIfNeeded)
 {
     if (_shown && row >= 0)
         Q_EMIT bringRowToTopRequested(row, durationMs, buildIfNeeded);
-}
-
-void ListScrollController::stopAnimation()
-{
-    Q_EMIT stopRequested();
 }
 
 void ListScrollController::afterNextFrame(QObject *context, std::function<void()> callback)

@@ -2,16 +2,6 @@
 
 #include "platform/arabic_fonts.h"
 
-ReadingPreferences::ReadingPreferences(QObject *parent) : QObject(parent)
-{
-}
-
-void ReadingPreferences::set(const Values &values)
-{
-    _values = values;
-    Q_EMIT changed();
-}
-
 QStringList ReadingPreferences::fontLabels()
 {
     QStringList labels;

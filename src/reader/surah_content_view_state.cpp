@@ -12,15 +12,15 @@
 
 SurahContentViewState::SurahContentViewState(QObject *parent)
     : QObject(parent), _ayahs(this), _scrollController(new ListScrollController(this)),
-      _autoScroll(new AutoScroll(_scrollController, this))
+      _autoScroll(new AutoScroll(this))
 {
     connect(_autoScroll, &AutoScroll::isAutoScrollingChanged, this, &SurahContentViewState::reloadIfEmpty);
-    connect(this, &SurahContentViewState::configurationChanged, this, &SurahContentViewState::bandTextChanged);
+    updateBandText();
 }
 
 SurahContentViewState::~SurahContentViewState()
 {
-    // Teardown order: auto-scroll timer, audio player (with the recitation), scroll controller.
+    // Teardown order: auto-scroll, audio player (with the recitation), scroll controller.
     delete _autoScroll;
     _autoScroll = nullptr;
     delete _recitation;
@@ -33,9 +33,24 @@ void SurahContentViewState::setSurahNumber(int surah)
 {
     if (surah == _surahNumber)
         return;
+    const QString meaningBefore = meaning();
+    const bool bismillahBefore = showsBismillah();
     _surahNumber = surah;
     loadAyahs();
-    Q_EMIT configurationChanged();
+    Q_EMIT surahNumberChanged();
+    if (meaning() != meaningBefore)
+        Q_EMIT meaningChanged();
+    if (showsBismillah() != bismillahBefore)
+        Q_EMIT showsBismillahChanged();
+    updateBandText();
+}
+
+void SurahContentViewState::setInitialAyah(int ayah)
+{
+    if (ayah == _initialAyah)
+        return;
+    _initialAyah = ayah;
+    Q_EMIT initialAyahChanged();
 }
 
 void SurahContentViewState::loadAyahs()
@@ -70,7 +85,7 @@ void SurahContentViewState::setServices(AppServices *services)
     _services = services;
     _recitation = services->createRecitation(this);
     _recitation->setSurah(_surahNumber, _ayahs.count());
-    connect(_recitation, &AyahRecitation::currentAyahChanged, this, &SurahContentViewState::bandTextChanged);
+    connect(_recitation, &AyahRecitation::currentAyahChanged, this, &SurahContentViewState::updateBandText);
     for (auto changed : {&AyahRecitation::currentAyahChanged, &AyahRecitation::showAudioControlsChanged,
              &AyahRecitation::isPlayingChanged})
         connect(_recitation, changed, this, &SurahContentViewState::reloadIfEmpty);
@@ -81,14 +96,19 @@ void SurahContentViewState::setServices(AppServices *services)
     connect(_recitation, &AyahRecitation::ayahRequested, this,
         [this](int ayah) { _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); }); });
     Q_EMIT servicesChanged();
+    Q_EMIT recitationChanged();
 }
 
-QString SurahContentViewState::bandText() const
+void SurahContentViewState::updateBandText()
 {
     const int ayah = _recitation && _recitation->currentAyah() > 0 ? _recitation->currentAyah() : 1;
-    return QStringLiteral("Страница %1 • Руку %2")
-        .arg(QuranInfo::pageOf(_surahNumber, ayah))
-        .arg(QuranInfo::getRuku(_surahNumber, ayah));
+    const QString text = QStringLiteral("Страница %1 • Руку %2")
+                             .arg(QuranInfo::pageOf(_surahNumber, ayah))
+                             .arg(QuranInfo::getRuku(_surahNumber, ayah));
+    if (text == _bandText)
+        return;
+    _bandText = text;
+    Q_EMIT bandTextChanged();
 }
 
 QString SurahContentViewState::meaning() const
@@ -122,12 +142,7 @@ void SurahContentViewState::scrollToInitialAyah()
     _scrollController->bringRowToTop(_ayahs.rowOf(_initialAyah), scrollDurationMs, true);
 }
 
-// --- Sheets -----------------------------------------------------------------------------------
-
-void SurahContentViewState::showSettingsBottomSheet()
-{
-    Q_EMIT settingsSheetRequested();
-}
+// --- Tafsir -----------------------------------------------------------------------------------
 
 void SurahContentViewState::showTafsirDialog(int ayah)
 {

@@ -18,13 +18,12 @@ class SurahContentViewState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // Configuration, set once by the page that builds the view.
-    Q_PROPERTY(int surahNumber READ surahNumber WRITE setSurahNumber NOTIFY configurationChanged)
-    Q_PROPERTY(QString surahName MEMBER _surahName NOTIFY configurationChanged)
-    Q_PROPERTY(int initialAyah MEMBER _initialAyah NOTIFY configurationChanged)  // 0: none
+    Q_PROPERTY(int surahNumber READ surahNumber WRITE setSurahNumber NOTIFY surahNumberChanged)
+    Q_PROPERTY(int initialAyah READ initialAyah WRITE setInitialAyah NOTIFY initialAyahChanged)  // 0: none
     Q_PROPERTY(SnackBarHost *snackBarHost READ snackBarHost WRITE setSnackBarHost NOTIFY snackBarHostChanged)
     // Set once; the recitation comes with them.
     Q_PROPERTY(AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
-    Q_PROPERTY(AyahRecitation *recitation READ recitation NOTIFY servicesChanged)
+    Q_PROPERTY(AyahRecitation *recitation READ recitation NOTIFY recitationChanged)
 
     Q_PROPERTY(AyahListModel *ayahs READ ayahs CONSTANT)
     Q_PROPERTY(ListScrollController *scrollController READ scrollController CONSTANT)
@@ -32,8 +31,8 @@ class SurahContentViewState : public QObject {
 
     // Computed for the view.
     Q_PROPERTY(QString bandText READ bandText NOTIFY bandTextChanged)
-    Q_PROPERTY(QString meaning READ meaning NOTIFY configurationChanged)
-    Q_PROPERTY(bool showsBismillah READ showsBismillah NOTIFY configurationChanged)
+    Q_PROPERTY(QString meaning READ meaning NOTIFY meaningChanged)
+    Q_PROPERTY(bool showsBismillah READ showsBismillah NOTIFY showsBismillahChanged)
 
 public:
     static constexpr int initialScrollDelayMs = 200;
@@ -44,6 +43,8 @@ public:
 
     int surahNumber() const { return _surahNumber; }
     void setSurahNumber(int surah);
+    int initialAyah() const { return _initialAyah; }
+    void setInitialAyah(int ayah);
     SnackBarHost *snackBarHost() const { return _snackBarHost; }
     void setSnackBarHost(SnackBarHost *host);
     AppServices *services() const { return _services; }
@@ -55,12 +56,11 @@ public:
     AyahRecitation *recitation() const { return _recitation; }
     AutoScroll *autoScroll() const { return _autoScroll; }
 
-    QString bandText() const;
+    QString bandText() const { return _bandText; }
     QString meaning() const;
     bool showsBismillah() const { return _surahNumber != 1 && _surahNumber != 9; }
 
-    // Sheets over the reader.
-    Q_INVOKABLE void showSettingsBottomSheet();
+    // The tafsir sheet over the reader (the view opens the settings sheet itself).
     Q_INVOKABLE void showTafsirDialog(int ayah);
 
     // The ayah's menu, at a point of the window: a right-click's, or the ayah's for a key
@@ -77,17 +77,17 @@ public:
 
     // Called once the view is complete: schedules the scroll to the initial ayah.
     Q_INVOKABLE void viewReady();
-    // Brings a built ayah item to the top, animated; nothing when it is not built.
-    void ensureAyahVisible(int ayah);
 
 Q_SIGNALS:
-    void configurationChanged();
+    void surahNumberChanged();
+    void initialAyahChanged();
     void snackBarHostChanged();
     void servicesChanged();
+    void recitationChanged();
     void bandTextChanged();
+    void meaningChanged();
+    void showsBismillahChanged();
 
-    // The view opens the sheets; the state only says when and with what.
-    void settingsSheetRequested();
     // A loading dialog for tafsir request `request` is to open; tafsirReady closes it if it is
     // still open (the user may have dismissed it) and opens the sheet.
     void tafsirLoadingRequested(int request);
@@ -101,10 +101,14 @@ private:
     // Empty texts (a store that failed to load) are asked for again at the reader's next move.
     void reloadIfEmpty();
     void scrollToInitialAyah();
+    // Brings a built ayah item to the top, animated; nothing when it is not built.
+    void ensureAyahVisible(int ayah);
+    // The band's text for the surah and the current ayah, announced when it differs.
+    void updateBandText();
 
     int _surahNumber = 0;
-    QString _surahName;
     int _initialAyah = 0;
+    QString _bandText;
     QPointer<SnackBarHost> _snackBarHost;
     QPointer<AppServices> _services;
     AyahListModel _ayahs;

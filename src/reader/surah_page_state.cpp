@@ -38,5 +38,10 @@ int SurahPageState::initialAyahFor(int index) const
 void SurahPageState::onSettingsChanged(bool showTajweed, bool showArabic, bool showTranslation, qreal arabicFontSize,
     qreal translationFontSize, const QString &arabicFont)
 {
-    _preferences.set({showTajweed, showArabic, showTranslation, arabicFontSize, translationFontSize, arabicFont});
+    _preferences.setShowTajweed(showTajweed);
+    _preferences.setShowArabic(showArabic);
+    _preferences.setShowTranslation(showTranslation);
+    _preferences.setArabicFontSize(arabicFontSize);
+    _preferences.setTranslationFontSize(translationFontSize);
+    _preferences.setArabicFont(arabicFont);
 }

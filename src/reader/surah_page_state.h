@@ -34,7 +34,8 @@ public:
     Q_INVOKABLE QString surahNameAt(int index) const;
     Q_INVOKABLE int initialAyahFor(int index) const;
 
-    // The one way the sheet changes the preferences; all six, in this order, one change.
+    // All six preferences at once, in this order: each is set by its name, and announces itself
+    // if it changed. The sheet itself sets them one by one.
     Q_INVOKABLE void onSettingsChanged(bool showTajweed, bool showArabic, bool showTranslation, qreal arabicFontSize,
         qreal translationFontSize, const QString &arabicFont);
 

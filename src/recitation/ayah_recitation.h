@@ -30,10 +30,10 @@ class AyahRecitation : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by a reader page from the app's services")
     Q_PROPERTY(int currentAyah READ currentAyah NOTIFY currentAyahChanged)  // 0: none
-    Q_PROPERTY(bool isPlaying READ isPlaying NOTIFY isPlayingChanged)
     Q_PROPERTY(bool isDownloading READ isDownloading NOTIFY isDownloadingChanged)
     Q_PROPERTY(bool repeatAyah READ repeatAyah NOTIFY repeatAyahChanged)
     Q_PROPERTY(bool showAudioControls READ showAudioControls NOTIFY showAudioControlsChanged)
+    // What QML reads of the playback.
     Q_PROPERTY(Playback playback READ playback NOTIFY playbackChanged)
     // The audio bar's label: the current ayah, the first before any.
     Q_PROPERTY(QString audioAyahText READ audioAyahText NOTIFY audioAyahTextChanged)

@@ -6,6 +6,7 @@
 #include "reader/surah_page_state.h"
 
 #include <QPointer>
+#include <QVariantMap>
 
 class ReaderApp : public HomeApp {
 public:
@@ -43,6 +44,42 @@ public:
     {
         auto *v = view(surah);
         return v ? find("ayahList", v) : nullptr;
+    }
+    // The list's scroll position below its top and the largest it takes (its ends come from its
+    // motion, AyahListMotion), and a move to a position, as a scroll of the reader's own.
+    qreal offset(int surah) const
+    {
+        auto *l = list(surah);
+        return l->property("contentY").toReal() - l->property("minY").toReal();
+    }
+    qreal maxOffset(int surah) const
+    {
+        auto *l = list(surah);
+        return l->property("maxY").toReal() - l->property("minY").toReal();
+    }
+    void scrollTo(int surah, qreal offset) const
+    {
+        auto *l = list(surah);
+        l->setProperty("contentY", l->property("minY").toReal() + offset);
+    }
+    // An ayah is being brought into view, animated.
+    bool settling(int surah) const
+    {
+        auto *motion = find("listMotion", view(surah));
+        return motion && motion->property("settling").toBool();
+    }
+    // Sets the reader's preferences by their names; false when a name is none of them.
+    bool setPreferences(const QVariantMap &values) const
+    {
+        auto *p = pager();
+        if (!p)
+            return false;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            if (p->preferences()->metaObject()->indexOfProperty(qPrintable(it.key())) < 0)
+                return false;
+            p->preferences()->setProperty(qPrintable(it.key()), it.value());
+        }
+        return true;
     }
     QObject *settingsSheet(int surah) const { return view(surah)->property("settingsSheet").value<QObject *>(); }
     QObject *tafsir(int surah) const { return view(surah)->property("tafsirSheet").value<QObject *>(); }
