@@ -575,13 +575,27 @@ private Q_SLOTS:
     {
         QHash<int, double> out;
         sqlite3 *db = nullptr;
+        // The rows holding each Russian word as typed, as the index lists them (forms).
+        SearchRank::TypedForms typed;
         if (sqlite3_open_v2(indexPath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK
-            || !SearchTokenizer::registerOn(db) || !SearchRank::registerOn(db)) {
+            || !SearchTokenizer::registerOn(db) || !SearchRank::registerOn(db, &typed)) {
             sqlite3_close(db);
             return out;
         }
-        const std::string match = SearchQuery::build(query.toStdString()).match;
+        const SearchQuery::Query q = SearchQuery::build(query.toStdString());
+        const std::string &match = q.match;
         sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowids FROM forms WHERE word = ?1", -1, &st, nullptr);
+        for (const std::string &token : q.tokens) {
+            if (!QString::fromStdString(token).contains(QRegularExpression(u"\\p{Cyrillic}"_qs)))
+                continue;
+            sqlite3_bind_text(st, 1, token.data(), int(token.size()), SQLITE_TRANSIENT);
+            typed.add(sqlite3_step(st) == SQLITE_ROW
+                    ? SearchIndexFormat::rowidsOf(sqlite3_column_blob(st, 0), sqlite3_column_bytes(st, 0))
+                    : std::vector<long long>());
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
         sqlite3_prepare_v2(
             db, "SELECT rowid, lumora_rank(ayah_search) FROM ayah_search WHERE ayah_search MATCH ?1", -1, &st, nullptr);
         sqlite3_bind_text(st, 1, match.data(), int(match.size()), SQLITE_TRANSIENT);
