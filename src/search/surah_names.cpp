@@ -193,7 +193,7 @@ struct Names {
 std::string stems(std::string_view text)
 {
     std::vector<std::string> words = SearchText::queryTokens(text, 8, maxLetters);
-    if (words.size() > 1 && isSurahWord(foldLetters(decode(words.front()))))
+    if (words.size() > 1 && isSurahWord(foldLetters(SearchText::decode(words.front()))))
         words.erase(words.begin());
     std::string out;
     for (const std::string &w : words) {
