@@ -240,7 +240,7 @@ bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector
         {"the query (rows found, ranked)", &queryAlone}, {"the list: old rows down, new made, snippets cut", &reset},
         {"bindings, waiting for the frame", &waiting}, {"polish", &polish}, {"sync, render and swap", &render}};
     for (const auto &[name, values] : parts)
-        std::printf("    %-34s %6.2f ms  (%6.2f ms)\n", name, percentile(*values, 0.5), percentile(*values, 0.99));
+        std::printf("    %-50s %6.2f ms  (%6.2f ms)\n", name, percentile(*values, 0.5), percentile(*values, 0.99));
     std::sort(slowest.begin(), slowest.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     std::printf("  slowest:");
     for (std::size_t i = 0; i < 5 && i < slowest.size(); ++i)

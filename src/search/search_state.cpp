@@ -160,7 +160,7 @@ std::vector<SearchResult> SearchState::rowsFor(const SearchQuery::Query &q, Outc
         }
     }
 
-    // The Russian words as typed rank the rows holding them so above the other forms of their stem.
+    // Rows holding the Russian words as typed rank above rows holding other forms of their stems.
     std::vector<std::string> forms;
     for (const std::string &token : q.tokens) {
         const bool cyrillic = std::any_of(token.begin(), token.end(),
