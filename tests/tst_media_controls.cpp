@@ -299,7 +299,7 @@ private Q_SLOTS:
         QCOMPARE(recitation()->currentAyah(), 2);
         QTRY_VERIFY(recitation()->isPlaying());
 
-        QMetaObject::invokeMethod(m_app.view(surah), "openSettings");
+        QMetaObject::invokeMethod(m_app.view(surah), "showSettingsBottomSheet");
         QTRY_VERIFY(ReaderApp::isOpen(m_app.settingsSheet(surah)));
         press(Qt::Key_MediaPrevious);
         QCOMPARE(recitation()->currentAyah(), 1);

@@ -426,9 +426,7 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QGuiApplication::clipboard()->clear();
         // The colours are the reader's drawing only.
-        ReadingPreferences::Values tajweed = m_app.pager()->preferences()->values();
-        tajweed.showTajweed = true;
-        m_app.pager()->preferences()->set(tajweed);
+        m_app.pager()->preferences()->setShowTajweed(true);
         const int ayah = 2;
         if (how == "menu") {
             QVERIFY(rightClickAyah(ayah));

@@ -24,7 +24,8 @@ private Q_SLOTS:
     void eachPreferenceHasItsOwnSignal()
     {
         const QStringList names = preferenceNames();
-        QCOMPARE(QSet<QString>(names.begin(), names.end()), QSet<QString>(otherValues.keyBegin(), otherValues.keyEnd()));
+        QCOMPARE(
+            QSet<QString>(names.begin(), names.end()), QSet<QString>(otherValues.keyBegin(), otherValues.keyEnd()));
         ReadingPreferences prefs;
         for (const QString &name : names) {
             ChangeSpies spies(&prefs);

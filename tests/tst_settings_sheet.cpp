@@ -129,7 +129,8 @@ private Q_SLOTS:
         QTest::newRow("translation size")
             << "translationSizeSlider" << QVariant(12.0) << "translationFontSize" << QVariant(12.0);
         QTest::newRow("Kitab") << "fontDropdown" << QVariant(1) << "arabicFont" << QVariant(QStringLiteral("Kitab"));
-        QTest::newRow("MeQuran") << "fontDropdown" << QVariant(2) << "arabicFont" << QVariant(QStringLiteral("MeQuran"));
+        QTest::newRow("MeQuran") << "fontDropdown" << QVariant(2) << "arabicFont"
+                                 << QVariant(QStringLiteral("MeQuran"));
     }
     void eachControlChangesOnlyItsValue()
     {
@@ -182,7 +183,8 @@ private Q_SLOTS:
         for (const auto &[name, arabic, arabicLabel, translation, translationLabel] : cases) {
             QVERIFY(m_app.setPreferences({{"arabicFontSize", arabic}, {"translationFontSize", translation}}));
             QVERIFY2(inSheet("arabicSizeValue")->property("text").toString() == arabicLabel, qPrintable(name));
-            QVERIFY2(inSheet("translationSizeValue")->property("text").toString() == translationLabel, qPrintable(name));
+            QVERIFY2(
+                inSheet("translationSizeValue")->property("text").toString() == translationLabel, qPrintable(name));
         }
     }
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs clazy's level-1 checks over the project's C++ (src/, tests/, bench/, tools/, as built in the
+# build folder given, default build/) and fails on any warning, as the compiler's warnings do.
+# Needs a configured and built folder: the compile commands and the generated headers.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+dir="${1:-$root/build}"
+[ -f "$dir/compile_commands.json" ] || { echo "clazy: no compile commands in $dir" >&2; exit 1; }
+command -v clazy-standalone >/dev/null || { echo "clazy: clazy-standalone not found (Debian: clazy)" >&2; exit 1; }
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# The project's own sources only: not the generated ones (moc, QML cache, resources).
+python3 - "$dir/compile_commands.json" "$root" <<'PY' >"$log.files"
+import json, sys
+root = sys.argv[2] + "/"
+seen = set()
+for entry in json.load(open(sys.argv[1])):
+    f = entry["file"]
+    if f.startswith(root) and "/build" not in f[len(root):].split("/")[0] and f not in seen:
+        seen.add(f)
+        print(f)
+PY
+export CLAZY_CHECKS=level1
+xargs -P "$(nproc)" -n 8 clazy-standalone -p "$dir" --header-filter="^$root/(src|tests|bench|tools|fuzz)/" \
+  <"$log.files" >"$log" 2>&1 || { cat "$log"; rm -f "$log.files"; exit 1; }
+rm -f "$log.files"
+if grep -q 'warning:' "$log"; then
+  grep -A3 'warning:' "$log"
+  echo "clazy: $(grep -c 'warning:' "$log") warning(s)" >&2
+  exit 1
+fi
