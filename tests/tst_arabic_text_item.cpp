@@ -15,20 +15,6 @@
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
-namespace {
-
-bool isColoured(QRgb p)
-{
-    return qAlpha(p) > 0 && !(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
-}
-
-QString hex(QRgb c)
-{
-    return QStringLiteral("%1").arg(c, 8, 16, QLatin1Char('0'));
-}
-
-}  // namespace
-
 // The ayah text item in a real scene: its layout (tst_ayah_text_layout) drawn, coloured and
 // re-laid out as its properties change.
 class ArabicTextItemTest : public QObject {

@@ -89,16 +89,6 @@ QList<QList<AyahGlyph>> linesOf(const AyahTextLayout &layout)
     return byBaseline.values();
 }
 
-bool isColoured(QRgb p)
-{
-    return qAlpha(p) > 0 && !(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
-}
-
-QString hex(QRgb c)
-{
-    return QStringLiteral("%1").arg(c, 8, 16, QLatin1Char('0'));
-}
-
 }  // namespace
 
 // The ayah's text layout, without a window or a scene: one shaping per ayah, lines broken

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRgb>
 #include <QString>
 
 // Paths of the built application's packaged assets.
@@ -31,6 +32,17 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 
 // Tests that need the supplied tafsir data skip without it, unless LUMORA_REQUIRE_TAFSIR_DATA is
 // set (.ci/run, which has the data, sets it): then a build without it fails them.
+// A pixel drawn in a colour, not in a shade of grey (the uncoloured text's antialiasing).
+inline bool isColoured(QRgb p)
+{
+    return qAlpha(p) > 0 && !(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+}
+
+inline QString hex(QRgb c)
+{
+    return QStringLiteral("%1").arg(c, 8, 16, QLatin1Char('0'));
+}
+
 inline bool tafsirDataRequired()
 {
     return qEnvironmentVariableIntValue("LUMORA_REQUIRE_TAFSIR_DATA") != 0;
