@@ -79,11 +79,14 @@ class MemorisingTest : public QObject {
         QTest::qWait(50);
     }
 
-    // The ayah in the middle of the list, then a right-click on its translation.
+    // The ayah in the middle of the list, then a right-click on its translation. A scroll to the
+    // recited ayah still under way would carry the ayah away under the pointer: it ends first.
     bool rightClickAyah(int ayah)
     {
+        if (!QTest::qWaitFor([&] { return !m_app.settling(surah); }, 3000))
+            return false;
         QMetaObject::invokeMethod(inView("ayahList"), "positionViewAtIndex", Q_ARG(int, ayah - 1), Q_ARG(int, 1));
-        if (!QTest::qWaitFor([&] { return ayahItem(ayah) != nullptr; }, 3000))
+        if (!QTest::qWaitFor([&] { return ayahItem(ayah) != nullptr && !m_app.settling(surah); }, 3000))
             return false;
         QTest::qWait(50);
         QQuickItem *text = m_app.find("ayahTranslation", ayahItem(ayah));
