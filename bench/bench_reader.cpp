@@ -7,7 +7,6 @@
 // software scene graph, each in a fresh process of its own. LUMORA_BENCH_OPEN_ONLY=1 runs only
 // the opening (bench/open_instructions.sh counts its instructions).
 #include "app/startup.h"
-#include "home/main_activity_state.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "reader/surah_page_state.h"
@@ -72,7 +71,6 @@ struct App {
     AppServices &services;
     QQmlApplicationEngine engine;
     QQuickWindow *window = nullptr;
-    MainActivityState *state = nullptr;
     QQuickItem *stack = nullptr;
 
     bool load()
@@ -80,9 +78,6 @@ struct App {
         if (!Startup::loadRoot(engine, services))
             return false;
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-        state = QuickApp::findIn(window->contentItem(), "mainActivity")
-                    ->property("homeState")
-                    .value<MainActivityState *>();
         stack = QuickApp::findIn(window->contentItem(), "pages");
         if (!waitFor([&] { return window->isExposed(); }))
             return false;
@@ -90,6 +85,11 @@ struct App {
         Startup::preloadReader(engine);
         spin(1500);
         return true;
+    }
+    void openSurah(int surah) const
+    {
+        QMetaObject::invokeMethod(
+            QuickApp::findIn(window->contentItem(), "mainActivity"), "openSurah", Q_ARG(int, surah), Q_ARG(int, 0));
     }
     QQuickItem *view(int surah) const
     {
@@ -122,7 +122,7 @@ void benchOpen(App &app)
                 },
                 Qt::DirectConnection);
             t.start();
-            app.state->openSurah(surah, 0);
+            app.openSurah(surah);
             waitFor([&] {
                 std::lock_guard lock(m);
                 return firstFrame >= 0;
@@ -141,7 +141,7 @@ void benchOpen(App &app)
 
 void benchScroll(App &app, const char *backend)
 {
-    app.state->openSurah(2, 0);
+    app.openSurah(2);
     waitFor([&] { return app.view(2) && !app.stack->property("busy").toBool(); });
     auto *reader = app.stack->property("currentItem").value<QQuickItem *>();
     reader->property("pageState").value<SurahPageState *>()->onSettingsChanged(true, true, true, 33, 18, "Hafs");
@@ -197,7 +197,7 @@ void benchScroll(App &app, const char *backend)
 
 void benchMemory(App &app)
 {
-    app.state->openSurah(2, 0);
+    app.openSurah(2);
     waitFor([&] { return app.view(2) && !app.stack->property("busy").toBool(); });
     spin(800);
     const long open = residentKb();

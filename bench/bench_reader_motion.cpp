@@ -7,7 +7,6 @@
 //  2. the Arabic size slider dragged across its range on surah 2: time per relayout of the
 //     visible ayahs, and until the frame showing it is presented.
 #include "app/startup.h"
-#include "home/main_activity_state.h"
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "reader/surah_content_view_state.h"
@@ -200,7 +199,7 @@ int main(int argc, char **argv)
     std::printf("platform %s, scene graph %s\n", qPrintable(QGuiApplication::platformName()),
         window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software" : "OpenGL/RHI");
 
-    findIn(window->contentItem(), "mainActivity")->property("homeState").value<MainActivityState *>()->openSurah(2, 0);
+    QMetaObject::invokeMethod(findIn(window->contentItem(), "mainActivity"), "openSurah", Q_ARG(int, 2), Q_ARG(int, 0));
     runFor(1000);
     auto *reader = findIn(window->contentItem(), "surahPage");
     auto *pager = reader->property("pageState").value<SurahPageState *>();

@@ -105,7 +105,7 @@ int main(int argc, char *argv[])
     }
 
     SurahContentViewState page;
-    page.setServices(&services);
+    page.setRecitations(services.recitations());
     page.setSurahNumber(surah);
     AyahRecitation &state = *page.recitation();
     QElapsedTimer clock;
@@ -154,7 +154,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     SurahContentViewState readerPage;
-    readerPage.setServices(&services);
+    readerPage.setRecitations(services.recitations());
     readerPage.setSurahNumber(longSurah);
     AyahRecitation &reader = *readerPage.recitation();
     QList<double> fetchedHandover;

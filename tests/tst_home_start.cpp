@@ -42,12 +42,12 @@ private Q_SLOTS:
                 }
                 Pressable {
                     objectName: "marked"; x: 150; y: 20; width: 100; height: 40
-                    focusMark: Rectangle { objectName: "mark"; property bool shown; visible: shown; anchors.fill: parent }
+                    focusMark: Rectangle { objectName: "mark"; visible: parent.markShown; anchors.fill: parent }
                 }
                 Pressable {
                     objectName: "everyFocus"; x: 150; y: 80; width: 100; height: 40
                     markEveryFocus: true
-                    focusMark: Rectangle { objectName: "mark"; property bool shown; visible: shown; anchors.fill: parent }
+                    focusMark: Rectangle { objectName: "mark"; visible: parent.markShown; anchors.fill: parent }
                 }
             })");
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().value(0));

@@ -129,7 +129,7 @@ private Q_SLOTS:
 
         const QDBusConnection serviceSide = QDBusConnection::connectToBus(m_bus.address(), "lumora-app");
         QVERIFY(serviceSide.isConnected());
-        m_service = new MprisService(m_app.services()->nowPlaying(), m_app.window(), m_app.services());
+        m_service = new MprisService(m_app.services()->recitations()->nowPlaying(), m_app.window(), m_app.services());
         QVERIFY(m_service->registerOn(serviceSide));
         QCOMPARE(m_service->registeredName(), MprisService::serviceName);
 
@@ -319,7 +319,7 @@ private Q_SLOTS:
     {
         const QDBusConnection other = QDBusConnection::connectToBus(m_bus.address(), "lumora-second");
         {
-            MprisService second(m_app.services()->nowPlaying(), m_app.window());
+            MprisService second(m_app.services()->recitations()->nowPlaying(), m_app.window());
             QVERIFY(second.registerOn(other));
             QCOMPARE(second.registeredName(),
                 MprisService::serviceName + ".instance" + QString::number(QCoreApplication::applicationPid()));
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression("^The desktop's media controls \\(MPRIS\\) are off: no D-Bus session bus"));
         QTest::failOnWarning(QRegularExpression(".*"));
-        MprisService alone(m_app.services()->nowPlaying(), m_app.window());
+        MprisService alone(m_app.services()->recitations()->nowPlaying(), m_app.window());
         QVERIFY(!alone.registerOn(none));
         QCOMPARE(alone.registeredName(), QString());
         QDBusConnection::disconnectFromBus("lumora-none");

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(surah, 7, ayahMs));
         QVERIFY(m_app.initialize(m_sandbox.documents(), RecordingAudioPlayer::factory()));
-        m_app.services()->fetcher()->setTransferTimeout(2000);
+        m_app.services()->recitations()->fetcher()->setTransferTimeout(2000);
         QVERIFY(m_app.load());
         m_app.window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_app.window()));
@@ -186,7 +186,7 @@ private Q_SLOTS:
         if (m_app.view(surah))
             QMetaObject::invokeMethod(m_app.view(surah), "closeRequested");
         QTRY_VERIFY(!m_app.reader());
-        QTRY_COMPARE(m_app.services()->fetcher()->activeFetches(), 0);
+        QTRY_COMPARE(m_app.services()->recitations()->fetcher()->activeFetches(), 0);
     }
 
     void memorisingRuns_data()

@@ -304,7 +304,7 @@ private Q_SLOTS:
         QFETCH(int, surah);
         QFETCH(int, initialAyah);
         select(listType);
-        QSignalSpy opened(m_state, &MainActivityState::surahOpened);
+        QSignalSpy opened(app.find("mainActivity"), SIGNAL(surahRequested(int, int)));
         QQuickItem *r = this->row(row);
         QVERIFY(r);
         QTRY_VERIFY(r->isVisible());

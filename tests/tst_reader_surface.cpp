@@ -114,7 +114,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_app.unload();
-        QTRY_COMPARE(m_app.services()->fetcher()->activeFetches(), 0);
+        QTRY_COMPARE(m_app.services()->recitations()->fetcher()->activeFetches(), 0);
     }
 
     // After a press, nothing is left drawn away from the pressed control: no grey disc over the

@@ -1,6 +1,5 @@
 // Recitation through the real reader views offscreen: real clicks, the real player on MP3 files
 // made with lame, fetched from a real server on 127.0.0.1.
-#include "home/main_activity_state.h"
 #include "reader/surah_content_view_state.h"
 #include "support/home_app.h"
 #include "support/landing.h"
@@ -83,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(m_sandbox.setUp());
         QVERIFY(m_sandbox.serveSurah(surah, 7, 400));
         QVERIFY(m_app.initialize(m_store.path(), RecordingAudioPlayer::factory()));
-        m_app.services()->fetcher()->setTransferTimeout(1000);
+        m_app.services()->recitations()->fetcher()->setTransferTimeout(1000);
         QVERIFY(m_app.load());
     }
 
@@ -94,7 +93,7 @@ private Q_SLOTS:
         server().behaviour = RecitationServer::Behaviour::Serve;
         server().hold = false;
         server().resetHits();
-        m_app.home()->openSurah(surah, 0);
+        QVERIFY(m_app.openSurah(surah));
         QTRY_VERIFY(state());
         QTRY_VERIFY(inView("ayahItem1"));
         QVERIFY(QTest::qWaitFor([&] { return !state()->recitation()->isDownloading(); }, 5000));
@@ -108,7 +107,7 @@ private Q_SLOTS:
         if (view())
             leaveReader();
         QTRY_VERIFY(!m_app.find("surahPage"));
-        QTRY_COMPARE(m_app.services()->fetcher()->activeFetches(), 0);
+        QTRY_COMPARE(m_app.services()->recitations()->fetcher()->activeFetches(), 0);
     }
 
     // Fetched with the spinner showing, played to the end, the next ayah by itself, then the
@@ -329,7 +328,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_app.find("surahPage"));
         const qint64 left = RecordingAudioPlayer::now();
         server().release();
-        QTRY_COMPARE(m_app.services()->fetcher()->activeFetches(), 0);
+        QTRY_COMPARE(m_app.services()->recitations()->fetcher()->activeFetches(), 0);
         QCOMPARE(readFile(m_sandbox.cached(surah, 4)), succeeds ? m_sandbox.tone(surah, 4) : QByteArray());
         QTest::qWait(500);
         QVERIFY(homeShown.isEmpty() && !homeNotices->isActive());

@@ -452,7 +452,7 @@ private Q_SLOTS:
         QQmlEngine *engine = qmlEngine(app.find("mainActivity"));
         QQmlComponent component(engine, QUrl("qrc:/qt/qml/Lumora/reader/SurahContentView.qml"));
         std::unique_ptr<QObject> object(component.createWithInitialProperties({{"width", 400}, {"height", 700},
-            {"surahNumber", 200}, {"services", QVariant::fromValue(app.services())}}));
+            {"surahNumber", 200}, {"recitations", QVariant::fromValue(app.services()->recitations())}}));
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *empty = qobject_cast<QQuickItem *>(object.get());
         QVERIFY(app.find("loadingIndicator", empty)->isVisible());

@@ -31,23 +31,23 @@ Window {
     // window, as the desktop's media controls do. The play key of most keyboards is play/pause.
     Shortcut {
         sequences: ["Media Play", "Toggle Media Play/Pause"]
-        onActivated: app.services.nowPlaying.playPause()
+        onActivated: app.services.recitations.nowPlaying.playPause()
     }
     Shortcut {
         sequence: "Media Pause"
-        onActivated: app.services.nowPlaying.pause()
+        onActivated: app.services.recitations.nowPlaying.pause()
     }
     Shortcut {
         sequence: "Media Stop"
-        onActivated: app.services.nowPlaying.stop()
+        onActivated: app.services.recitations.nowPlaying.stop()
     }
     Shortcut {
         sequence: "Media Next"
-        onActivated: app.services.nowPlaying.next()
+        onActivated: app.services.recitations.nowPlaying.next()
     }
     Shortcut {
         sequence: "Media Previous"
-        onActivated: app.services.nowPlaying.previous()
+        onActivated: app.services.recitations.nowPlaying.previous()
     }
 
     // Every move between pages is made here; the pages ask through their signals (StackPage).
@@ -56,7 +56,8 @@ Window {
     readonly property url readerPage: Qt.resolvedUrl("../reader/SurahPage.qml")
     readonly property url searchPage: Qt.resolvedUrl("../search/SearchScreen.qml")
     function openReader(surahNumber: int, initialAyah: int) {
-        app.pushPage(app.readerPage, { surahNumber: surahNumber, initialAyah: initialAyah })
+        app.pushPage(app.readerPage, { recitations: app.services.recitations, surahNumber: surahNumber,
+                                       initialAyah: initialAyah })
     }
     // `notices`: the notices of the page that asked, shown over the search too (the home screen's
     // search button says that the search works offline).
@@ -67,13 +68,13 @@ Window {
         if (top.ownsFind)
             top.findPressed()
         else
-            app.pushPage(app.searchPage, notices ? { notices: notices } : {})
+            app.pushPage(app.searchPage, { indexPath: app.services.searchIndexPath, notices: notices })
     }
     function back() {
         pages.pop()
     }
     function pushPage(page: url, properties: var) {
-        const pushed = pages.push(page, Object.assign({ services: app.services }, properties)) as StackPage
+        const pushed = pages.push(page, properties) as StackPage
         if (!pushed)
             return
         pushed.surahRequested.connect(app.openReader)
@@ -94,7 +95,6 @@ Window {
         focus: true
         initialItem: MainActivity {
             id: home
-            services: app.services
             onSurahRequested: (surahNumber, initialAyah) => app.openReader(surahNumber, initialAyah)
             onSearchRequested: app.openSearch(home.notices)
         }

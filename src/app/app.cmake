@@ -1,5 +1,6 @@
 # Start-up and the root window.
 target_sources(lumora_core PRIVATE
+  app/app_services.h app/app_services.cpp
   app/startup.h app/startup.cpp
   app/sliced_incubation_controller.h app/sliced_incubation_controller.cpp)
 qt_target_qml_sources(lumora_core QML_FILES

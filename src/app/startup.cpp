@@ -157,7 +157,7 @@ void Startup::startMediaControls(AppServices &services, QWindow *window)
 #if defined(LUMORA_MPRIS)
     // Connecting to the bus takes a round trip or two: after the first frame, never before it.
     // Without a bus there is one warning line, and recitation is as it was.
-    MprisService::start(services.nowPlaying(), window, &services);
+    MprisService::start(services.recitations()->nowPlaying(), window, &services);
 #else
     // Windows' System Media Transport Controls would be wired here (README).
     Q_UNUSED(services);

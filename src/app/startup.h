@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/app_services.h"
+#include "app/app_services.h"
 
 #include <QString>
 

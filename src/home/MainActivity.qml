@@ -6,7 +6,6 @@ import Lumora
 StackPage {
     id: screen
     objectName: "mainActivity"
-    required property AppServices services
 
     readonly property MainActivityState homeState: MainActivityState {
         snackBarHost: screen.notices
@@ -17,15 +16,11 @@ StackPage {
     // shows the button's notice there.
     signal searchRequested()
 
-    // The reader goes on top of this screen, which stays as it is underneath.
-    Connections {
-        target: screen.homeState
-        function onSurahOpened(surahNumber, initialAyah) {
-            screen.surahRequested(surahNumber, initialAyah)
-        }
-        function onSearchOpened() {
-            screen.searchRequested()
-        }
+    // Opens the reader on a surah, at an ayah of it when initialAyah is above 0; the numbers are
+    // passed on as they are. The window pushes the reader over this screen, which stays as it is
+    // underneath.
+    function openSurah(surahNumber: int, initialAyah: int) {
+        screen.surahRequested(surahNumber, initialAyah)
     }
 
     // Keys that nothing else on the screen takes go to the index, as the reader's go to its page:
@@ -78,7 +73,10 @@ StackPage {
             anchors.verticalCenter: parent.verticalCenter
             source: "qrc:/assets/icons/search_rounded.svg"
             toolTip: screen.homeState.searchToolTip
-            onClicked: screen.homeState.openSearch()
+            onClicked: {
+                screen.homeState.showSearchNotice()
+                screen.searchRequested()
+            }
         }
     }
 
@@ -96,6 +94,7 @@ StackPage {
             anchors.fill: parent
             visible: bodies.currentIndex === 0
             homeState: screen.homeState
+            onSurahChosen: (surahNumber, initialAyah) => screen.openSurah(surahNumber, initialAyah)
         }
         Repeater {
             model: 4

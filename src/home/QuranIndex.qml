@@ -7,6 +7,9 @@ HeaderSlotListView {
     id: quranIndex
     objectName: "quranIndex"
     required property MainActivityState homeState
+    // A row or a quick link was chosen: the surah, and the ayah where the row's division begins
+    // (0: none).
+    signal surahChosen(int surahNumber, int initialAyah)
 
     // The readable column, centred on a wide window; the whole width on a narrow one.
     readonly property real columnWidth: Math.min(width, LumoraTheme.readingColumnWidth)
@@ -100,6 +103,7 @@ HeaderSlotListView {
     headerContent: QuranIndexHeader {
         width: quranIndex.width
         homeState: quranIndex.homeState
+        onSurahChosen: (surahNumber, initialAyah) => quranIndex.surahChosen(surahNumber, initialAyah)
         columnX: quranIndex.columnX
         columnWidth: quranIndex.columnWidth
     }
@@ -113,6 +117,6 @@ HeaderSlotListView {
         lastRow: row.index === quranIndex.count - 1
         current: row.ListView.isCurrentItem
         onClicked: quranIndex.currentIndex = row.index
-        onOpened: quranIndex.homeState.openSurah(row.targetSurah, row.targetAyah)
+        onOpened: quranIndex.surahChosen(row.targetSurah, row.targetAyah)
     }
 }

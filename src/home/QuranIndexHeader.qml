@@ -10,6 +10,8 @@ Column {
     // The reading column the heading, the pills and the divider stand in.
     required property real columnX
     required property real columnWidth
+    // A quick link was chosen: the surah, and the ayah it names (0: none).
+    signal surahChosen(int surahNumber, int initialAyah)
 
     readonly property var quickLinks: [
         { label: "Йа Син", surah: 36 },
@@ -104,7 +106,7 @@ Column {
                     }
                     focusMark: FocusMark { radius: 20 }
                     // A link that names an ayah opens it, as a mid-surah index row does.
-                    onClicked: indexHeader.homeState.openSurah(modelData.surah, modelData.ayah ?? 0)
+                    onClicked: indexHeader.surahChosen(modelData.surah, modelData.ayah ?? 0)
                 }
             }
         }

@@ -60,14 +60,8 @@ void MainActivityState::setSnackBarHost(SnackBarHost *host)
     Q_EMIT snackBarHostChanged();
 }
 
-void MainActivityState::openSearch()
+void MainActivityState::showSearchNotice()
 {
     if (_snackBarHost)
         _snackBarHost->show(QStringLiteral("Поиск работает оффлайн"), 4000);
-    Q_EMIT searchOpened();
-}
-
-void MainActivityState::openSurah(int surahNumber, int initialAyah)
-{
-    Q_EMIT surahOpened(surahNumber, initialAyah);
 }

@@ -36,18 +36,13 @@ public:
     Q_INVOKABLE void selectTab(int index);
     // The menu button has no drawer or destination yet.
     Q_INVOKABLE void openMenu() { }
-    // The search button: its notice, and the search screen (searchOpened), where it holds.
-    Q_INVOKABLE void openSearch();
-    // Opens the reader on a surah, at an ayah of it when initialAyah is above 0. The numbers
-    // are passed on as they are; the screen holding this state asks the window for the reader.
-    Q_INVOKABLE void openSurah(int surahNumber, int initialAyah = 0);
+    // The search button's notice; the screen opens the search, where it holds.
+    Q_INVOKABLE void showSearchNotice();
 
 Q_SIGNALS:
     void currentTabChanged();
     void selectedListTypeChanged();
     void snackBarHostChanged();
-    void surahOpened(int surahNumber, int initialAyah);
-    void searchOpened();
 
 private:
     int _currentTab = 0;

@@ -16,13 +16,13 @@ Page {
     property int initialAyah
     property ReadingPreferences preferences
     property SnackBarHost notices
-    required property AppServices services
+    required property RecitationService recitations
 
     readonly property SurahContentViewState viewState: SurahContentViewState {
         surahNumber: view.surahNumber
         initialAyah: view.initialAyah
         snackBarHost: view.notices
-        services: view.services
+        recitations: view.recitations
     }
     readonly property ListView list: ayahList
     // The reading column: card, bismillah and ayahs centred on a wide window, the whole width on

@@ -7,7 +7,7 @@ import Lumora
 StackPage {
     id: reader
     objectName: "surahPage"
-    required property AppServices services
+    required property RecitationService recitations
     property alias surahNumber: prefs.surahNumber
     property alias initialAyah: prefs.initialAyah
     readonly property SurahPageState pageState: SurahPageState { id: prefs }
@@ -68,7 +68,7 @@ StackPage {
             initialAyah: prefs.initialAyahFor(index)
             preferences: prefs.preferences
             notices: reader.notices
-            services: reader.services
+            recitations: reader.recitations
             onCloseRequested: reader.close()
         }
     }

@@ -74,16 +74,16 @@ void SurahContentViewState::setSnackBarHost(SnackBarHost *host)
     Q_EMIT snackBarHostChanged();
 }
 
-void SurahContentViewState::setServices(AppServices *services)
+void SurahContentViewState::setRecitations(RecitationService *recitations)
 {
-    if (services == _services)
+    if (recitations == _recitations)
         return;
-    if (_recitation || !services) {
-        qmlWarning(this) << "the services are set once";
+    if (_recitation || !recitations) {
+        qmlWarning(this) << "the recitation service is set once";
         return;
     }
-    _services = services;
-    _recitation = services->createRecitation(this);
+    _recitations = recitations;
+    _recitation = recitations->createRecitation(this);
     _recitation->setSurah(_surahNumber, _ayahs.count());
     connect(_recitation, &AyahRecitation::currentAyahChanged, this, &SurahContentViewState::updateBandText);
     for (auto changed : {&AyahRecitation::currentAyahChanged, &AyahRecitation::showAudioControlsChanged,
@@ -95,7 +95,7 @@ void SurahContentViewState::setServices(AppServices *services)
     });
     connect(_recitation, &AyahRecitation::ayahRequested, this,
         [this](int ayah) { _scrollController->afterNextFrame(this, [this, ayah] { ensureAyahVisible(ayah); }); });
-    Q_EMIT servicesChanged();
+    Q_EMIT recitationsChanged();
     Q_EMIT recitationChanged();
 }
 

@@ -4,7 +4,7 @@
 #include "reader/ayah_list_model.h"
 #include "reader/list_scroll_controller.h"
 #include "recitation/ayah_recitation.h"
-#include "ui/app_services.h"
+#include "recitation/recitation_service.h"
 #include "ui/snack_bar_host.h"
 
 #include <QObject>
@@ -12,7 +12,7 @@
 #include <QQmlEngine>
 
 // State of one reader page: one surah's list, its recitation, auto-scroll and the sheets. The
-// recitation (AyahRecitation) is made from the app's services once they are set, and the view
+// recitation (AyahRecitation) is made by the recitation service once it is set, and the view
 // binds to it directly; until then nothing plays.
 class SurahContentViewState : public QObject {
     Q_OBJECT
@@ -21,8 +21,8 @@ class SurahContentViewState : public QObject {
     Q_PROPERTY(int surahNumber READ surahNumber WRITE setSurahNumber NOTIFY surahNumberChanged)
     Q_PROPERTY(int initialAyah READ initialAyah WRITE setInitialAyah NOTIFY initialAyahChanged)  // 0: none
     Q_PROPERTY(SnackBarHost *snackBarHost READ snackBarHost WRITE setSnackBarHost NOTIFY snackBarHostChanged)
-    // Set once; the recitation comes with them.
-    Q_PROPERTY(AppServices *services READ services WRITE setServices NOTIFY servicesChanged)
+    // Set once; the recitation comes with it.
+    Q_PROPERTY(RecitationService *recitations READ recitations WRITE setRecitations NOTIFY recitationsChanged)
     Q_PROPERTY(AyahRecitation *recitation READ recitation NOTIFY recitationChanged)
 
     Q_PROPERTY(AyahListModel *ayahs READ ayahs CONSTANT)
@@ -47,8 +47,8 @@ public:
     void setInitialAyah(int ayah);
     SnackBarHost *snackBarHost() const { return _snackBarHost; }
     void setSnackBarHost(SnackBarHost *host);
-    AppServices *services() const { return _services; }
-    void setServices(AppServices *services);
+    RecitationService *recitations() const { return _recitations; }
+    void setRecitations(RecitationService *recitations);
 
     AyahListModel *ayahs() { return &_ayahs; }
     ListScrollController *scrollController() { return _scrollController; }
@@ -82,7 +82,7 @@ Q_SIGNALS:
     void surahNumberChanged();
     void initialAyahChanged();
     void snackBarHostChanged();
-    void servicesChanged();
+    void recitationsChanged();
     void recitationChanged();
     void bandTextChanged();
     void meaningChanged();
@@ -110,7 +110,7 @@ private:
     int _initialAyah = 0;
     QString _bandText;
     QPointer<SnackBarHost> _snackBarHost;
-    QPointer<AppServices> _services;
+    QPointer<RecitationService> _recitations;
     AyahListModel _ayahs;
 
     ListScrollController *_scrollController = nullptr;

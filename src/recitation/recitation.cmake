@@ -5,7 +5,8 @@ target_sources(lumora_core PRIVATE
   recitation/recitation_fetcher.h recitation/recitation_fetcher.cpp
   recitation/memorisation.h recitation/memorisation.cpp
   recitation/ayah_recitation.h recitation/ayah_recitation.cpp
-  recitation/now_playing.h recitation/now_playing.cpp)
+  recitation/now_playing.h recitation/now_playing.cpp
+  recitation/recitation_service.h recitation/recitation_service.cpp)
 
 # Qt Multimedia, loaded by the audio player on its first play (recitation/media_backend.h): the
 # library sits beside the executables of the build tree, so every one of them finds it.

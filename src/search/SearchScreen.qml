@@ -8,9 +8,10 @@ import Lumora
 StackPage {
     id: screen
     objectName: "searchScreen"
-    required property AppServices services
+    // The search index's file.
+    required property string indexPath
 
-    readonly property SearchState searchState: SearchState { indexPath: screen.services.searchIndexPath }
+    readonly property SearchState searchState: SearchState { indexPath: screen.indexPath }
     // Notices of the page that opened the search, shown here while it covers that page.
     property SnackBarHost notices: null
     // The readable column, centred on a wide window: field, count and results line up in it.

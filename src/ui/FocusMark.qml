@@ -6,7 +6,8 @@ import Lumora
 // only while the keyboard is in use: a click hides it, the next key brings it back.
 Rectangle {
     objectName: "focusMark"
-    property bool shown
+    // A Pressable's mark follows it; other controls bind their own.
+    property bool shown: (parent as Pressable)?.markShown ?? false
     anchors.fill: parent
     visible: shown && FocusVisibility.keyboard
     color: "transparent"

@@ -92,6 +92,10 @@ void Pressable::setMarkEveryFocus(bool every)
 void Pressable::updateMark()
 {
     const bool shown = _markEveryFocus ? hasActiveFocus() : _visualFocus;
+    if (shown != _markShown) {
+        _markShown = shown;
+        Q_EMIT markShownChanged();
+    }
     if (shown && !_mark && _focusMark) {
         // In the context it was written in, so that its bindings see the names around it.
         QObject *made = _focusMark->beginCreate(_focusMark->creationContext());
@@ -106,8 +110,6 @@ void Pressable::updateMark()
                 delete made;  // not an item: nothing to show
         }
     }
-    if (_mark)
-        _mark->setProperty("shown", shown);
 }
 
 void Pressable::mousePressEvent(QMouseEvent *event)

@@ -20,10 +20,10 @@ class Pressable : public QQuickItem {
     Q_PROPERTY(bool hoverEnabled READ hoverEnabled WRITE setHoverEnabled NOTIFY hoverEnabledChanged)
     Q_PROPERTY(bool visualFocus READ hasVisualFocus NOTIFY visualFocusChanged)
     Q_PROPERTY(qreal ink READ ink NOTIFY inkChanged)
-    // The focus mark, made from this the first time it is to be shown and then shown and hidden
-    // with the focus: a screen of many buttons builds none for its first frame. Its `shown`
-    // property is set here.
+    // The focus mark, made from this the first time it is to be shown, as a child that shows
+    // while markShown holds: a screen of many buttons builds none for its first frame.
     Q_PROPERTY(QQmlComponent *focusMark READ focusMark WRITE setFocusMark NOTIFY focusMarkChanged)
+    Q_PROPERTY(bool markShown READ markShown NOTIFY markShownChanged)
     // Marked for any focus, not only the keyboard's: for items that only the keyboard focuses.
     Q_PROPERTY(bool markEveryFocus READ markEveryFocus WRITE setMarkEveryFocus NOTIFY markEveryFocusChanged)
 
@@ -40,6 +40,7 @@ public:
     void setFocusMark(QQmlComponent *component);
     bool markEveryFocus() const { return _markEveryFocus; }
     void setMarkEveryFocus(bool every);
+    bool markShown() const { return _markShown; }
 
 Q_SIGNALS:
     void pressedChanged();
@@ -49,6 +50,7 @@ Q_SIGNALS:
     void inkChanged();
     void focusMarkChanged();
     void markEveryFocusChanged();
+    void markShownChanged();
     void clicked();
 
 protected:
@@ -76,6 +78,7 @@ private:
     QQmlComponent *_focusMark = nullptr;
     QPointer<QQuickItem> _mark;  // made from _focusMark, a child of this
     bool _markEveryFocus = false;
+    bool _markShown = false;
 
     bool _pressed = false;
     bool _hovered = false;

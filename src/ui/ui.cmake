@@ -9,8 +9,7 @@ target_sources(lumora_core PRIVATE
   ui/focus_visibility.h ui/focus_visibility.cpp
   ui/page_disposal.h ui/page_disposal.cpp
   ui/frame_presented.h ui/frame_presented.cpp
-  ui/tab_order.h ui/tab_order.cpp
-  ui/app_services.h ui/app_services.cpp)
+  ui/tab_order.h ui/tab_order.cpp)
 qt_target_qml_sources(lumora_core QML_FILES
   ui/SnackBarView.qml
   ui/IconButton.qml

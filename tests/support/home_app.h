@@ -15,4 +15,10 @@ public:
         return activity ? activity->property("homeState").value<MainActivityState *>() : nullptr;
     }
     QQuickItem *index() const { return find("homeTab"); }
+    // As a row of the index does: the reader on a surah, at an ayah when above 0.
+    bool openSurah(int surah, int initialAyah = 0) const
+    {
+        QQuickItem *activity = find("mainActivity");
+        return activity && QMetaObject::invokeMethod(activity, "openSurah", Q_ARG(int, surah), Q_ARG(int, initialAyah));
+    }
 };

@@ -13,9 +13,8 @@ public:
     // Opens the reader and waits until the surah's page is built and laid out.
     bool openReader(int surah, int initialAyah = 0)
     {
-        if (!home())
+        if (!openSurah(surah, initialAyah))
             return false;
-        home()->openSurah(surah, initialAyah);
         // Built, and the push transition over: clicks land where the items are drawn.
         const bool ready = QTest::qWaitFor([&] {
             auto *pages = find("pages");
