@@ -16,6 +16,10 @@
 
 #include <cstdio>
 
+// The connections below are made where the locals they capture outlive them: in main, by a
+// process that exits from them, or disconnected before the function returns.
+// clazy:excludeall=lambda-in-connect
+
 static const char kHomeTextQml[] = R"(
 import QtQuick
 Window {

@@ -65,7 +65,8 @@ int main(int argc, char **argv)
         return 1;
     }
     QStringList surah;
-    for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("2")).toArray())
+    const QJsonArray ayahs = QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("2")).toArray();
+    for (const QJsonValue &v : ayahs)
         surah << v.toString();
     qsizetype units = 0;
     for (const QString &t : surah)

@@ -77,7 +77,7 @@ struct App {
     {
         if (!Startup::loadRoot(engine, services))
             return false;
-        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
         stack = QuickApp::findIn(window->contentItem(), "pages");
         if (!waitFor([&] { return window->isExposed(); }))
             return false;

@@ -33,6 +33,10 @@
 #include <memory>
 #include <vector>
 
+// The connections below are made where the locals they capture outlive them: in main, by a
+// process that exits from them, or disconnected before the function returns.
+// clazy:excludeall=lambda-in-connect
+
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 namespace {
@@ -193,7 +197,7 @@ int main(int argc, char **argv)
     QQmlApplicationEngine engine;
     if (!Startup::loadRoot(engine, services))
         return 1;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     if (!QTest::qWaitForWindowExposed(window))
         return 1;
     std::printf("platform %s, scene graph %s\n", qPrintable(QGuiApplication::platformName()),

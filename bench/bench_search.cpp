@@ -162,26 +162,28 @@ bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector
         if (after.load() > 0)
             stamp.compare_exchange_strong(none, now());
     };
-    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] { firstAfter(frameStart, resetEnd); });
+    // The views take the old rows down as the model is reset: that is not the query.
+    double cpuAtReset = 0, lastResetCpu = 0;
+    std::vector<double> resetCpu;
+    // The connections end with this function, before the locals they capture.
+    QObject scope;
+    QObject::connect(window, &QQuickWindow::afterAnimating, &scope, [&] { firstAfter(frameStart, resetEnd); });
     QObject::connect(
-        window, &QQuickWindow::beforeSynchronizing, window, [&] { firstAfter(synchronized, frameStart); },
+        window, &QQuickWindow::beforeSynchronizing, &scope, [&] { firstAfter(synchronized, frameStart); },
         Qt::DirectConnection);
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
+        window, &QQuickWindow::frameSwapped, &scope,
         [&] {
             anySwap = now();
             firstAfter(swapped, synchronized);
         },
         Qt::DirectConnection);
-    QObject::connect(state, &SearchState::queryChanged, state, [&] { queryStart = now(); });
-    // The views take the old rows down as the model is reset: that is not the query.
-    double cpuAtReset = 0, lastResetCpu = 0;
-    std::vector<double> resetCpu;
-    QObject::connect(state->results(), &QAbstractItemModel::modelAboutToBeReset, state, [&] {
+    QObject::connect(state, &SearchState::queryChanged, &scope, [&] { queryStart = now(); });
+    QObject::connect(state->results(), &QAbstractItemModel::modelAboutToBeReset, &scope, [&] {
         queryEnd = now();
         cpuAtReset = threadCpuMs();
     });
-    QObject::connect(state->results(), &QAbstractItemModel::modelReset, state, [&] {
+    QObject::connect(state->results(), &QAbstractItemModel::modelReset, &scope, [&] {
         resetEnd = now();
         lastResetCpu = threadCpuMs() - cpuAtReset;
     });

@@ -47,11 +47,13 @@ int main()
     const QJsonObject surahs = QJsonDocument::fromJson(f.readAll()).object();
     QStringList ayahs;
     qsizetype units = 0;
-    for (int s = 1; s <= 114; ++s)
-        for (const QJsonValue &v : surahs.value(QString::number(s)).toArray()) {
+    for (int s = 1; s <= 114; ++s) {
+        const QJsonArray surah = surahs.value(QString::number(s)).toArray();
+        for (const QJsonValue &v : surah) {
             ayahs << v.toString();
             units += ayahs.back().size();
         }
+    }
     std::printf("text: %lld ayahs, %lld UTF-16 code units\n", qlonglong(ayahs.size()), qlonglong(units));
 
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));

@@ -19,6 +19,9 @@
 #include <cstring>
 #include <vector>
 
+// The bench's assets, opened once at its start.
+// clazy:excludeall=non-pod-global-static
+
 static double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -79,9 +82,10 @@ int main(int argc, char **argv)
         const QByteArray a = assets.load(QuranDatabase::arabicAsset);
         const QByteArray r = assets.load(QuranDatabase::translationAsset);
         t.restart();
-        const auto da = QJsonDocument::fromJson(a);
-        const auto dr = QJsonDocument::fromJson(r);
+        const bool parsed = !QJsonDocument::fromJson(a).isNull() && !QJsonDocument::fromJson(r).isNull();
         json.push_back(elapsedMs(t));
+        if (!parsed)
+            return 1;
     }
 
     constexpr int children = 21;

@@ -17,6 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The connections below are made where the locals they capture outlive them: in main, by a
+// process that exits from them, or disconnected before the function returns.
+// clazy:excludeall=lambda-in-connect
+
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 int main(int argc, char *argv[])
@@ -42,7 +46,7 @@ int main(int argc, char *argv[])
     if (!Startup::loadRoot(engine, *services))
         return 1;
     const double rootMs = sinceMain.nsecsElapsed() / 1e6;
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     // With a file name: a screenshot of the settled home screen instead of the timing line, to
     // compare the two scene-graph paths.
     if (argc > 1) {

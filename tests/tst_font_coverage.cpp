@@ -25,7 +25,8 @@ private Q_SLOTS:
         QSet<char32_t> seen;
         int ayahs = 0;
         for (auto it = quran.begin(); it != quran.end(); ++it) {
-            for (const QJsonValue &ayah : it.value().toArray()) {
+            const QJsonArray ayahList = it.value().toArray();
+            for (const QJsonValue &ayah : ayahList) {
                 ++ayahs;
                 for (char32_t c : ayah.toString().toUcs4()) {
                     // U+0020 and U+2009 THIN SPACE: spaces are drawn as advances, not glyphs

@@ -116,7 +116,7 @@ private Q_SLOTS:
         if (index > 0) {
             QQuickItem *body = find("placeholderTab" + QString::number(index));
             QVERIFY(body->isVisible());
-            auto *label = body->childItems().first();
+            auto *label = body->childItems().constFirst();
             QCOMPARE(label->property("text").toString(), QStringLiteral("В разработке (к осени)"));
             QCOMPARE(label->property("color").value<QColor>(), QColor(Qt::white));
             QCOMPARE(label->property("font").value<QFont>().pixelSize(), 16);

@@ -90,7 +90,7 @@ class MediaControlsTest : public QObject {
         const QDBusMessage reply = call("org.freedesktop.DBus.Properties", "Get", {interface, name});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
-        return reply.arguments().first().value<QDBusVariant>().variant();
+        return reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
     QVariant player(const QString &name) { return property(playerInterface, name); }
     QVariantMap metadata() { return asMap(player("Metadata")); }
@@ -347,3 +347,6 @@ private Q_SLOTS:
 
 QTEST_MAIN(MediaControlsTest)
 #include "tst_media_controls.moc"
+
+// Constants of this test program, made once at its start; no library's start-up waits for them.
+// clazy:excludeall=non-pod-global-static

@@ -241,7 +241,7 @@ private Q_SLOTS:
         m_state->memorise(planOf(4, 5, 1, 1, 1000));
         playThrough();
         QTRY_COMPARE_WITH_TIMEOUT(requested().size(), 4, 3000);
-        QCOMPARE(requested().last(), 5);
+        QCOMPARE(requested().constLast(), 5);
     }
 
     void skipWithinThePassage_data()

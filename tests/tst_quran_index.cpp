@@ -121,7 +121,7 @@ private Q_SLOTS:
                 i == listType ? border : 0.0);
         }
         QCOMPARE(index()->property("count").toInt(), rows);
-        for (auto [k, expected] : {std::pair {1, first}, std::pair {lastNumber, last}}) {
+        for (const auto &[k, expected] : {std::pair {1, first}, std::pair {lastNumber, last}}) {
             QQuickItem *r = row(k);
             QVERIFY(r);
             QCOMPARE(text(r, "rowNumber"), expected[0]);
@@ -387,7 +387,7 @@ private Q_SLOTS:
         QQuickItem *focused = app.window()->activeFocusItem();
         QVERIFY(focused);
         QVERIFY2(focused->objectName().startsWith("indexRow"), qPrintable(focused->objectName()));
-        const int current = focused->objectName().mid(8).toInt();
+        const int current = QStringView(focused->objectName()).mid(8).toInt();
         QCOMPARE(index()->property("currentIndex").toInt(), current - 1);
         if (expected > 0) {
             QCOMPARE(current, expected);

@@ -406,3 +406,6 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(QuranInfoTest)
 #include "tst_quran_info.moc"
+
+// Constants of this test program, made once at its start; no library's start-up waits for them.
+// clazy:excludeall=non-pod-global-static

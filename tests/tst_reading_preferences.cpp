@@ -85,3 +85,6 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(ReadingPreferencesTest)
 #include "tst_reading_preferences.moc"
+
+// Constants of this test program, made once at its start; no library's start-up waits for them.
+// clazy:excludeall=non-pod-global-static

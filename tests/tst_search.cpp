@@ -560,7 +560,7 @@ private Q_SLOTS:
         if (!neverMarked.isEmpty()) {
             const QRegularExpression never(neverMarked);
             for (const QString &w : words)
-                QVERIFY2(!never.match(w).hasMatch(), qPrintable(w));
+                QVERIFY2(!never.match(w).hasMatch(), qPrintable(w));  // clazy:exclude=use-static-qregularexpression
         }
         for (const QString &other : sameAs.mid(1)) {
             state.setQuery(other);
@@ -1024,7 +1024,9 @@ private Q_SLOTS:
         QVERIFY(state.unavailable());
         QCOMPARE(state.message(), SearchState::searchUnavailable);
         QCOMPARE(state.count(), 0);
-        QVERIFY2(state.detail().contains(QRegularExpression(reason)), qPrintable(state.detail()));
+        const QRegularExpression pattern(reason);  // from the table
+        QVERIFY2(pattern.match(state.detail()).hasMatch(),
+            qPrintable(state.detail()));  // clazy:exclude=use-static-qregularexpression
         // The reader's words, a sentence; SQLite's English stays on the console.
         const QString sentence = QString(state.detail()).remove(QDir::toNativeSeparators(path));
         QVERIFY2(!sentence.contains(QRegularExpression(u"[A-Za-z]"_qs)) && sentence.endsWith(u'.'),

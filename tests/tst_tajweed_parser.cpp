@@ -3,6 +3,7 @@
 #include "services/tajweed_parser.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -68,9 +69,11 @@ QStringList quranAyahs()
         return {};
     const QJsonObject surahs = QJsonDocument::fromJson(file.readAll()).object();
     QStringList out;
-    for (int s = 1; s <= 114; ++s)
-        for (const QJsonValue &v : surahs.value(QString::number(s)).toArray())
+    for (int s = 1; s <= 114; ++s) {
+        const QJsonArray ayahs = surahs.value(QString::number(s)).toArray();
+        for (const QJsonValue &v : ayahs)
             out << v.toString();
+    }
     return out;
 }
 
@@ -400,7 +403,7 @@ void TajweedParserTest::runTextsAreOrdinaryStrings()
     // Once it is the last one holding the block, a run may grow in place over the others.
     const QString filler(64, QLatin1Char('y'));
     QString first = runs[0].text;
-    QString middle = TajweedParser::parse(text, TextStyle(), true)[1].text;
+    QString middle = TajweedParser::parse(text, TextStyle(), true).at(1).text;
     middle.append(filler);
     middle.insert(0, filler);
     QCOMPARE(middle, filler + expected[1] + filler);
@@ -550,3 +553,6 @@ void TajweedParserTest::dumpRejectsBadInput()
 
 QTEST_GUILESS_MAIN(TajweedParserTest)
 #include "tst_tajweed_parser.moc"
+
+// Constants of this test program, made once at its start; no library's start-up waits for them.
+// clazy:excludeall=non-pod-global-static

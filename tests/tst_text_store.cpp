@@ -423,7 +423,7 @@ void TextStoreTest::failingStep()
 
     // The application still starts on top of whatever was left.
     QVERIFY(Startup::loadRoot(engine, services));
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     QVERIFY(window);
     QCOMPARE(window->title(), QStringLiteral("Lumora"));
 }
@@ -1405,3 +1405,6 @@ void TextStoreTest::badAssetStopsInitialization()
 
 QTEST_MAIN(TextStoreTest)
 #include "tst_text_store.moc"
+
+// Constants of this test program, made once at its start; no library's start-up waits for them.
+// clazy:excludeall=non-pod-global-static

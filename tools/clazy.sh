@@ -16,12 +16,14 @@ root = sys.argv[2] + "/"
 seen = set()
 for entry in json.load(open(sys.argv[1])):
     f = entry["file"]
-    if f.startswith(root) and "/build" not in f[len(root):].split("/")[0] and f not in seen:
+    if f.startswith(root) and not f[len(root):].startswith("build") and f not in seen:
         seen.add(f)
         print(f)
 PY
 export CLAZY_CHECKS=level1
+# Warnings stay warnings (a strict build makes them errors, which stop at the first twenty).
 xargs -P "$(nproc)" -n 8 clazy-standalone -p "$dir" --header-filter="^$root/(src|tests|bench|tools|fuzz)/" \
+  --extra-arg=-Wno-error --extra-arg=-ferror-limit=0 \
   <"$log.files" >"$log" 2>&1 || { cat "$log"; rm -f "$log.files"; exit 1; }
 rm -f "$log.files"
 if grep -q 'warning:' "$log"; then

@@ -54,8 +54,6 @@ int QuranIndexModel::rowCount(const QModelIndex &parent) const
 }
 
 namespace {
-const QString startsOnPage = QStringLiteral("Начинается со страницы ");
-
 quint32 littleEndian(const uchar *p, int bytes)
 {
     quint32 v = 0;
@@ -143,7 +141,7 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
         case TitleRole:
             return titles[_listType] + QString::number(k);
         case SubtitleRole:
-            return _listType == PageList ? QString() : startsOnPage + QString::number(page);
+            return _listType == PageList ? QString() : QStringLiteral("Начинается со страницы %1").arg(page);
         case ImageRole:
             return QString();
         case ImageWidthRole:

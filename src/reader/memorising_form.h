@@ -58,13 +58,13 @@ public:
     // as last set on this page.
     Q_INVOKABLE void openAt(int ayah);
     // A field's value as its spin box shows it: "∞", "нет", "3 с", "как длина аята".
-    Q_INVOKABLE QString text(Field field, int value) const;
+    Q_INVOKABLE QString text(MemorisingForm::Field field, int value) const;
     // Typed text as the field's nearest allowed value: digits (and what follows them) are read
     // as a number, the field's own words as theirs; anything else leaves `current`.
-    Q_INVOKABLE int valueOf(Field field, const QString &text, int current) const;
+    Q_INVOKABLE int valueOf(MemorisingForm::Field field, const QString &text, int current) const;
     // The lowest and highest values of the field.
-    Q_INVOKABLE int minimum(Field field) const;
-    Q_INVOKABLE int maximum(Field field) const;
+    Q_INVOKABLE int minimum(MemorisingForm::Field field) const;
+    Q_INVOKABLE int maximum(MemorisingForm::Field field) const;
 
     // The plan the fields make.
     MemorisationPlan plan() const;

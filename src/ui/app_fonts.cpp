@@ -37,7 +37,12 @@ bool systemHas(const QString &file)
     return !style.isEmpty() && QFontDatabase::styles(family).contains(style);
 }
 
-QString fontsFolder;  // of the last registration
+// Of the last registration.
+QString &fontsFolder()
+{
+    static QString folder;
+    return folder;
+}
 bool arabicLoaded = false;
 bool arabicOk = true;
 }  // namespace
@@ -68,9 +73,9 @@ bool AppFonts::registerAll(const QString &assetsRoot)
 bool AppFonts::registerInterfaceFonts(const QString &assetsRoot)
 {
     bool ok = true;
-    fontsFolder = assetsRoot + QStringLiteral("/assets/fonts");
+    fontsFolder() = assetsRoot + QStringLiteral("/assets/fonts");
     arabicLoaded = false;
-    const QDir dir(fontsFolder);
+    const QDir dir(fontsFolder());
     for (const QString &file : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files)) {
         if (!isArabicFile(file) && !systemHas(file))
             ok = QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0 && ok;
@@ -84,11 +89,11 @@ bool AppFonts::registerInterfaceFonts(const QString &assetsRoot)
 
 bool AppFonts::ensureArabicFonts()
 {
-    if (arabicLoaded || fontsFolder.isEmpty())
+    if (arabicLoaded || fontsFolder().isEmpty())
         return arabicOk;
     arabicLoaded = true;
     arabicOk = true;
-    const QDir dir(fontsFolder);
+    const QDir dir(fontsFolder());
     for (const auto &m : arabicFonts)
         arabicOk = QFontDatabase::addApplicationFont(dir.filePath(latin1(m.file))) >= 0 && arabicOk;
     arabicOk = QFontDatabase::addApplicationFont(dir.filePath(latin1(markerFontFile))) >= 0 && arabicOk;
