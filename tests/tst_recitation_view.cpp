@@ -21,7 +21,7 @@ class RecitationViewTest : public QObject {
     QTemporaryDir m_store;
     RecitationSandbox m_sandbox;
     HomeApp m_app;
-    static constexpr int toneMs = 400;  // each ayah's file on the server
+    static constexpr int toneMs = 400;  // the length of each ayah's file, as initTestCase serves them
     int surah = 1;  // surah 2 for the test that needs forty ayahs
     static constexpr int longSurah = 2;
     // The tests that need a surah longer than the window.
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_sandbox.setUp());
-        QVERIFY(m_sandbox.serveSurah(surah, 7, toneMs));
+        QVERIFY(m_sandbox.serveSurah(surah, 7, 400));
         QVERIFY(m_app.initialize(m_store.path(), RecordingAudioPlayer::factory()));
         m_app.services()->fetcher()->setTransferTimeout(1000);
         QVERIFY(m_app.load());
