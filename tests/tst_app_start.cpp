@@ -92,9 +92,10 @@ class AppStartTest : public QObject {
         QString out;
         QString err;
     };
-    // Starts the program with this home, waits until `until` holds (30 s at most), lets it run
-    // `thenMs` longer and stops it.
-    Run run(const QTemporaryDir &home, const std::function<bool()> &until, int thenMs)
+    // Starts the program with this home, waits until `until` holds of it and of what it printed
+    // so far (30 s at most), lets it run `thenMs` longer and stops it. In those `thenMs` it must
+    // not stop or print anything the caller does not expect.
+    Run run(const QTemporaryDir &home, const std::function<bool(const Run &)> &until, int thenMs)
     {
         QDir(home.path()).mkpath("run");
         QFile::setPermissions(
@@ -114,15 +115,35 @@ class AppStartTest : public QObject {
         Run result;
         if (!app.waitForStarted(5000))
             return result;
-        (void)QTest::qWaitFor([&] { return until() || app.state() == QProcess::NotRunning; }, 30000);
+        QByteArray out, err;
+        const auto read = [&] {
+            out += app.readAllStandardOutput();
+            err += app.readAllStandardError();
+            result.out = QString::fromLocal8Bit(out);
+            result.err = QString::fromLocal8Bit(err);
+        };
+        (void)QTest::qWaitFor(
+            [&] {
+                read();
+                return until(result) || app.state() == QProcess::NotRunning;
+            },
+            30000);
         QTest::qWait(thenMs);
         result.stillRunning = app.state() == QProcess::Running;
         app.terminate();
         app.waitForFinished(10000);
-        result.out = QString::fromLocal8Bit(app.readAllStandardOutput());
-        result.err = QString::fromLocal8Bit(app.readAllStandardError());
+        read();
         return result;
     }
+    // Once its first frame is up the app offers itself on the session bus, or says in one line
+    // that it cannot: `watcher` is a connection to that bus.
+    static bool offered(const QDBusConnection &watcher)
+    {
+        return watcher.interface()->isServiceRegistered("org.mpris.MediaPlayer2.lumora");
+    }
+    // What it does after its first frame (compiling the reader's and the search's screens,
+    // loading fonts) is over in this time; nothing of it may be printed.
+    static constexpr int afterFirstFrameMs = 1500;
 
 private Q_SLOTS:
     void initTestCase()
@@ -153,8 +174,10 @@ private Q_SLOTS:
     {
         QTemporaryDir home;  // no ~/Documents yet: the app makes it
         const QString copy = home.filePath("Documents/quran.db");
+        const QDBusConnection watcher = QDBusConnection::connectToBus(m_bus.address(), "watcher");
+        QVERIFY(watcher.isConnected());
         Run first = run(
-            home, [&] { return QFileInfo::exists(copy); }, 2500);  // the window and its first frames
+            home, [&](const Run &) { return QFileInfo::exists(copy) && offered(watcher); }, afterFirstFrameMs);
         QVERIFY(first.stillRunning);
         QCOMPARE(readFile(copy), readFile(packagedDatabase()));
         QCOMPARE(first.err, QString());
@@ -166,17 +189,18 @@ private Q_SLOTS:
         QCOMPARE(::stat(QFile::encodeName(copy).constData(), &before), 0);
 #endif
         // It offers itself to the desktop's media controls once its window is up.
-        const QDBusConnection watcher = QDBusConnection::connectToBus(m_bus.address(), "watcher");
-        QVERIFY(watcher.isConnected());
-        bool offered = false;
+        QTRY_VERIFY(!offered(watcher));  // the first run's offer went with it
+        bool offeredAgain = false;
+        // Then the check of the copy's pages, 2 s after the start, must neither replace it nor
+        // say anything in this time.
         Run second = run(
             home,
-            [&] {
-                offered = watcher.interface()->isServiceRegistered("org.mpris.MediaPlayer2.lumora");
-                return offered;
+            [&](const Run &) {
+                offeredAgain = offered(watcher);
+                return offeredAgain;
             },
-            5000);
-        QVERIFY(offered);
+            3000);
+        QVERIFY(offeredAgain);
         QVERIFY(second.stillRunning);
         QCOMPARE(second.err, QString());
         QCOMPARE(second.out, QString());
@@ -195,7 +219,11 @@ private Q_SLOTS:
         QTemporaryDir home;
         const QString copy = home.filePath("Documents/quran.db");
         Run started = run(
-            home, [&] { return QFileInfo::exists(copy); }, 2500);
+            home,
+            [&](const Run &sofar) {
+                return QFileInfo::exists(copy) && sofar.err.contains("The desktop's media controls (MPRIS) are off");
+            },
+            afterFirstFrameMs);
         QVERIFY(started.stillRunning);
         QCOMPARE(started.out, QString());
         const QStringList lines = started.err.split('\n', Qt::SkipEmptyParts);
@@ -211,9 +239,13 @@ private Q_SLOTS:
         const QString copy = home.filePath("Documents/quran.db");
         QVERIFY(writeDamagedCopy(copy));
         const QByteArray packaged = readFile(packagedDatabase());
-        // The damaged copy is the larger one.
+        // The damaged copy is the larger one. Replaced, it must not stop or say more in this time.
         Run healed = run(
-            home, [&] { return QFileInfo(copy).size() == packaged.size(); }, 1000);
+            home,
+            [&](const Run &sofar) {
+                return QFileInfo(copy).size() == packaged.size() && sofar.err.contains("Replaced the tafsir database");
+            },
+            500);
         QVERIFY(healed.stillRunning);
         QCOMPARE(readFile(copy), packaged);
         QCOMPARE(healed.out, QString());

@@ -176,10 +176,10 @@ private Q_SLOTS:
         QVERIFY(indicator);
         QTRY_VERIFY(indicator->property("active").toBool());
         QTRY_VERIFY(!index()->property("moving").toBool());
-        // Hovered, it is at its widest.
+        // Hovered, it is at its widest (where the platform has hover effects; offscreen it has none).
         const QRectF bar0 = sceneRect(indicator);
         QTest::mouseMove(app.window(), bar0.center().toPoint());
-        QTest::qWait(300);
+        QTRY_VERIFY(!indicator->property("hoverEnabled").toBool() || indicator->property("hovered").toBool());
         const QRectF bar = sceneRect(indicator);
         int images = 0;
         for (int k = 1; k <= 114; ++k) {

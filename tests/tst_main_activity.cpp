@@ -177,10 +177,12 @@ private Q_SLOTS:
     {
         click("navItem" + QString::number(2));
         const QImage before = m_window->grabWindow();
+        QQuickItem *menu = find("menuButton");
         click("menuButton");
         // Away from the button, whose tooltip is not the menu's effect.
         QTest::mouseMove(m_window, QPoint(215, 400));
-        QTest::qWait(600);  // let the press ripple fade
+        // The press's ripple has faded and the tooltip is gone: what is left is the menu's doing.
+        QTRY_VERIFY(menu->property("ink").toReal() == 0.0 && !menu->property("hovered").toBool());
         QCOMPARE(m_state->currentTab(), 2);
         QCOMPARE(title(), QStringLiteral("Library"));
         QVERIFY(!m_notices->isActive());
@@ -226,6 +228,7 @@ private Q_SLOTS:
         QCOMPARE(m_notices->pending(), 1);
         QTRY_VERIFY(searchShown());
         QVERIFY(closeSearch());
+        // Most of the first notice's 4 s: the second press must not cut it short in that time.
         QTest::qWait(std::max<int>(0, 3300 - int(sinceFirst.elapsed())));
         QVERIFY(m_notices->isActive());
         QCOMPARE(m_notices->pending(), 1);  // the first is still up

@@ -93,6 +93,15 @@ class MediaControlsTest : public QObject {
         return reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
     QVariant player(const QString &name) { return property(playerInterface, name); }
+    // Every change the service announced so far has been heard: on the bus its signals come
+    // before its reply to a later call, and their delivery here was posted before that reply.
+    bool heardAllSent()
+    {
+        if (!player("PlaybackStatus").isValid())
+            return false;
+        QCoreApplication::sendPostedEvents();
+        return true;
+    }
     QVariantMap metadata() { return asMap(player("Metadata")); }
     bool control(const QString &method) { return call(playerInterface, method).type() == QDBusMessage::ReplyMessage; }
     bool setLoop(const QString &status)
@@ -222,14 +231,16 @@ private Q_SLOTS:
         QCOMPARE(player("CanGoPrevious").toBool(), false);
 
         // Pause: one change, the status alone; pausing again changes nothing and says nothing.
-        QTest::qWait(200);
+        QVERIFY(heardAllSent());
         m_listener.changes.clear();
         QVERIFY(control("Pause"));
         QVERIFY(!recitation()->isPlaying());
         QTRY_COMPARE(m_listener.changes.size(), 1);
         QCOMPARE(m_listener.changes.first(), (QVariantMap {{"PlaybackStatus", "Paused"}}));
         QVERIFY(control("Pause"));
-        QTest::qWait(200);
+        QVERIFY(heardAllSent());
+        // Nor later: no change may come in this time.
+        QTest::qWait(100);
         QCOMPARE(m_listener.changes.size(), 1);
 
         QVERIFY(control("PlayPause"));

@@ -220,7 +220,8 @@ private Q_SLOTS:
     void pauseAfterAnAyah()
     {
         storeAll();
-        m_state->memorise(planOf(4, 5, 1, 1, 1000));
+        const int pauseMs = 500;
+        m_state->memorise(planOf(4, 5, 1, 1, pauseMs));
         playThrough();
         QCOMPARE(requested(), QList<int> {4});
         QVERIFY(m_state->isPlaying());
@@ -229,7 +230,8 @@ private Q_SLOTS:
 
         m_state->togglePlayPause();
         QVERIFY(!m_state->isPlaying());
-        QTest::qWait(1300);
+        // Past the pause's end: the next ayah must not be asked for in this time.
+        QTest::qWait(pauseMs + 300);
         QCOMPARE(requested(), QList<int> {4});  // held
         m_state->togglePlayPause();
         QCOMPARE(requested(), (QList<int> {4, 5}));
@@ -238,7 +240,7 @@ private Q_SLOTS:
 
         // The pause runs by itself too.
         m_state->closeAudio();
-        m_state->memorise(planOf(4, 5, 1, 1, 1000));
+        m_state->memorise(planOf(4, 5, 1, 1, pauseMs));
         playThrough();
         QTRY_COMPARE_WITH_TIMEOUT(requested().size(), 4, 3000);
         QCOMPARE(requested().constLast(), 5);

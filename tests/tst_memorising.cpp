@@ -235,7 +235,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!recitation()->showAudioControls(), wait);
             QVERIFY(!recitation()->memorising());
             QCOMPARE(recitation()->currentAyah(), 0);
-            QTest::qWait(ayahMs + 200);  // and nothing after
+            // And nothing after: no ayah may be asked for in an ayah's time.
+            QTest::qWait(ayahMs + 200);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(requestedAyahs(since).size() >= ayahs.size() + 1, wait);
             QCOMPARE(inView("audioAyahText")->property("text").toString(),
@@ -243,7 +244,8 @@ private Q_SLOTS:
             QVERIFY(m_app.click(inView("closeAudioButton")));
             QVERIFY(!recitation()->memorising());
             const int asked = int(requestedAyahs(since).size());
-            QTest::qWait(2 * ayahMs);
+            // Past the end of the ayah that sounded: no ayah may be asked for in this time.
+            QTest::qWait(ayahMs + 200);
             QCOMPARE(requestedAyahs(since).size(), asked);  // closing ended it
             QVERIFY(!m_app.find("audioControlBar", m_app.view(surah)));
         }
@@ -288,6 +290,7 @@ private Q_SLOTS:
         QVERIFY(m_app.find("audioControlBar", m_app.view(surah)));
         QVERIFY(!inView("audioPassText")->isVisible());
         QCOMPARE(inView("audioAyahText")->property("text").toString(), QStringLiteral("Аят 3"));
+        // The run has stopped: no ayah may be asked for in an ayah's time.
         QTest::qWait(ayahMs + 200);
         QCOMPARE(requestedAyahs(since), QList<int> {2});
     }
@@ -470,15 +473,14 @@ private Q_SLOTS:
             QVERIFY(writeFile(m_sandbox.cached(surah, a), Mp3Maker::tone(3000, 300 + 40 * a)));
         resize(size);
         const QString suffix = QString::number(size.width());
-        QVERIFY(rightClickAyah(2));
-        QTest::qWait(400);  // the menu's transition
+        QVERIFY(rightClickAyah(2));  // the menu open: its enter transition is over
         m_app.saveScreenshot("memorising_menu_" + suffix);
         QVERIFY(chooseFromMenu("memoriseFromItem"));
         QTRY_VERIFY(ReaderApp::isOpen(dialog()));
         m_app.key(Qt::Key_Tab);
         typeOver("5");
         m_app.key(Qt::Key_Tab);
-        QTest::qWait(400);
+        QTRY_COMPARE(focusedName(), QStringLiteral("memoriseAyahTimesField"));
         m_app.saveScreenshot("memorising_dialog_" + suffix);
         // The dialog within the window, its last field brought into sight by Tab.
         auto *dialogItem = dialog()->property("contentItem").value<QQuickItem *>()->parentItem();
@@ -495,7 +497,8 @@ private Q_SLOTS:
         m_app.key(Qt::Key_Return);
         QTRY_VERIFY(!ReaderApp::isShown(dialog()));
         QTRY_VERIFY(recitation()->isPlaying());
-        QTest::qWait(500);
+        // The recited ayah brought into view: the list has stopped.
+        QTRY_VERIFY(!m_app.settling(surah) && !inView("ayahList")->property("moving").toBool());
         m_app.saveScreenshot("memorising_bar_" + suffix);
         // Nothing of the bar's text is cut: the labels fit their column.
         for (const char *name : {"audioSurahName", "audioAyahText", "audioPassText"}) {

@@ -9,6 +9,7 @@
 #include "support/reader_app.h"
 #include "support/recitation_sandbox.h"
 #include "support/recording_audio_player.h"
+#include "ui/pressable.h"
 #include "ui/snack_bar_host.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTextLayout>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -75,12 +77,48 @@ class ReaderSurfaceTest : public QObject {
         return l && !l->property("moving").toBool() && !m_app.settling(surah);
     }
     qreal contentY() const { return list()->property("contentY").toReal(); }
+    // The floating app bar is on its way to wholly shown or wholly hidden.
+    bool appBarSnapping() const
+    {
+        QQuickItem *motion = inView("listMotion");
+        QObject *snap = motion ? motion->findChild<QObject *>("appBarSnap") : nullptr;
+        return snap && snap->property("running").toBool();
+    }
+    // Nothing drawn is on its way: the list and the app bar at rest, every notice wholly shown or
+    // gone, no press's ripple growing or fading.
+    bool still() const
+    {
+        if (!listAtRest() || appBarSnapping())
+            return false;
+        QList<QQuickItem *> notices;
+        QuickApp::findAllIn(m_app.window()->contentItem(), "snackBar", notices);
+        for (QQuickItem *notice : std::as_const(notices)) {
+            auto *host = notice->property("host").value<SnackBarHost *>();
+            if (notice->opacity() != (host && host->isActive() ? 1.0 : 0.0))
+                return false;
+        }
+        const std::function<bool(QQuickItem *)> inked = [&](QQuickItem *item) {
+            if (auto *p = qobject_cast<Pressable *>(item); p && p->ink() != (p->isPressed() ? 1.0 : 0.0))
+                return true;
+            const auto children = item->childItems();
+            return std::any_of(children.begin(), children.end(), inked);
+        };
+        return !inked(m_app.window()->contentItem());
+    }
+    // What the window shows once nothing on it moves or fades; a null image when that never comes.
     QImage settledGrab() const
     {
-        QTest::qWait(700);  // any fade of a press or a notice is over
-        // On a window system, what the screen shows; offscreen, the scene drawn afresh.
-        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        if (!QTest::qWaitFor([&] { return still(); }, 5000))
+            return {};
+        // On a window system, what the screen shows once a frame of the still scene is on it;
+        // offscreen, the scene drawn afresh.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            QSignalSpy swapped(m_app.window(), &QQuickWindow::frameSwapped);
+            m_app.window()->update();
+            if (!swapped.wait(5000))
+                return {};
             return QGuiApplication::primaryScreen()->grabWindow(m_app.window()->winId()).toImage();
+        }
         return m_app.grab();
     }
     QObject *settingsSheet() const { return m_app.settingsSheet(surah); }
@@ -130,13 +168,14 @@ private Q_SLOTS:
     {
         QFETCH(int, how);
         const QRect corner(0, 0, 180, 180);
-        const int before = countPixels(settledGrab(), corner, rippleGrey);
+        const QImage first = settledGrab();
+        QVERIFY(!first.isNull());
+        const int before = countPixels(first, corner, rippleGrey);
         if (how == 0) {
             QVERIFY(m_app.click(inView("readerNavItem1")));
             QTRY_VERIFY(state()->autoScroll()->isAutoScrolling());
         } else if (how == 1) {
-            QVERIFY(openSettings());
-            QTest::qWait(300);  // slid in
+            QVERIFY(openSettings());  // open: slid in
             QQuickItem *title = inSheet("contentTitle");
             const QPointF from = title->mapToScene(QPointF(title->width() + 40, 0));
             m_app.drag(from, from + QPointF(0, 60), 8);
@@ -152,6 +191,7 @@ private Q_SLOTS:
             QTRY_VERIFY(shows("readerNavigationBar"));
         }
         const QImage after = settledGrab();
+        QVERIFY(!after.isNull());
         const int grey = countPixels(after, corner, rippleGrey);
         after.save(QStringLiteral(LUMORA_BUILD_DIR "/screenshots/reader_after_press_%1.png").arg(how));
         // Anti-aliased text edges give a few such greys; a disc gives thousands.
@@ -187,7 +227,7 @@ private Q_SLOTS:
             qPrintable(
                 QStringLiteral("notice ends at %1, the bar starts at %2").arg(noticeRect.bottom()).arg(barRect.top())));
         QCOMPARE(noticeRect.width(), barRect.width());
-        QTest::qWait(200);
+        QTRY_VERIFY(still());
         m_app.saveScreenshot(audio ? "reader_notice_over_audio_bar" : "reader_notice_over_navigation_bar");
     }
 
@@ -201,6 +241,7 @@ private Q_SLOTS:
         const QRect area = sceneRect(button).toAlignedRect();
         QVERIFY(area.width() >= 40 && area.height() >= 40);
         const QImage image = settledGrab();
+        QVERIFY(!image.isNull());
         const int blue = countPixels(image, area, [](QColor c) { return near(c, 0xFF3B75B5, 12); });
         const int white = countPixels(image, area, [](QColor c) { return near(c, 0xFFFFFFFF, 24); });
         // Most of a 40 px disc (1,257 px) is accent blue; the icon is white.
@@ -215,19 +256,19 @@ private Q_SLOTS:
     void clickClosingTheFontMenuGoesNoFurther()
     {
         QVERIFY(openSettings());
-        QTest::qWait(300);
         QQuickItem *slider = inSheet("translationSizeSlider");
         const qreal value = slider->property("value").toReal();
         QCOMPARE(value, 18.0);
         QVERIFY(m_app.click(inSheet("fontDropdown")));
         QQuickItem *option = nullptr;
         QTRY_VERIFY((option = m_app.find("fontOption2")) && option->isVisible());
-        QTest::qWait(300);
+        QTRY_VERIFY(ReaderApp::isOpen(inSheet("fontDropdown")->property("popup").value<QObject *>()));
         // Near the slider's right end, well outside the open list.
         const QPointF at = slider->mapToScene(QPointF(slider->width() * 0.85, slider->height() / 2));
         QVERIFY(!sceneRect(option).contains(at));
         QTest::mouseClick(m_app.window(), Qt::LeftButton, {}, at.toPoint());
         QTRY_VERIFY(!m_app.find("fontOption0") || !m_app.find("fontOption0")->isVisible());
+        // The slider must not move in this time, as it would under a click that went on to it.
         QTest::qWait(100);
         QCOMPARE(slider->property("value").toReal(), value);
         QCOMPARE(m_app.pager()->preferences()->translationFontSize(), 18.0);
@@ -259,7 +300,8 @@ private Q_SLOTS:
         QCOMPARE(contentY(), list()->property("maxY").toReal());
         QTRY_VERIFY2(shown() == 0.0 || shown() == bar->height(),
             qPrintable(QStringLiteral("%1 of %2 px of the app bar shown").arg(shown()).arg(bar->height())));
-        QTest::qWait(300);
+        // And so it stays: any snap under way has ended there too.
+        QTRY_VERIFY(listAtRest() && !appBarSnapping());
         QVERIFY(shown() == 0.0 || shown() == bar->height());
         m_app.saveScreenshot("reader_after_recitation");
 

@@ -47,6 +47,15 @@ class RecitationPlatformTest : public QObject {
             return QStringLiteral("<timed out>");
         return error;
     }
+    // A tone loaded and played to its end on a player of its own: the time in which something
+    // that must not happen to another player's file would have happened to it.
+    bool toneHeardElsewhere()
+    {
+        std::unique_ptr<AudioPlayer> witness(AudioPlayer::createMediaPlayer(m_media, nullptr));
+        QSignalSpy ended(witness.get(), &AudioPlayer::completed);
+        witness->playData(m_bare, [](AudioPlayer::Outcome, const QString &) {});
+        return ended.wait(5000);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -450,7 +459,8 @@ private Q_SLOTS:
             QCOMPARE(calls.first().first, AudioPlayer::Outcome::Rejected);
             QCOMPARE(calls.first().second, QStringLiteral("файл не является аудиофайлом"));
         }
-        QTest::qWait(300);
+        // Rejected, it never ends: not even in the time a tone plays through elsewhere.
+        QVERIFY(toneHeardElsewhere());
         QVERIFY(ended.isEmpty());
 
         // Replaced the way the fetcher stores a file: a new file under the same name.
@@ -526,7 +536,8 @@ private Q_SLOTS:
             player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome o, const QString &) { second << o; });
         QCOMPARE(first, QList {AudioPlayer::Outcome::Interrupted});
         if (byStop) {
-            QTest::qWait(800);  // longer than the file
+            // Stopped, it never ends: not even once the same tone has played through on another player.
+            QVERIFY(toneHeardElsewhere());
             QVERIFY(ended.isEmpty());
         } else {
             QTRY_COMPARE(second, QList {AudioPlayer::Outcome::Started});
@@ -573,7 +584,8 @@ private Q_SLOTS:
         auto *player = AudioPlayer::createMediaPlayer(m_media, nullptr);
         player->play(m_sandbox.cached(1, 1), [&](AudioPlayer::Outcome, const QString &) { ++calls; });
         delete player;
-        QTest::qWait(300);
+        // No word of it: not even once the same tone has loaded and played on another player.
+        QVERIFY(toneHeardElsewhere());
         QCOMPARE(calls, 0);
     }
 };

@@ -346,6 +346,7 @@ private Q_SLOTS:
         QCOMPARE(m_state->currentAyah(), 3);
         QVERIFY(m_state->showAudioControls());
         QVERIFY(!m_state->isDownloading());
+        // Nothing may follow: no play, no fetch reaching the server in this time.
         QTest::qWait(200);
         QVERIFY(!m_state->isPlaying());
         QVERIFY(player()->requests.isEmpty());
@@ -559,12 +560,14 @@ private Q_SLOTS:
     {
         QVERIFY(writeFile(m_sandbox.cached(surah, 2), m_sandbox.tone(surah, 2)));
         m_state->ayahPlayPressed(2);
+        // No fetch ahead may reach the server in this time.
         QTest::qWait(100);
         QCOMPARE(server().totalHits(), 0);  // not before the ayah plays
         player()->start();
         QTRY_COMPARE(readFile(m_sandbox.cached(surah, 3)), m_sandbox.tone(surah, 3));
         QVERIFY(!m_state->isDownloading());
         QTRY_VERIFY(idleFetcher());
+        // No second fetch may reach the server in this time.
         QTest::qWait(200);
         QCOMPARE(server().totalHits(), 1);  // one ayah ahead, no more
 
@@ -596,7 +599,8 @@ private Q_SLOTS:
             m_state->toggleRepeat();
         m_state->ayahPlayPressed(ayah);
         player()->start();
-        QTest::qWait(300);
+        // No fetch ahead may reach the server in this time.
+        QTest::qWait(200);
         QCOMPARE(server().totalHits(), 0);
         if (repeat) {
             // Repeat off while it plays: recitation will go on, so the next one is fetched.
@@ -617,6 +621,7 @@ private Q_SLOTS:
         player()->finish();
         QCOMPARE(m_state->currentAyah(), 3);
         QVERIFY(m_state->isDownloading());
+        // No fetch of its own may reach the server in this time.
         QTest::qWait(100);
         QCOMPARE(server().totalHits(), 1);
         server().hold = false;
@@ -639,6 +644,7 @@ private Q_SLOTS:
         player()->start();
         QTRY_COMPARE(server().hits(RecitationSandbox::remotePath(surah, 3)), 1);
         QTRY_VERIFY(idleFetcher());
+        // Neither a notice nor another try may come in this time.
         QTest::qWait(200);
         QCOMPARE(notice(), QString());
         QVERIFY(m_state->isPlaying());

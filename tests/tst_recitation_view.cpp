@@ -20,6 +20,7 @@ class RecitationViewTest : public QObject {
     QTemporaryDir m_store;
     RecitationSandbox m_sandbox;
     HomeApp m_app;
+    static constexpr int toneMs = 400;  // the length of each ayah's file, as initTestCase serves them
     int surah = 1;  // surah 2 for the test that needs forty ayahs
     static constexpr int longSurah = 2;
     // The tests that need a surah longer than the window.
@@ -61,6 +62,17 @@ class RecitationViewTest : public QObject {
         QQuickItem *item = inView(QStringLiteral("ayahItem%1").arg(ayah));
         QQuickItem *motion = inView("listMotion");
         return motion && !motion->property("settling").toBool() && landedBelowAppBar(inView("ayahList"), item);
+    }
+    // Until the ayah's file, had it sounded on from its last start, would have ended and its end
+    // been reported: nothing must follow by itself in that time.
+    static void pastTheEndOf(const QString &path)
+    {
+        qint64 from = RecordingAudioPlayer::now();
+        for (const auto &e : RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Started)) {
+            if (e.path == path)
+                from = e.ms;
+        }
+        QTest::qWait(int(std::max<qint64>(0, from + toneMs + 200 - RecordingAudioPlayer::now())));
     }
     bool barShows(const QString &name) const
     {
@@ -121,7 +133,7 @@ private Q_SLOTS:
         QTRY_COMPARE(server().waiting(), 1);
         QVERIFY(barShows("audioSpinner"));
         QVERIFY(!barShows("playPauseButton"));
-        QTest::qWait(400);  // the spinner fades in
+        QTRY_COMPARE(inView("audioSpinner")->property("contentItem").value<QQuickItem *>()->opacity(), 1.0);
         m_app.saveScreenshot("recitation_fetching");
 
         server().hold = false;
@@ -155,7 +167,7 @@ private Q_SLOTS:
         QTRY_VERIFY(playIcon().endsWith("play_arrow.svg"));
         m_app.saveScreenshot("recitation_paused");
         // Paused longer than the file lasts: nothing follows by itself.
-        QTest::qWait(600);
+        pastTheEndOf(m_sandbox.cached(surah, 2));
         QCOMPARE(state()->recitation()->currentAyah(), 2);
         QVERIFY(!state()->recitation()->isPlaying());
 
@@ -167,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(state()->recitation()->currentAyah(), 0);
         QVERIFY(!state()->recitation()->isPlaying());
         // The stop holds: no next ayah after the file's end.
-        QTest::qWait(600);
+        pastTheEndOf(m_sandbox.cached(surah, 2));
         QCOMPARE(state()->recitation()->currentAyah(), 0);
         QCOMPARE(server().totalHits(), 0);
     }
@@ -182,7 +194,7 @@ private Q_SLOTS:
         QCOMPARE(state()->recitation()->currentAyah(), 7);
         QVERIFY(barShows("playPauseButton"));
         QVERIFY(!QFile::exists(m_sandbox.cached(surah, 7)));
-        QTest::qWait(200);  // the notice's fade-in
+        QTRY_COMPARE(inReader("snackBar")->opacity(), 1.0);  // faded in
         m_app.saveScreenshot("recitation_failure_notice");
     }
 
@@ -216,6 +228,7 @@ private Q_SLOTS:
             } else {
                 QTRY_COMPARE(notice(), QStringLiteral("Ошибка загрузки аята 3: Exception: Код сервера 404"));
                 QVERIFY(!state()->recitation()->isDownloading());
+                // Nothing may claim to play in this time.
                 QTest::qWait(300);
                 QVERIFY(!state()->recitation()->isPlaying());
                 QVERIFY(playIcon().endsWith("play_arrow.svg"));
@@ -241,7 +254,7 @@ private Q_SLOTS:
         QVERIFY(!state()->recitation()->isPlaying());
         QTRY_VERIFY(playIcon().endsWith("play_arrow.svg"));
         QCOMPARE(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Requested, since).size(), 1);
-        QTest::qWait(600);  // longer than the file: paused, it does not end
+        pastTheEndOf(m_sandbox.cached(surah, 2));  // paused, it does not end
         QCOMPARE(state()->recitation()->currentAyah(), 2);
         QVERIFY(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Completed, since).isEmpty());
 
@@ -330,7 +343,8 @@ private Q_SLOTS:
         server().release();
         QTRY_COMPARE(m_app.services()->recitations()->fetcher()->activeFetches(), 0);
         QCOMPARE(readFile(m_sandbox.cached(surah, 4)), succeeds ? m_sandbox.tone(surah, 4) : QByteArray());
-        QTest::qWait(500);
+        // The fetch has ended: neither a notice nor a play may follow from it in this time.
+        QTest::qWait(200);
         QVERIFY(homeShown.isEmpty() && !homeNotices->isActive());
         QVERIFY(readerShown.isEmpty() && (!readerNotices || !readerNotices->isActive()));
         QVERIFY(RecordingAudioPlayer::events(RecordingAudioPlayer::Kind::Requested, left).isEmpty());

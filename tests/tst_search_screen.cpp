@@ -2,6 +2,7 @@
 #include "search/search_state.h"
 #include "support/landing.h"
 #include "support/reader_app.h"
+#include "ui/snack_bar_host.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -28,6 +29,14 @@ class SearchScreenTest : public QObject {
     int depth() const { return pages()->property("depth").toInt(); }
     QQuickItem *top() const { return pages()->property("currentItem").value<QQuickItem *>(); }
     bool settled() const { return !pages()->property("busy").toBool(); }
+    // The results at rest and the screen's notice wholly shown or gone: nothing drawn is on its way.
+    bool still() const
+    {
+        QQuickItem *notice = m_app.find("snackBar", search());
+        auto *host = notice ? notice->property("host").value<SnackBarHost *>() : nullptr;
+        const qreal noticeTo = host && host->isActive() ? 1.0 : 0.0;
+        return results() && !results()->property("moving").toBool() && (!notice || notice->opacity() == noticeTo);
+    }
 
     bool openSearch()
     {
@@ -108,8 +117,7 @@ private Q_SLOTS:
         QCOMPARE(row(0)->property("reference").toString(), u"2:255"_qs);
         for (const QSize size : {QSize(430, 860), QSize(1280, 1024)}) {
             m_app.window()->resize(size);
-            QVERIFY(QTest::qWaitFor([&] { return row(0) && row(0)->width() == size.width(); }));
-            QTest::qWait(100);
+            QVERIFY(QTest::qWaitFor([&] { return row(0) && row(0)->width() == size.width() && still(); }));
             m_app.saveScreenshot("search_by_click_" + QString::number(size.width()));
         }
         m_app.window()->resize(430, 860);
@@ -509,9 +517,9 @@ private Q_SLOTS:
         type(query);
         for (const QSize size : {QSize(430, 860), QSize(1280, 1024)}) {
             m_app.window()->resize(size);
-            QVERIFY(QTest::qWaitFor(
-                [&] { return results()->width() == size.width() && row(0) && row(0)->width() == size.width(); }));
-            QTest::qWait(100);
+            QVERIFY(QTest::qWaitFor([&] {
+                return results()->width() == size.width() && row(0) && row(0)->width() == size.width() && still();
+            }));
             const QImage shot = m_app.grab();
             QVERIFY(!shot.isNull());
             m_app.saveScreenshot(name + "_" + QString::number(size.width()));

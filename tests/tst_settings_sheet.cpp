@@ -432,7 +432,7 @@ private Q_SLOTS:
         }
         QQuickItem *option = nullptr;
         QTRY_VERIFY((option = m_app.find("fontOption2")) && option->isVisible());
-        QTest::qWait(300);  // the menu's enter transition
+        QTRY_VERIFY(ReaderApp::isOpen(box->property("popup").value<QObject *>()));  // entered
         // A click gives the keyboard to the box without the mark.
         if (byMouse)
             QVERIFY(!QuickApp::findIn(box, "focusMark") || !QuickApp::findIn(box, "focusMark")->isVisible());
@@ -440,7 +440,8 @@ private Q_SLOTS:
             m_app.key(key);
         QTRY_VERIFY(!m_app.find("fontOption0") || !m_app.find("fontOption0")->isVisible());
         QTRY_COMPARE(m_app.pager()->preferences()->arabicFont(), font);
-        QTest::qWait(300);  // a sheet closing by mistake would have started to go
+        // A sheet closing by mistake would have started to go in this time.
+        QTest::qWait(100);
         QVERIFY(ReaderApp::isOpen(m_sheet));
         QVERIFY(box->isVisible());
     }

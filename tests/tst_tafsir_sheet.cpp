@@ -69,6 +69,15 @@ class TafsirSheetTest : public QObject {
     {
         return QTest::qWaitFor([&] { return ReaderApp::isOpen(m_app.tafsirSheet(surah)); });
     }
+    // The sheet in place, the loading dialog gone and the sheet as wide as the window lets it be:
+    // nothing over or in it is on its way.
+    bool sheetAtRest(int surah) const
+    {
+        QObject *sheet = m_app.tafsirSheet(surah);
+        const qreal width = std::min(m_app.window()->width(), 720);
+        return ReaderApp::isOpen(sheet) && !ReaderApp::isShown(m_app.tafsirLoading(surah))
+            && sheet->property("width").toReal() == width && inSheet(surah, "tafsirTitle")->width() == width - 40;
+    }
     bool reinitializeStore()
     {
         return Startup::initializeTextStore(m_app.services()->textStore(), AssetBundle(builtAssetsRoot()),
@@ -109,7 +118,7 @@ private Q_SLOTS:
         QVERIFY(m_app.openReader(2));
         m_app.state(2)->showTafsirDialog(255);
         QVERIFY(waitForSheet(2));
-        QTest::qWait(300);
+        QTRY_VERIFY(sheetAtRest(2));
         QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят 255)"));
         QCOMPARE(shownText(2), expected(2, 255));
         auto *scroll = inSheet(2, "tafsirScroll");
@@ -137,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(m_app.openReader(90));
         m_app.state(90)->showTafsirDialog(3);
         QVERIFY(waitForSheet(90));
-        QTest::qWait(300);
+        QTRY_VERIFY(sheetAtRest(90));
         QCOMPARE(shownText(90), expected(90, 3));
         m_app.saveScreenshot("tafsir_sheet_short");
     }
@@ -182,10 +191,10 @@ private Q_SLOTS:
         QCOMPARE(shownTitle(2), QStringLiteral("Толкование Сорвина (Аят 255)"));
         QCOMPARE(shownText(2),
             QuranDatabase::tafsirNotInitialized + ". В папке документов на месте её файла quran.db находится папка.");
-        QTest::qWait(300);
+        QTRY_VERIFY(sheetAtRest(2));
         m_app.saveScreenshot("tafsir_sheet_unusable");
         m_app.window()->resize(1280, 1024);
-        QTest::qWait(300);
+        QTRY_VERIFY(sheetAtRest(2));
         m_app.saveScreenshot("tafsir_sheet_unusable_wide");
     }
 
@@ -257,11 +266,11 @@ private Q_SLOTS:
             QCOMPARE(line->mapToScene({0, 0}).y(), titleBottom);
             QCOMPARE(dividerTop - line->mapToScene({0, line->height()}).y(), 10.0);
             if (ayah == 3) {
-                QTest::qWait(300);
+                QTRY_VERIFY(sheetAtRest(2));
                 m_app.saveScreenshot("tafsir_sheet_group");
                 m_app.window()->resize(1280, 1024);
                 QTRY_COMPARE(inSheet(2, "tafsirTitle")->width(), 720.0 - 40);
-                QTest::qWait(300);
+                QTRY_VERIFY(sheetAtRest(2));
                 m_app.saveScreenshot("tafsir_sheet_group_wide");
             }
         }
@@ -324,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(m_app.openReader(2));
         m_app.state(2)->showTafsirDialog(1);
         QVERIFY(waitForSheet(2));
-        QTest::qWait(300);
+        QTRY_VERIFY(sheetAtRest(2));  // no dimmer of the loading dialog takes the mouse
         auto *text = inSheet(2, "tafsirText");
         const QPoint from = text->mapToScene({1, 5}).toPoint();
         const QPoint to = text->mapToScene({text->width() - 2, 60}).toPoint();

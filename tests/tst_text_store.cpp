@@ -1126,6 +1126,16 @@ void TextStoreTest::tafsirDatabaseGoneBeforeItsPageCheck()
     TextStoreLog log;
     tafsir->open(AssetBundle(f.assets()), DocumentsFolder(f.documents()));
     QVERIFY(tafsir->isOpen());
+    // A second database on the same copy, opened just after: once its delayed check has started,
+    // the first one's would have started too. Its own check finds nothing.
+    std::atomic<bool> witnessStarted = false;
+    TafsirDatabase witness;
+    witness.setPageCheckStarter([&](std::function<QString()>) {
+        witnessStarted = true;
+        return QtConcurrent::run([] { return QString(); });
+    });
+    witness.open(AssetBundle(f.assets()), DocumentsFolder(f.documents()));
+    QVERIFY(witness.isOpen());
     if (checkRunning)
         QTRY_VERIFY_WITH_TIMEOUT(started, 20000);
     if (destroyed)
@@ -1133,8 +1143,10 @@ void TextStoreTest::tafsirDatabaseGoneBeforeItsPageCheck()
     else
         tafsir->close();
     QCOMPARE(bool(finished), checkRunning);
-    // Past the delayed start and any end of the check.
-    QTest::qWait(2500);
+    // Past the delayed start, had it not been called off.
+    QTRY_VERIFY_WITH_TIMEOUT(witnessStarted, 20000);
+    // The end of a check comes through the event loop: nothing of it may arrive in this time.
+    QTest::qWait(100);
     QCOMPARE(bool(started), checkRunning);
     QCOMPARE(log.captured, QStringList());
     QVERIFY(readFile(f.copyPath()) == damaged);

@@ -171,6 +171,7 @@ Item {
     }
     NumberAnimation {
         id: snapBar
+        objectName: "appBarSnap"
         target: motion.list.headerItem
         property: "y"
         duration: 150
