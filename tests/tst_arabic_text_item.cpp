@@ -31,8 +31,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(AppFonts::registerAll(builtAssetsRoot()));
-        const QByteArray json = readFile(builtAssetPath(QStringLiteral("assets/data/quran_kfgqpc.json")));
-        m_quran = QJsonDocument::fromJson(json).object();
+        m_quran = builtQuranText();
         QCOMPARE(m_quran.size(), 114);
     }
 

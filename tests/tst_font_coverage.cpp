@@ -19,8 +19,7 @@ class FontCoverageTest : public QObject {
 private Q_SLOTS:
     void initTestCase()
     {
-        const QByteArray json = readFile(builtAssetPath(QStringLiteral("assets/data/quran_kfgqpc.json")));
-        const QJsonObject quran = QJsonDocument::fromJson(json).object();
+        const QJsonObject quran = builtQuranText();
         QCOMPARE(quran.size(), 114);
         QSet<char32_t> seen;
         int ayahs = 0;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRgb>
 #include <QString>
 
@@ -21,6 +23,12 @@ inline QByteArray readFile(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The built Arabic text: each surah's number to the array of its ayahs.
+inline QJsonObject builtQuranText()
+{
+    return QJsonDocument::fromJson(readFile(builtAssetPath(QStringLiteral("assets/data/quran_kfgqpc.json")))).object();
 }
 
 inline bool writeFile(const QString &path, const QByteArray &bytes)
