@@ -165,8 +165,9 @@ bool typedInTheWindow(QQuickWindow *window, QQuickItem *pages, const std::vector
     // The views take the old rows down as the model is reset: that is not the query.
     double cpuAtReset = 0, lastResetCpu = 0;
     std::vector<double> resetCpu;
-    // The connections end with this function, before the locals they capture.
-    QObject scope;
+    // The connections end with this function, before the locals they capture (clazy does not see
+    // a local context object as that guarantee).
+    QObject scope;  // clazy:excludeall=lambda-in-connect
     QObject::connect(window, &QQuickWindow::afterAnimating, &scope, [&] { firstAfter(frameStart, resetEnd); });
     QObject::connect(
         window, &QQuickWindow::beforeSynchronizing, &scope, [&] { firstAfter(synchronized, frameStart); },

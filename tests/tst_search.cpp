@@ -1025,8 +1025,8 @@ private Q_SLOTS:
         QCOMPARE(state.message(), SearchState::searchUnavailable);
         QCOMPARE(state.count(), 0);
         const QRegularExpression pattern(reason);  // from the table
-        QVERIFY2(pattern.match(state.detail()).hasMatch(),
-            qPrintable(state.detail()));  // clazy:exclude=use-static-qregularexpression
+        const bool matches = pattern.match(state.detail()).hasMatch();  // clazy:exclude=use-static-qregularexpression
+        QVERIFY2(matches, qPrintable(state.detail()));
         // The reader's words, a sentence; SQLite's English stays on the console.
         const QString sentence = QString(state.detail()).remove(QDir::toNativeSeparators(path));
         QVERIFY2(!sentence.contains(QRegularExpression(u"[A-Za-z]"_qs)) && sentence.endsWith(u'.'),
