@@ -12,7 +12,7 @@
 #include "reader/surah_page_state.h"
 
 #include "resident_memory.h"
-#include "support/quick_app.h"
+#include "support/home_app.h"
 #include <QDir>
 
 #include <QElapsedTimer>
@@ -86,11 +86,7 @@ struct App {
         spin(1500);
         return true;
     }
-    void openSurah(int surah) const
-    {
-        QMetaObject::invokeMethod(
-            QuickApp::findIn(window->contentItem(), "mainActivity"), "openSurah", Q_ARG(int, surah), Q_ARG(int, 0));
-    }
+    void openSurah(int surah) const { HomeApp::openSurahIn(window->contentItem(), surah); }
     QQuickItem *view(int surah) const
     {
         return QuickApp::findIn(window->contentItem(), "surahContentView" + QString::number(surah));

@@ -11,7 +11,7 @@
 #include "platform/documents_folder.h"
 #include "reader/surah_content_view_state.h"
 #include "reader/surah_page_state.h"
-#include "support/quick_app.h"
+#include "support/home_app.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -203,7 +203,7 @@ int main(int argc, char **argv)
     std::printf("platform %s, scene graph %s\n", qPrintable(QGuiApplication::platformName()),
         window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software ? "software" : "OpenGL/RHI");
 
-    QMetaObject::invokeMethod(findIn(window->contentItem(), "mainActivity"), "openSurah", Q_ARG(int, 2), Q_ARG(int, 0));
+    HomeApp::openSurahIn(window->contentItem(), 2);
     runFor(1000);
     auto *reader = findIn(window->contentItem(), "surahPage");
     auto *pager = reader->property("pageState").value<SurahPageState *>();

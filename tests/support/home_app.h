@@ -18,7 +18,12 @@ public:
     // As a row of the index does: the reader on a surah, at an ayah when above 0.
     bool openSurah(int surah, int initialAyah = 0) const
     {
-        QQuickItem *activity = find("mainActivity");
+        return window() && openSurahIn(window()->contentItem(), surah, initialAyah);
+    }
+    // The same in a window the caller loaded itself (the benches).
+    static bool openSurahIn(QQuickItem *root, int surah, int initialAyah = 0)
+    {
+        QQuickItem *activity = findIn(root, "mainActivity");
         return activity && QMetaObject::invokeMethod(activity, "openSurah", Q_ARG(int, surah), Q_ARG(int, initialAyah));
     }
 };
