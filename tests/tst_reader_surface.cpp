@@ -10,7 +10,6 @@
 #include "support/recitation_sandbox.h"
 #include "support/recording_audio_player.h"
 #include "ui/pressable.h"
-#include "ui/snack_bar_host.h"
 
 #include <QDir>
 #include <QFontInfo>
@@ -92,11 +91,8 @@ class ReaderSurfaceTest : public QObject {
             return false;
         QList<QQuickItem *> notices;
         QuickApp::findAllIn(m_app.window()->contentItem(), "snackBar", notices);
-        for (QQuickItem *notice : std::as_const(notices)) {
-            auto *host = notice->property("host").value<SnackBarHost *>();
-            if (notice->opacity() != (host && host->isActive() ? 1.0 : 0.0))
-                return false;
-        }
+        if (!std::all_of(notices.cbegin(), notices.cend(), QuickApp::noticeAtRest))
+            return false;
         const std::function<bool(QQuickItem *)> inked = [&](QQuickItem *item) {
             if (auto *p = qobject_cast<Pressable *>(item); p && p->ink() != (p->isPressed() ? 1.0 : 0.0))
                 return true;

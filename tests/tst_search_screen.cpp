@@ -2,7 +2,6 @@
 #include "search/search_state.h"
 #include "support/landing.h"
 #include "support/reader_app.h"
-#include "ui/snack_bar_host.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -33,9 +32,7 @@ class SearchScreenTest : public QObject {
     bool still() const
     {
         QQuickItem *notice = m_app.find("snackBar", search());
-        auto *host = notice ? notice->property("host").value<SnackBarHost *>() : nullptr;
-        const qreal noticeTo = host && host->isActive() ? 1.0 : 0.0;
-        return results() && !results()->property("moving").toBool() && (!notice || notice->opacity() == noticeTo);
+        return results() && !results()->property("moving").toBool() && (!notice || QuickApp::noticeAtRest(notice));
     }
 
     bool openSearch()

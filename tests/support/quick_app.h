@@ -5,6 +5,7 @@
 #include "platform/asset_bundle.h"
 #include "platform/documents_folder.h"
 #include "test_support.h"
+#include "ui/snack_bar_host.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +65,12 @@ public:
                 return found;
         }
         return nullptr;
+    }
+    // A notice (snackBar) wholly shown while its host shows one, wholly gone otherwise: not fading.
+    static bool noticeAtRest(const QQuickItem *notice)
+    {
+        auto *host = notice->property("host").value<SnackBarHost *>();
+        return notice->opacity() == (host && host->isActive() ? 1.0 : 0.0);
     }
     // Every visible item of that name.
     static void findAllIn(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
