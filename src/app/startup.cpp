@@ -159,7 +159,7 @@ void Startup::startMediaControls(AppServices &services, QWindow *window)
     // Without a bus there is one warning line, and recitation is as it was.
     MprisService::start(services.recitations()->nowPlaying(), window, &services);
 #else
-    // Windows' System Media Transport Controls would be wired here (README).
+    // Windows' System Media Transport Controls would be wired here (docs/design.md).
     Q_UNUSED(services);
     Q_UNUSED(window);
 #endif
