@@ -6,6 +6,7 @@
 // last ayah beside it. The words of the texts are listed for "did you mean", and those of the
 // translation with the rows holding them, for the words as typed first. A tafsir database
 // without rows (a build without the tafsir data) gives an index of the texts alone.
+#include "platform/sqlite_handle.h"
 #include "search/search_index_format.h"
 #include "search/search_text.h"
 #include "search/search_tokenizer.h"
@@ -65,13 +66,15 @@ bool exec(sqlite3 *db, const char *sql)
 // (surah, ayah) → tafsir text, from the tafsir table; empty when the database has none.
 bool readTafsir(const char *path, std::map<std::pair<int, int>, std::string> &out)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    sqlite3 *opened = nullptr;
+    const int openRc = sqlite3_open_v2(path, &opened, SQLITE_OPEN_READONLY, nullptr);
+    const SqliteConnection connection(opened);
+    if (openRc != SQLITE_OK)
         return fail(std::string("cannot open ") + path);
-    }
-    sqlite3_stmt *st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "SELECT surah, ayah, text FROM tafsir", -1, &st, nullptr) == SQLITE_OK;
+    sqlite3 *db = connection.get();
+    const SqliteStatement rows = sqlitePrepare(db, "SELECT surah, ayah, text FROM tafsir");
+    sqlite3_stmt *st = rows.get();
+    bool ok = st != nullptr;
     while (ok) {
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE)
@@ -85,8 +88,6 @@ bool readTafsir(const char *path, std::map<std::pair<int, int>, std::string> &ou
     }
     if (!ok)
         fail(std::string("cannot read the tafsir table of ") + path + ": " + sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
     return ok;
 }
 
@@ -119,20 +120,21 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
     const std::map<std::pair<int, int>, std::string> &tafsir)
 {
     std::filesystem::remove(path);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
+    sqlite3 *opened = nullptr;
+    const int openRc = sqlite3_open_v2(path.c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    SqliteConnection connection(opened);
+    if (openRc != SQLITE_OK)
         return fail("cannot create " + path);
-    }
+    sqlite3 *db = connection.get();
     bool ok = SearchTokenizer::registerOn(db) || fail("SQLite has no FTS5");
     ok = ok && exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;")
         && exec(db, SearchIndexFormat::schema);
-    sqlite3_stmt *row = nullptr;
-    ok = ok
-        && sqlite3_prepare_v2(db,
-               "INSERT INTO ayah_search(rowid, arabic, russian, tafsir, tafsir_last) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
-               &row, nullptr)
-            == SQLITE_OK;
+    const SqliteStatement rowInsert = ok ? sqlitePrepare(db,
+                                          "INSERT INTO ayah_search(rowid, arabic, russian, tafsir, tafsir_last) "
+                                          "VALUES (?1, ?2, ?3, ?4, ?5)")
+                                         : nullptr;
+    sqlite3_stmt *row = rowInsert.get();
+    ok = ok && row;
     int tafsirTexts = 0;
     WordCounter words;
     FormRows forms;
@@ -170,20 +172,20 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
             sqlite3_reset(row);
         }
     }
-    sqlite3_finalize(row);
-    sqlite3_stmt *word = nullptr;
-    ok = ok
-        && sqlite3_prepare_v2(db, "INSERT INTO words(word, count) VALUES (?1, ?2)", -1, &word, nullptr) == SQLITE_OK;
+    const SqliteStatement wordInsert
+        = ok ? sqlitePrepare(db, "INSERT INTO words(word, count) VALUES (?1, ?2)") : nullptr;
+    sqlite3_stmt *word = wordInsert.get();
+    ok = ok && word;
     for (auto it = words.counts.begin(); ok && it != words.counts.end(); ++it) {
         sqlite3_bind_text(word, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
         sqlite3_bind_int64(word, 2, it->second);
         ok = sqlite3_step(word) == SQLITE_DONE || fail(std::string("insert word: ") + sqlite3_errmsg(db));
         sqlite3_reset(word);
     }
-    sqlite3_finalize(word);
-    sqlite3_stmt *form = nullptr;
-    ok = ok
-        && sqlite3_prepare_v2(db, "INSERT INTO forms(word, rowids) VALUES (?1, ?2)", -1, &form, nullptr) == SQLITE_OK;
+    const SqliteStatement formInsert
+        = ok ? sqlitePrepare(db, "INSERT INTO forms(word, rowids) VALUES (?1, ?2)") : nullptr;
+    sqlite3_stmt *form = formInsert.get();
+    ok = ok && form;
     for (auto it = forms.rows.begin(); ok && it != forms.rows.end(); ++it) {
         std::string blob;
         for (const int rowid : it->second)
@@ -193,9 +195,9 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
         ok = sqlite3_step(form) == SQLITE_DONE || fail(std::string("insert form: ") + sqlite3_errmsg(db));
         sqlite3_reset(form);
     }
-    sqlite3_finalize(form);
-    sqlite3_stmt *meta = nullptr;
-    ok = ok && sqlite3_prepare_v2(db, "INSERT INTO meta(key, value) VALUES (?1, ?2)", -1, &meta, nullptr) == SQLITE_OK;
+    const SqliteStatement metaInsert = ok ? sqlitePrepare(db, "INSERT INTO meta(key, value) VALUES (?1, ?2)") : nullptr;
+    sqlite3_stmt *meta = metaInsert.get();
+    ok = ok && meta;
     const std::pair<const char *, std::string> values[] = {
         {"format", std::to_string(SearchIndexFormat::version)},
         {"tafsir_texts", std::to_string(tafsirTexts)},
@@ -208,9 +210,7 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
         ok = sqlite3_step(meta) == SQLITE_DONE;
         sqlite3_reset(meta);
     }
-    sqlite3_finalize(meta);
     ok = ok && exec(db, "INSERT INTO ayah_search(ayah_search) VALUES ('optimize'); COMMIT; VACUUM;");
-    sqlite3_close(db);
     if (ok && tafsirTexts == 0)
         std::printf("make_search_index: the tafsir database has no rows: the index holds the texts alone\n");
     return ok;

@@ -37,7 +37,7 @@ if [ "$target" = "search" ]; then
     -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root/src" \
     "$root/fuzz/search_query_fuzz.cpp" "$root/src/search/search_text.cpp" "$root/src/search/search_query.cpp" \
     "$root/src/search/search_snippet.cpp" "$root/src/search/search_tokenizer.cpp" \
-    "$root/src/search/search_rank.cpp" \
+    "$root/src/search/search_rank.cpp" "$root/src/platform/sqlite_handle.cpp" \
     "$root/src/search/surah_names.cpp" "$root/src/search/surah_name_table.cpp" \
     $(pkg-config --libs sqlite3) -lstemmer -o "$out/search_query_fuzz"
   i=0

@@ -31,11 +31,11 @@ StackPage {
     }
 
     readonly property var tabs: [
-        { label: "Home", name: "Главная", icon: "qrc:/assets/icons/home_rounded.svg" },
-        { label: "Planner", name: "Планировщик", icon: "qrc:/assets/icons/edit_document.svg" },
-        { label: "Library", name: "Библиотека", icon: "qrc:/assets/icons/library_books_rounded.svg" },
-        { label: "Profile", name: "Профиль", icon: "qrc:/assets/icons/person_outline_rounded.svg" },
-        { label: "More", name: "Ещё", icon: "qrc:/assets/icons/keyboard_control_rounded.svg" }
+        { label: screen.homeState.tabLabels[0], name: "Главная", icon: "qrc:/assets/icons/home_rounded.svg" },
+        { label: screen.homeState.tabLabels[1], name: "Планировщик", icon: "qrc:/assets/icons/edit_document.svg" },
+        { label: screen.homeState.tabLabels[2], name: "Библиотека", icon: "qrc:/assets/icons/library_books_rounded.svg" },
+        { label: screen.homeState.tabLabels[3], name: "Профиль", icon: "qrc:/assets/icons/person_outline_rounded.svg" },
+        { label: screen.homeState.tabLabels[4], name: "Ещё", icon: "qrc:/assets/icons/keyboard_control_rounded.svg" }
     ]
 
     background: Rectangle { color: LumoraTheme.background }

@@ -18,22 +18,18 @@ QString MainActivityState::searchToolTip()
     return QStringLiteral("Поиск (%1)").arg(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText));
 }
 
+QStringList MainActivityState::tabLabels()
+{
+    return {QStringLiteral("Home"), QStringLiteral("Planner"), QStringLiteral("Library"), QStringLiteral("Profile"),
+        QStringLiteral("More")};
+}
+
 QString MainActivityState::getTabTitle() const
 {
-    switch (_currentTab) {
-    case 0:
+    if (_currentTab == 0)
         return QStringLiteral("Люмора");
-    case 1:
-        return QStringLiteral("Planner");
-    case 2:
-        return QStringLiteral("Library");
-    case 3:
-        return QStringLiteral("Profile");
-    case 4:
-        return QStringLiteral("More");
-    default:
-        return QStringLiteral("Lumora");
-    }
+    const QStringList labels = tabLabels();
+    return _currentTab > 0 && _currentTab < labels.size() ? labels.at(_currentTab) : QStringLiteral("Lumora");
 }
 
 void MainActivityState::selectTab(int index)

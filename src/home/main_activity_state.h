@@ -15,6 +15,8 @@ class MainActivityState : public QObject {
     Q_PROPERTY(QuranIndexModel::ListType selectedListType READ selectedListType WRITE setSelectedListType NOTIFY
             selectedListTypeChanged)
     Q_PROPERTY(QString title READ getTabTitle NOTIFY currentTabChanged)
+    // The bottom bar's labels; the app bar's title is the tab's label, but "Люмора" on Home.
+    Q_PROPERTY(QStringList tabLabels READ tabLabels CONSTANT)
     Q_PROPERTY(QString placeholderText READ placeholderText CONSTANT)
     // The search button's tooltip names the key that opens the search.
     Q_PROPERTY(QString searchToolTip READ searchToolTip CONSTANT)
@@ -30,6 +32,7 @@ public:
     void setSnackBarHost(SnackBarHost *host);
     static QString placeholderText();
     static QString searchToolTip();
+    static QStringList tabLabels();
 
     Q_INVOKABLE QString getTabTitle() const;
     // Bottom bar item i.

@@ -34,20 +34,12 @@ constexpr Entry table[] = {
     {{"Аят о свете", 24, 35, 35}, {"Аят ан-Нур", "Ayat an-Nur", "آية النور"}, {}},
 };
 
-// An article written as a word of its own, wherever it stands: "Аят аль-Курси" is "аят курси".
-bool isArticle(const std::string &folded)
-{
-    static constexpr std::string_view articles[] = {"аль", "ал", "ан", "ат", "ас", "аш", "ад", "аз", "ар", "уль", "ул",
-        "al", "an", "at", "as", "ash", "ath", "ad", "adh", "az", "ar", "ul"};
-    return std::find(std::begin(articles), std::end(articles), folded) != std::end(articles);
-}
-
 // The text as names are compared: articles dropped, then folded as a surah name is.
 std::string key(std::string_view text)
 {
     std::string joined;
     for (const std::string &w : SearchText::queryTokens(text, 16, 64)) {
-        if (isArticle(w))
+        if (SurahNames::isArticle(w))  // "Аят аль-Курси" is "аят курси"
             continue;
         if (!joined.empty())
             joined += ' ';
@@ -79,12 +71,6 @@ const Keys &keys()
     return out;
 }
 
-std::size_t letters(const std::string &s)
-{
-    return std::size_t(
-        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 }  // namespace
 
 const std::vector<Passage> &all()
@@ -111,7 +97,7 @@ std::vector<const Passage *> find(std::string_view userText)
     for (const auto &[name, i] : k.names) {
         if (name == q)
             best[i] = 3;
-        else if (letters(q) >= minPrefixLetters && name.compare(0, q.size(), q) == 0)
+        else if (SearchText::letters(q) >= minPrefixLetters && name.compare(0, q.size(), q) == 0)
             best[i] = std::max(best[i], 1);
     }
     for (const auto &[word, i] : k.words)

@@ -13,7 +13,7 @@ add_library(lumora_search_text STATIC
   search/famous_passages.h search/famous_passages.cpp
   search/surah_name_table.h search/surah_name_table.cpp)
 target_include_directories(lumora_search_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(lumora_search_text PUBLIC Lumora::SQLite3 PRIVATE Snowball::stemmer)
+target_link_libraries(lumora_search_text PUBLIC lumora_sqlite PRIVATE Snowball::stemmer)
 lumora_strict(lumora_search_text)
 
 target_sources(lumora_core PRIVATE

@@ -40,14 +40,7 @@ SearchIndex::SearchIndex(QString path) : _path(std::move(path))
 {
 }
 
-SearchIndex::~SearchIndex()
-{
-    sqlite3_finalize(_search);
-    sqlite3_finalize(_texts);
-    sqlite3_finalize(_hasWord);
-    sqlite3_finalize(_formRows);
-    // The connection closes after its statements, as a member.
-}
+SearchIndex::~SearchIndex() = default;
 
 bool SearchIndex::fail(const QString &reason, const std::string &sqliteMessage)
 {
@@ -60,16 +53,19 @@ bool SearchIndex::fail(const QString &reason, const std::string &sqliteMessage)
     return false;
 }
 
-sqlite3_stmt *SearchIndex::prepare(sqlite3_stmt *&slot, const char *sql)
+sqlite3_stmt *SearchIndex::prepare(SqliteStatement &slot, const char *sql)
 {
-    if (!slot && sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
-        slot = nullptr;
-        fail(reasonFor(sqlite3_errcode(_db.get())), sqlite3_errmsg(_db.get()));
-        return nullptr;
+    if (!slot) {
+        int rc = SQLITE_OK;
+        slot = sqlitePrepare(_db.get(), sql, SQLITE_PREPARE_PERSISTENT, &rc);
+        if (!slot) {
+            fail(reasonFor(rc), sqlite3_errmsg(_db.get()));
+            return nullptr;
+        }
     }
-    sqlite3_reset(slot);
-    sqlite3_clear_bindings(slot);
-    return slot;
+    sqlite3_reset(slot.get());
+    sqlite3_clear_bindings(slot.get());
+    return slot.get();
 }
 
 bool SearchIndex::open()
@@ -96,10 +92,10 @@ bool SearchIndex::open()
     sqlite3_exec(db.get(), "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     if (!SearchTokenizer::registerOn(db.get()) || !SearchRank::registerOn(db.get(), &_typed))
         return fail(QStringLiteral("Библиотека SQLite в этой системе собрана без полнотекстового поиска (FTS5)."));
-    sqlite3_stmt *prepared = nullptr;
     int format = 0;
-    int rc = sqlite3_prepare_v2(db.get(), "SELECT key, value FROM meta", -1, &prepared, nullptr);
-    SqliteStatement meta(prepared);
+    int rc = SQLITE_OK;
+    const SqliteStatement meta = sqlitePrepare(db.get(), "SELECT key, value FROM meta", 0, &rc);
+    sqlite3_stmt *prepared = meta.get();
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(prepared);
         if (rc != SQLITE_ROW)
@@ -199,15 +195,15 @@ std::string SearchIndex::nearestWord(const std::string &folded)
     if (!open())
         return {};
     if (_words.empty()) {
-        sqlite3_stmt *st = nullptr;
-        if (sqlite3_prepare_v2(_db.get(), "SELECT word, count FROM words", -1, &st, nullptr) != SQLITE_OK)
+        const SqliteStatement words = sqlitePrepare(_db.get(), "SELECT word, count FROM words");
+        if (!words)
             return {};
+        sqlite3_stmt *st = words.get();
         while (sqlite3_step(st) == SQLITE_ROW) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 0));
             const std::string word = text ? text : "";
             _words.push_back({SearchText::decode(word), word, sqlite3_column_int64(st, 1)});
         }
-        sqlite3_finalize(st);
     }
     const std::u32string wanted = SearchText::decode(folded);
     if (wanted.size() < 3 || wanted.size() > 64)

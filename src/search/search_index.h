@@ -59,15 +59,17 @@ public:
 private:
     // Keeps the reason the reader is shown; SQLite's message, in English, goes to the console.
     bool fail(const QString &reason, const std::string &sqliteMessage = {});
-    sqlite3_stmt *prepare(sqlite3_stmt *&slot, const char *sql);
+    // The statement in `slot`, prepared on first use and kept for the connection's life; reset.
+    sqlite3_stmt *prepare(SqliteStatement &slot, const char *sql);
 
     QString _path;
     QString _error;
     SqliteConnection _db;
-    sqlite3_stmt *_search = nullptr;
-    sqlite3_stmt *_texts = nullptr;
-    sqlite3_stmt *_hasWord = nullptr;
-    sqlite3_stmt *_formRows = nullptr;
+    // Declared after the connection: they are finalized before it closes.
+    SqliteStatement _search;
+    SqliteStatement _texts;
+    SqliteStatement _hasWord;
+    SqliteStatement _formRows;
     SearchRank::TypedForms _typed;  // the rank function's, for the query running
     struct Word {
         std::u32string letters;

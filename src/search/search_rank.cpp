@@ -1,5 +1,7 @@
 #include "search/search_rank.h"
 
+#include "platform/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -186,14 +188,8 @@ int typedForms(double packed)
 
 bool registerOn(sqlite3 *db, const TypedForms *typed)
 {
-    fts5_api *fts5 = nullptr;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK)
-        return false;
-    sqlite3_bind_pointer(statement, 1, reinterpret_cast<void *>(&fts5), "fts5_api_ptr", nullptr);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    if (!fts5 || fts5->iVersion < 2)
+    fts5_api *fts5 = sqliteFts5Api(db);
+    if (!fts5)
         return false;
     return fts5->xCreateFunction(fts5, function, const_cast<TypedForms *>(typed), rank, nullptr) == SQLITE_OK;
 }

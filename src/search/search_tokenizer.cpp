@@ -1,5 +1,6 @@
 #include "search/search_tokenizer.h"
 
+#include "platform/sqlite_handle.h"
 #include "search/search_text.h"
 
 #include <sqlite3.h>
@@ -56,23 +57,11 @@ int tokenize(Fts5Tokenizer *, void *ctx, int flags, const char *text, int length
     return sink.status;
 }
 
-fts5_api *api(sqlite3 *db)
-{
-    fts5_api *result = nullptr;
-    sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &statement, nullptr) != SQLITE_OK)
-        return nullptr;
-    sqlite3_bind_pointer(statement, 1, reinterpret_cast<void *>(&result), "fts5_api_ptr", nullptr);
-    sqlite3_step(statement);
-    sqlite3_finalize(statement);
-    return result && result->iVersion >= 2 ? result : nullptr;
-}
-
 }  // namespace
 
 bool registerOn(sqlite3 *db)
 {
-    fts5_api *fts5 = api(db);
+    fts5_api *fts5 = sqliteFts5Api(db);
     if (!fts5)
         return false;
     fts5_tokenizer tokenizer {create, destroy, tokenize};

@@ -109,8 +109,9 @@ bool among(const std::vector<std::u32string> &list, std::u32string_view w)
 
 bool isArticle(std::u32string_view folded)
 {
-    static const std::vector<std::u32string> articles = foldedList({U"аль", U"ал", U"ан", U"ат", U"ас", U"аш", U"ад",
-        U"аз", U"ар", U"al", U"an", U"at", U"as", U"ash", U"ath", U"ad", U"adh", U"az", U"ar", U"\u0627\u0644"});
+    static const std::vector<std::u32string> articles
+        = foldedList({U"аль", U"ал", U"ан", U"ат", U"ас", U"аш", U"ад", U"аз", U"ар", U"уль", U"ул", U"al", U"an",
+            U"at", U"as", U"ash", U"ath", U"ad", U"adh", U"az", U"ar", U"ul", U"\u0627\u0644"});
     return among(articles, folded);
 }
 
@@ -253,6 +254,11 @@ bool wordsBegin(const std::vector<std::u32string> &query, const std::vector<std:
 }
 
 }  // namespace
+
+bool isArticle(std::string_view word)
+{
+    return isArticle(std::u32string_view(foldLetters(SearchText::decode(word))));
+}
 
 std::string fold(std::string_view text)
 {

@@ -7,7 +7,7 @@
 //
 // Folding (fold): SearchText's folding (case, ё = е, Arabic marks and hamza forms, ة = ه), then
 // apostrophes dropped, a leading "сура"/"surah"/"سورة" word and a leading article word (Аль, Ал,
-// Ан, Ат, Ас, Аш, Ад, Аз, Ар; al, an, at, as, ash, ath, ad, adh, az, ar; ال) dropped when more words
+// Ан, Ат, Ас, Аш, Ад, Аз, Ар, Уль, Ул; al, an, at, as, ash, ath, ad, adh, az, ar, ul; ال) dropped when more words
 // follow, the words joined without spaces, ь and ъ dropped, й = и, "иа" = "я", "иу" = "ю", "ля" = "ла",
 // "ee" = "i", "oo" = "u", q = k, a doubled Cyrillic or Latin letter single, a final Latin "ah" = "a",
 // and a leading ال dropped. fold(fold(x)) == fold(x), malformed UTF-8 included (read as SearchText
@@ -43,5 +43,8 @@ int nearest(std::string_view userText);
 
 // The folded form of a text, as names and queries are compared.
 std::string fold(std::string_view text);
+
+// Whether a word (folded by SearchText) is an article written on its own: "аль", "уль", "an", "ال".
+bool isArticle(std::string_view word);
 
 }  // namespace SurahNames

@@ -1,5 +1,7 @@
 #include "services/tafsir_group.h"
 
+#include "platform/sqlite_handle.h"
+
 #include <sqlite3.h>
 
 std::optional<AyahRange> tafsirGroupOf(sqlite3 *db, int surah, int ayah, std::string *error)
@@ -25,9 +27,10 @@ std::optional<AyahRange> tafsirGroupOf(sqlite3 *db, int surah, int ayah, std::st
             *error = "the database is not open";
         return std::nullopt;
     }
-    sqlite3_stmt *statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (rc == SQLITE_OK) {
+    int rc = SQLITE_OK;
+    const SqliteStatement owned = sqlitePrepare(db, sql, 0, &rc);
+    sqlite3_stmt *statement = owned.get();
+    if (statement) {
         sqlite3_bind_int(statement, 1, surah);
         sqlite3_bind_int(statement, 2, ayah);
         rc = sqlite3_step(statement);
@@ -40,6 +43,5 @@ std::optional<AyahRange> tafsirGroupOf(sqlite3 *db, int surah, int ayah, std::st
     } else if (error) {
         *error = sqlite3_errmsg(db);
     }
-    sqlite3_finalize(statement);
     return range;
 }
