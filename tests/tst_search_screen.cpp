@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -40,11 +41,12 @@ class SearchScreenTest : public QObject {
         m_app.key(Qt::Key_F, Qt::ControlModifier);
         return QTest::qWaitFor([&] { return search() && top() == search() && settled() && field()->hasActiveFocus(); });
     }
-    // Key by key, as typed on a keyboard of the text's script.
+    // Key by key, as typed on a keyboard of the text's script; then the search for the text runs.
     void type(const QString &text) const
     {
         for (const QChar c : text)
             QTest::sendKeyEvent(QTest::Click, m_app.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QVERIFY(QTest::qWaitFor([&] { return !state() || !state()->searching(); }));
     }
     bool closeTop()
     {
@@ -80,6 +82,9 @@ private Q_SLOTS:
     }
     void init()
     {
+        // A row cancelled by an index the new rows no longer have: rows were being made ahead
+        // while a search replaced them.
+        QTest::failOnWarning(QRegularExpression(u"DelegateModel::cancel"_qs));
         // Every case starts on the home screen.
         while (depth() > 1)
             QVERIFY(closeTop());
@@ -468,6 +473,43 @@ private Q_SLOTS:
         QCOMPARE(top(), search());
         QVERIFY(closeTop());
         QCOMPARE(depth(), 1);
+    }
+
+    // Keys already queued when the first is handled (a key held down, a stuck key) cost one
+    // search, for the text they leave; an Escape queued after them closes the search as soon as
+    // they are handled. Enter queued right after typing opens what was typed, not the rows before.
+    void queuedKeysSearchOnce_data()
+    {
+        QTest::addColumn<int>("last");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void queuedKeysSearchOnce()
+    {
+        QFETCH(int, last);
+        QVERIFY(openSearch());
+        type(u"ясин"_qs);
+        QSignalSpy searches(state()->results(), &QAbstractItemModel::modelReset);
+        const auto post = [&](int key, const QString &text) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(m_app.window(), new QKeyEvent(type, key, Qt::NoModifier, text));
+        };
+        // A thousand keys that leave "112:1" in the field.
+        for (const QChar c : u"аллах"_qs.repeated(100))
+            post(Qt::Key_unknown, QString(c));
+        for (int i = 0; i < 500 + 4; ++i)
+            post(Qt::Key_Backspace, {});
+        for (const QChar c : u"112:1"_qs)
+            post(Qt::Key_unknown, QString(c));
+        post(last, {});
+        if (last == Qt::Key_Escape) {
+            QVERIFY(QTest::qWaitFor([&] { return depth() == 1 && settled(); }));
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return readerOn(112, 1); }));
+            QVERIFY(closeTop());
+            QVERIFY(closeTop());
+        }
+        QVERIFY2(searches.count() <= 1, qPrintable(QString::number(searches.count())));
     }
 
     // Nothing found: the nearest name is offered; a click or Enter searches it.

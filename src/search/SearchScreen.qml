@@ -32,12 +32,14 @@ StackPage {
         screen.closeRequested()
     }
     function openCurrent() {
+        searchState.searchNow()
         if (results.count > 0)
             searchState.openResult(Math.max(0, results.currentIndex))
         else if (searchState.suggestion !== "")
             searchState.acceptSuggestion()
     }
     function moveCurrent(step) {
+        searchState.searchNow()
         if (results.count === 0)
             return
         results.currentIndex = Math.max(0, Math.min(results.count - 1, results.currentIndex + step))
@@ -134,7 +136,7 @@ StackPage {
                 selectByMouse: true
                 inputMethodHints: Qt.ImhNoPredictiveText
                 text: screen.searchState.query
-                onTextEdited: screen.searchState.query = text
+                onTextEdited: screen.searchState.type(text)
 
                 Keys.onPressed: (event) => {
                     if (screen.isCloseKey(event)) {
@@ -230,6 +232,14 @@ StackPage {
         currentIndex: 0
         highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
+        // Each search replaces every row: the rows taken down are given the new ones' data
+        // instead of being made again.
+        reuseItems: true
+        // No rows made ahead in the background: a search that replaces the rows while one is
+        // being made cancels it by an index the new rows may not have (Qt warns
+        // "DelegateModel::cancel: index out range"), and the six rows a screen shows are made
+        // within the frame anyway.
+        cacheBuffer: 0
         ScrollBar.vertical: ScrollBar {}
 
         // Rows are built as they come into view; the readable column stays narrow on a wide window.

@@ -94,7 +94,7 @@ bool SearchIndex::open()
         return fail(QStringLiteral("Библиотека SQLite в этой системе собрана без полнотекстового поиска (FTS5)."));
     int format = 0;
     int rc = SQLITE_OK;
-    const SqliteStatement meta = sqlitePrepare(db.get(), "SELECT key, value FROM meta", 0, &rc);
+    SqliteStatement meta = sqlitePrepare(db.get(), "SELECT key, value FROM meta", 0, &rc);
     sqlite3_stmt *prepared = meta.get();
     while (rc == SQLITE_OK || rc == SQLITE_ROW) {
         rc = sqlite3_step(prepared);

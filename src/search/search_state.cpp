@@ -66,6 +66,13 @@ QString styled(const std::string &snippet, bool bold)
 
 SearchState::SearchState(QObject *parent) : QObject(parent), _results(this)
 {
+    // Zero: after the input already queued, before the next frame.
+    _typing.setSingleShot(true);
+    _typing.setInterval(0);
+    connect(&_typing, &QTimer::timeout, this, [this] {
+        run();
+        Q_EMIT searchingChanged();
+    });
 }
 
 SearchState::SearchState(const QString &indexPath, QObject *parent) : SearchState(parent)
@@ -91,11 +98,38 @@ QString SearchState::countText() const
 
 void SearchState::setQuery(const QString &query)
 {
-    if (query == _query)
+    if (query == _query) {
+        searchNow();
         return;
+    }
+    const bool wasSearching = searching();
+    _typing.stop();
     _query = query;
     Q_EMIT queryChanged();
     run();
+    if (wasSearching)
+        Q_EMIT searchingChanged();
+}
+
+void SearchState::searchNow()
+{
+    if (!searching())
+        return;
+    _typing.stop();
+    run();
+    Q_EMIT searchingChanged();
+}
+
+void SearchState::type(const QString &text)
+{
+    if (text == _query)
+        return;
+    _query = text;
+    Q_EMIT queryChanged();
+    if (!_typing.isActive()) {
+        _typing.start();
+        Q_EMIT searchingChanged();
+    }
 }
 
 QString SearchState::surahLength(int surah)

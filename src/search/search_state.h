@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ class SearchState : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QString indexPath READ indexPath WRITE setIndexPath NOTIFY indexPathChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    // The rows are for an earlier text than the query: typing's search has not run yet.
+    Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     // Replaced whole by each search (its modelReset).
     Q_PROPERTY(SearchResultModel *results READ results CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
@@ -52,7 +55,15 @@ public:
     void setIndexPath(const QString &path);
 
     QString query() const { return _query; }
+    // Searches at once.
     void setQuery(const QString &query);
+    // The field's text as keys change it: the search runs once the window's queued input has
+    // been handled, for the latest text only, so that a burst of keys (a key held down, a paste
+    // typed out) costs one search and a key after it (Escape) acts at once.
+    Q_INVOKABLE void type(const QString &text);
+    bool searching() const { return _typing.isActive(); }
+    // Runs typing's pending search now: keys queued right after the last letter act on it.
+    Q_INVOKABLE void searchNow();
     SearchResultModel *results() { return &_results; }
     int count() const { return _count; }
     QString countText() const;
@@ -69,6 +80,7 @@ public:
 Q_SIGNALS:
     void indexPathChanged();
     void queryChanged();
+    void searchingChanged();
     void countChanged();
     void countTextChanged();
     void messageChanged();
@@ -103,4 +115,5 @@ private:
     bool _unavailable = false;
     SearchResultModel _results;
     std::unique_ptr<SearchIndex> _index;
+    QTimer _typing;
 };
