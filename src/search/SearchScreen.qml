@@ -18,15 +18,15 @@ StackPage {
     readonly property real columnWidth: Math.min(width, 760)
     readonly property real columnX: (width - columnWidth) / 2
     readonly property ListView list: results
-    readonly property TextField field: queryField
+    readonly property TextField field: bar.field
 
     // Ctrl+F here selects the query again rather than opening another search.
     ownsFind: true
     onFindPressed: focusQuery()
 
     function focusQuery() {
-        queryField.forceActiveFocus()
-        queryField.selectAll()
+        bar.field.forceActiveFocus()
+        bar.field.selectAll()
     }
     function close() {
         screen.closeRequested()
@@ -63,17 +63,13 @@ StackPage {
     }
 
     background: Rectangle { color: LumoraTheme.background }
-    onActivating: queryField.forceActiveFocus()
-    onActivated: queryField.forceActiveFocus()
+    onActivating: bar.field.forceActiveFocus()
+    onActivated: bar.field.forceActiveFocus()
 
     // The ways out, wherever the keyboard is on this screen: the field, the suggestion that Tab
     // reached, or the page itself once that suggestion went away under it.
-    function isCloseKey(event: KeyEvent): bool {
-        return event.key === Qt.Key_Escape || event.key === Qt.Key_Back
-            || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))
-    }
     Keys.onPressed: (event) => {
-        if (screen.isCloseKey(event)) {
+        if (bar.isCloseKey(event)) {
             screen.close()
             event.accepted = true
         }
@@ -81,109 +77,16 @@ StackPage {
     // What had the keyboard went away (the suggestion, hidden by the results it brought): the
     // field takes it back, so that typing goes on.
     readonly property bool holdsFocusItself: Window.activeFocusItem === screen
-    onHoldsFocusItselfChanged: if (holdsFocusItself) queryField.forceActiveFocus()
+    onHoldsFocusItselfChanged: if (holdsFocusItself) bar.field.forceActiveFocus()
 
-    header: Rectangle {
-        objectName: "searchBar"
-        color: LumoraTheme.background
-        height: 64
-
-        ToolButton {
-            id: back
-            objectName: "searchBackButton"
-            anchors.left: parent.left
-            anchors.leftMargin: 4
-            anchors.verticalCenter: parent.verticalCenter
-            icon.source: "qrc:/assets/icons/arrow_back.svg"
-            icon.color: LumoraTheme.primaryText
-            focusPolicy: Qt.NoFocus
-            hoverEnabled: true
-            Accessible.name: "Назад"
-            onClicked: screen.close()
-            HoverToolTip {
-                control: back
-                hovered: back.hovered
-                text: "Назад"
-            }
-        }
-        Rectangle {
-            id: box
-            x: Math.max(back.x + back.width + 4, screen.columnX + 8)
-            width: Math.min(parent.width - 12, screen.columnX + screen.columnWidth - 8) - x
-            anchors.verticalCenter: parent.verticalCenter
-            height: 44
-            radius: 22
-            color: LumoraTheme.card
-            border.width: Math.max(0.5, 1 / Screen.devicePixelRatio)
-            border.color: queryField.activeFocus ? LumoraTheme.focusRing : LumoraTheme.divider
-
-            TextField {
-                id: queryField
-                objectName: "searchField"
-                anchors.left: parent.left
-                anchors.leftMargin: 18
-                anchors.right: clear.left
-                anchors.verticalCenter: parent.verticalCenter
-                placeholderText: "Аят, перевод, тафсир, сура, 2:255"
-                placeholderTextColor: LumoraTheme.secondaryText
-                color: LumoraTheme.primaryText
-                font.pixelSize: 16
-                leftPadding: 0
-                rightPadding: 0
-                topPadding: 0
-                bottomPadding: 0
-                background: null
-                selectByMouse: true
-                inputMethodHints: Qt.ImhNoPredictiveText
-                text: screen.searchState.query
-                onTextEdited: screen.searchState.type(text)
-
-                Keys.onPressed: (event) => {
-                    if (screen.isCloseKey(event)) {
-                        screen.close()
-                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                        screen.openCurrent()
-                    } else if (event.key === Qt.Key_Down) {
-                        screen.moveCurrent(1)
-                    } else if (event.key === Qt.Key_Up) {
-                        screen.moveCurrent(-1)
-                    } else if (event.key === Qt.Key_PageDown) {
-                        screen.moveCurrent(5)
-                    } else if (event.key === Qt.Key_PageUp) {
-                        screen.moveCurrent(-5)
-                    } else {
-                        return
-                    }
-                    event.accepted = true
-                }
-            }
-            ToolButton {
-                id: clear
-                objectName: "clearButton"
-                anchors.right: parent.right
-                anchors.rightMargin: 2
-                anchors.verticalCenter: parent.verticalCenter
-                visible: queryField.length > 0
-                width: visible ? 40 : 0
-                height: 40
-                icon.source: "qrc:/assets/icons/close.svg"
-                icon.color: LumoraTheme.secondaryText
-                icon.width: 20
-                icon.height: 20
-                focusPolicy: Qt.NoFocus
-                hoverEnabled: true
-                Accessible.name: "Очистить запрос"
-                onClicked: {
-                    screen.searchState.query = ""
-                    queryField.forceActiveFocus()
-                }
-                HoverToolTip {
-                    control: clear
-                    hovered: clear.hovered
-                    text: "Очистить запрос"
-                }
-            }
-        }
+    header: SearchBar {
+        id: bar
+        searchState: screen.searchState
+        columnX: screen.columnX
+        columnWidth: screen.columnWidth
+        onCloseRequested: screen.close()
+        onOpenRequested: screen.openCurrent()
+        onMoveRequested: (step) => screen.moveCurrent(step)
     }
 
     // Count, or the remark on an index built without the tafsir.
@@ -256,65 +159,11 @@ StackPage {
     }
 
     // Nothing found, search unavailable, or how to search.
-    Column {
-        objectName: "searchMessage"
+    SearchMessage {
+        searchState: screen.searchState
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
-        spacing: 8
         visible: results.count === 0
-        Label {
-            objectName: "messageText"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: screen.searchState.message !== "" ? screen.searchState.message : (screen.searchState.query.trim() === "" ? "Поиск по Корану" : "")
-            color: screen.searchState.message !== "" ? LumoraTheme.primaryText : LumoraTheme.bodyText
-            font.pixelSize: 18
-            font.weight: Font.Bold
-        }
-        Label {
-            objectName: "messageDetail"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: screen.searchState.unavailable ? screen.searchState.detail
-                  : screen.searchState.query.trim() === ""
-                    ? "Арабский текст с огласовками или без, перевод и тафсир, названия сур и ссылки вида 2:255. Работает без сети."
-                    : ""
-            color: LumoraTheme.secondaryText
-            font.pixelSize: 14
-            lineHeight: 1.2
-        }
-        // "Did you mean": a click, or Enter in the field, searches it.
-        AbstractButton {
-            id: suggestionLink
-            objectName: "suggestionLink"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, parent.width)
-            visible: screen.searchState.suggestion !== ""
-            focusPolicy: Qt.TabFocus
-            text: "Возможно, вы искали: " + screen.searchState.suggestion
-            Accessible.name: text
-            padding: 6
-            contentItem: Label {
-                text: "Возможно, вы искали: <b><font color=\"#8AB4F8\">"
-                      + screen.searchState.suggestion.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</font></b>"
-                textFormat: Text.StyledText
-                color: LumoraTheme.bodyText
-                font.pixelSize: 15
-                font.underline: suggestionLink.hovered
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignHCenter
-            }
-            background: FocusMark {
-                shown: suggestionLink.visualFocus
-            }
-            onClicked: screen.searchState.acceptSuggestion()
-            Keys.onReturnPressed: screen.searchState.acceptSuggestion()
-            Keys.onEnterPressed: screen.searchState.acceptSuggestion()
-            HoverHandler {
-                cursorShape: Qt.PointingHandCursor
-            }
-        }
     }
 
     SnackBarView {

@@ -23,4 +23,6 @@ target_sources(lumora_core PRIVATE
 target_link_libraries(lumora_core PUBLIC lumora_search_text)
 qt_target_qml_sources(lumora_core QML_FILES
   search/SearchScreen.qml
+  search/SearchBar.qml
+  search/SearchMessage.qml
   search/SearchResultRow.qml)
