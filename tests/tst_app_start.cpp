@@ -10,9 +10,9 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUuid>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -281,7 +281,8 @@ private Q_SLOTS:
         const QString copy = home.filePath("Documents/quran.db");
         const auto busStarted = [](const QByteArray &mark) {
             const QMap<qint64, QString> marked = processesWith(mark);
-            return std::any_of(marked.cbegin(), marked.cend(), [](const QString &name) { return name.startsWith("dbus"); });
+            return std::any_of(
+                marked.cbegin(), marked.cend(), [](const QString &name) { return name.startsWith("dbus"); });
         };
         Run started = run(
             home,

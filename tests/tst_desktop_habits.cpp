@@ -4,8 +4,8 @@
 // Also saves the screenshots of the reader on the scene graph it runs on.
 #include "home/main_activity_state.h"
 #include "reader/arabic_text_item.h"
-#include "reader/surah_content_view_state.h"
 #include "reader/reading_preferences.h"
+#include "reader/surah_content_view_state.h"
 #include "reader/surah_page_state.h"
 #include "services/quran_database.h"
 #include "services/quran_info.h"

@@ -312,9 +312,8 @@ private Q_SLOTS:
         const QVariantMap stopped {
             {"PlaybackStatus", "Stopped"}, {"Metadata", ""}, {"CanGoNext", false}, {"CanGoPrevious", false}};
         // Waits until `count` events have been heard.
-        const auto hear = [&](int count) {
-            return QTest::qWaitFor([&] { return m_listener.events.size() >= count; }, 20000);
-        };
+        const auto hear
+            = [&](int count) { return QTest::qWaitFor([&] { return m_listener.events.size() >= count; }, 20000); };
         struct Case {
             const char *what;
             std::function<void()> act;
@@ -364,9 +363,9 @@ private Q_SLOTS:
                     recitation()->memorise({.from = 1, .to = 2, .ayahTimes = 2, .ayahPauseMs = 400});
                     QVERIFY(hear(7));
                 },
-                {{{"PlaybackStatus", "Playing"}, {"Metadata", "Аль-Фатиха, 1:1"}, {"CanGoNext", true}}, seeked,
-                    seeked, {{"Metadata", "Аль-Фатиха, 1:2"}, {"CanGoNext", false}, {"CanGoPrevious", true}}, seeked,
-                    seeked, {{"PlaybackStatus", "Stopped"}, {"Metadata", ""}, {"CanGoPrevious", false}}}},
+                {{{"PlaybackStatus", "Playing"}, {"Metadata", "Аль-Фатиха, 1:1"}, {"CanGoNext", true}}, seeked, seeked,
+                    {{"Metadata", "Аль-Фатиха, 1:2"}, {"CanGoNext", false}, {"CanGoPrevious", true}}, seeked, seeked,
+                    {{"PlaybackStatus", "Stopped"}, {"Metadata", ""}, {"CanGoPrevious", false}}}},
             {"another ayah tapped while one plays: the sound goes on, then the one after the tapped",
                 [&] {
                     QVERIFY(control("Play"));

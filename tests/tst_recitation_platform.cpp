@@ -455,8 +455,8 @@ private Q_SLOTS:
         QTest::newRow("frames behind an ID3v2 tag") << id3 + bare << qint64(1000) << qint64(1100);
         // Cut in the middle of a frame: the whole frames before the cut.
         QTest::newRow("cut short, no header") << bare.left(bare.size() / 2) << qint64(400) << qint64(600);
-        QTest::newRow("an ID3v1 tag after the frames") << bare + "TAG" + QByteArray(125, ' ') << qint64(1000)
-                                                       << qint64(1100);
+        QTest::newRow("an ID3v1 tag after the frames")
+            << bare + "TAG" + QByteArray(125, ' ') << qint64(1000) << qint64(1100);
         QTest::newRow("empty") << QByteArray() << qint64(0) << qint64(0);
         QTest::newRow("not audio") << QByteArray(5000, '\x5A') << qint64(0) << qint64(0);
         QTest::newRow("an HTML page") << QByteArray("<html><body>404</body></html>") << qint64(0) << qint64(0);

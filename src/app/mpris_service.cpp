@@ -84,8 +84,8 @@ void MprisService::announceStart()
     // What the start changed first (a fetched file's length), then the leap: a panel counts the
     // position on from the last it heard, and the same ayah again is no new track to it.
     announce();
-    QDBusMessage signal
-        = QDBusMessage::createSignal(objectPath, QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        objectPath, QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
     signal << qlonglong(0);
     _bus.send(signal);
 }

@@ -10,10 +10,9 @@ void NowPlaying::add(AyahRecitation *recitation)
 {
     _recitations.append(recitation);
     const auto update = [this] { Q_EMIT changed(); };
-    for (auto signal :
-        {&AyahRecitation::currentAyahChanged, &AyahRecitation::isPlayingChanged, &AyahRecitation::isDownloadingChanged,
-            &AyahRecitation::repeatAyahChanged, &AyahRecitation::memorisingChanged, &AyahRecitation::progressChanged,
-            &AyahRecitation::listeningChanged})
+    for (auto signal : {&AyahRecitation::currentAyahChanged, &AyahRecitation::isPlayingChanged,
+             &AyahRecitation::isDownloadingChanged, &AyahRecitation::repeatAyahChanged,
+             &AyahRecitation::memorisingChanged, &AyahRecitation::progressChanged, &AyahRecitation::listeningChanged})
         connect(recitation, signal, this, update);
     connect(recitation, &AyahRecitation::soundStarted, this, [this, recitation] {
         if (recitation == this->recitation())
