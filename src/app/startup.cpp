@@ -73,7 +73,8 @@ void Startup::keepToTheUsersBus()
             || c == '/' || c == '.' || c == '\\' || c == '*';
     };
     QByteArray address = "unix:path=";
-    for (const char c : (runtime + QStringLiteral("/bus")).toLocal8Bit())
+    const QByteArray path = (runtime + QStringLiteral("/bus")).toLocal8Bit();
+    for (const char c : path)
         address += plain(c) ? QByteArray(1, c) : QByteArray("%") + QByteArray(1, c).toHex();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 #endif
