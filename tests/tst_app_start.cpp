@@ -293,9 +293,12 @@ private Q_SLOTS:
             afterFirstFrameMs);
         // The app is gone: nothing it started may be left.
         const QMap<qint64, QString> left = processesWith(started.mark);
-        for (auto it = left.cbegin(); it != left.cend(); ++it)
+        QStringList names;
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            names << it.value();
             ::kill(pid_t(it.key()), SIGTERM);
-        QVERIFY2(left.isEmpty(), qPrintable(QStringList(left.values()).join(", ")));
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(names.join(", ")));
         QVERIFY(started.stillRunning);
         QCOMPARE(started.out, QString());
         const QStringList lines = started.err.split('\n', Qt::SkipEmptyParts);
