@@ -27,8 +27,8 @@ public:
 
     // Before the QGuiApplication: with no session bus address given, the user's bus where it
     // stands (XDG_RUNTIME_DIR/bus), whether it is there or not. With none at all, the D-Bus
-    // library would start a bus of its own (dbus-launch) for Qt's accessibility and the media
-    // controls, which outlives the app.
+    // library would start a bus of its own (dbus-launch) for the media controls, or for anything
+    // else in the process that asks for the session bus, and that bus outlives the app.
     static void keepToTheUsersBus();
     // The application's name and desktop file; the QGuiApplication must exist.
     static void nameApplication();
