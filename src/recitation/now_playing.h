@@ -11,7 +11,9 @@
 // what they show of it. Of the reader pages' recitations (each added as it is made), that is the
 // one whose audio controls were shown last while they still show, else the one made last: the
 // page in view. Its controls are the audio bar's: play shows the bar as "Начать Аудио" does,
-// stop closes it, previous and next are the bar's.
+// stop closes it, previous and next are the bar's. They go by the listener's intent
+// (AyahRecitation::listening), not by the sound: pause also holds back an ayah that is about to
+// start, and play is not asked again of what is listened to already.
 class NowPlaying : public QObject {
     Q_OBJECT
     QML_ELEMENT
