@@ -8,8 +8,9 @@ Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
 int main(int argc, char *argv[])
 {
+    Startup::keepToTheUsersBus();
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Lumora"));
+    Startup::nameApplication();
     // Declared before the engine: the services outlive the objects that use them.
     std::unique_ptr<AppServices> services;
     QQmlApplicationEngine engine;

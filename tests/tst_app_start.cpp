@@ -7,15 +7,19 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/stat.h>
 #endif
 
@@ -76,6 +80,26 @@ bool writeDamagedCopy(const QString &path)
     return writeFile(path, bytes);
 }
 
+#ifdef Q_OS_LINUX
+// The processes whose environment holds `entry`, the program's own children among them: their
+// ids and names.
+QMap<qint64, QString> processesWith(const QByteArray &entry)
+{
+    QMap<qint64, QString> found;
+    const QStringList ids = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &id : ids) {
+        bool number = false;
+        const qint64 pid = id.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile environ("/proc/" + id + "/environ");
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(entry))
+            found.insert(pid, QString::fromLocal8Bit(readFile("/proc/" + id + "/comm").trimmed()));
+    }
+    return found;
+}
+#endif
+
 }  // namespace
 
 class AppStartTest : public QObject {
@@ -86,11 +110,13 @@ class AppStartTest : public QObject {
     PrivateBus m_bus;
     // The session bus the program is given; empty: one that does not exist.
     QString m_busAddress;
+    bool m_noBusAddress = false;  // none given at all
 
     struct Run {
         bool stillRunning = false;  // when it was stopped
         QString out;
         QString err;
+        QByteArray mark;  // an entry of its environment, and so of its children's
     };
     // Starts the program with this home, waits until `until` holds of it and of what it printed
     // so far (30 s at most), lets it run `thenMs` longer and stops it. In those `thenMs` it must
@@ -107,12 +133,18 @@ class AppStartTest : public QObject {
         env.insert("DISPLAY", m_display);
         env.insert("HOME", home.path());
         env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-        env.insert("DBUS_SESSION_BUS_ADDRESS",
-            m_busAddress.isEmpty() ? QStringLiteral("unix:path=") + home.filePath("run/no-bus") : m_busAddress);
+        if (m_noBusAddress)
+            env.remove("DBUS_SESSION_BUS_ADDRESS");
+        else
+            env.insert("DBUS_SESSION_BUS_ADDRESS",
+                m_busAddress.isEmpty() ? QStringLiteral("unix:path=") + home.filePath("run/no-bus") : m_busAddress);
+        Run result;
+        const QString mark = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        env.insert("LUMORA_TEST_RUN", mark);
+        result.mark = "LUMORA_TEST_RUN=" + mark.toLatin1();
         QProcess app;
         app.setProcessEnvironment(env);
         app.start(program(), {});
-        Run result;
         if (!app.waitForStarted(5000))
             return result;
         QByteArray out, err;
@@ -160,7 +192,11 @@ private Q_SLOTS:
         QVERIFY2(m_bus.start(), "dbus-daemon did not start (package dbus-daemon)");
     }
 
-    void init() { m_busAddress = m_bus.address(); }
+    void init()
+    {
+        m_busAddress = m_bus.address();
+        m_noBusAddress = false;
+    }
 
     void cleanupTestCase()
     {
@@ -231,6 +267,46 @@ private Q_SLOTS:
         QVERIFY2(lines.first().contains("The desktop's media controls (MPRIS) are off: no D-Bus session bus"),
             qPrintable(lines.first()));
     }
+
+#ifdef Q_OS_LINUX
+    // With no bus address at all, the D-Bus library would start a bus of its own on the X display
+    // (dbus-launch), for Qt's accessibility and the media controls, and leave it running after
+    // the app: none is started; the media controls are off, said in one line.
+    void withoutABusAddressNoBusStarted()
+    {
+        if (QStandardPaths::findExecutable("dbus-launch").isEmpty())
+            QFAIL("dbus-launch is not installed (the set-up script installs package dbus-x11)");
+        m_noBusAddress = true;
+        QTemporaryDir home;
+        const QString copy = home.filePath("Documents/quran.db");
+        const auto busStarted = [](const QByteArray &mark) {
+            const QMap<qint64, QString> marked = processesWith(mark);
+            return std::any_of(
+                marked.cbegin(), marked.cend(), [](const QString &name) { return name.startsWith("dbus"); });
+        };
+        Run started = run(
+            home,
+            [&](const Run &sofar) {
+                return QFileInfo::exists(copy)
+                    && (sofar.err.contains("The desktop's media controls (MPRIS) are off") || busStarted(sofar.mark));
+            },
+            afterFirstFrameMs);
+        // The app is gone: nothing it started may be left.
+        const QMap<qint64, QString> left = processesWith(started.mark);
+        QStringList names;
+        for (auto it = left.cbegin(); it != left.cend(); ++it) {
+            names << it.value();
+            ::kill(pid_t(it.key()), SIGTERM);
+        }
+        QVERIFY2(left.isEmpty(), qPrintable(names.join(", ")));
+        QVERIFY(started.stillRunning);
+        QCOMPARE(started.out, QString());
+        const QStringList lines = started.err.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains("The desktop's media controls (MPRIS) are off: no D-Bus session bus"),
+            qPrintable(lines.first()));
+    }
+#endif
 
     // The check of the pages finds a hundred faults: the copy is replaced, with one line.
     void damagedCopyIsHealedWithOneLine()

@@ -4,13 +4,19 @@
 // Also saves the screenshots of the reader on the scene graph it runs on.
 #include "home/main_activity_state.h"
 #include "reader/arabic_text_item.h"
+#include "reader/reading_preferences.h"
 #include "reader/surah_content_view_state.h"
 #include "reader/surah_page_state.h"
+#include "services/quran_database.h"
+#include "services/quran_info.h"
+#include "services/tajweed_parser.h"
 #include "support/reader_app.h"
 #include "support/recitation_sandbox.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QSGRendererInterface>
 #include <QTextLayout>
@@ -918,6 +924,31 @@ private Q_SLOTS:
         QCOMPARE(size->valueInterface()->currentValue().toReal(), 16.0);
         m_app.key(Qt::Key_Escape);
         QTRY_VERIFY(!ReaderApp::isShown(settings(2)));
+    }
+
+    // Ctrl+C on the current ayah puts plain text on the clipboard, the way the store has it:
+    // an ayah that tajweed colours (112:1) comes without a trace of its colours.
+    void copyingAColouredAyah()
+    {
+        constexpr int surah = 112;
+        const QList<AyahRecord> records = QuranDatabase::getAyahsForSurah(surah);
+        QVERIFY(!records.isEmpty());
+        const AyahRecord &first = records.first();
+        const QList<TajweedSpan> spans = TajweedParser::spans(first.arabic, true);
+        QVERIFY(std::any_of(spans.cbegin(), spans.cend(), [](const TajweedSpan &s) { return s.coloured; }));
+        openReader(surah);
+        m_app.pager()->preferences()->setShowTajweed(true);
+        QGuiApplication::clipboard()->clear();
+        m_app.state(surah)->recitation()->tapAyah(1);
+        m_app.reader()->forceActiveFocus();
+        m_app.key(Qt::Key_C, Qt::ControlModifier);
+        QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+        const QString copied = QGuiApplication::clipboard()->text();
+        QCOMPARE(copied,
+            first.arabic + "\n" + first.russian + "\n— " + QuranInfo::surahCatalogue[surah - 1].name.toString()
+                + ", 112:1");
+        QVERIFY2(!copied.contains('<') && !copied.contains("color") && !copied.contains('#'), qPrintable(copied));
+        m_app.pager()->preferences()->setShowTajweed(false);
     }
 
     // Each ayah item reads as a list item named after its number, holding its Arabic text and

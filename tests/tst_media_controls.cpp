@@ -22,6 +22,8 @@
 
 Q_IMPORT_QML_PLUGIN(LumoraPlugin)
 
+using Kind = RecordingAudioPlayer::Kind;
+
 namespace {
 
 const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
@@ -37,12 +39,23 @@ QVariantMap asMap(const QVariant &value)
 
 }  // namespace
 
-// Every PropertiesChanged of the player's interface, as heard on the bus.
+// Every PropertiesChanged and Seeked of the player's interface, as heard on the bus.
 class ChangeListener : public QObject {
     Q_OBJECT
 
 public:
     QList<QVariantMap> changes;
+    // Both in the order heard, the metadata by its title alone ("" for none), a Seeked as
+    // {"Seeked": position}; and each mpris:length heard, by title.
+    QList<QVariantMap> events;
+    QHash<QString, QSet<qlonglong>> lengths;
+
+    void clear()
+    {
+        changes.clear();
+        events.clear();
+        lengths.clear();
+    }
 
 public Q_SLOTS:
     void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &invalidated)
@@ -50,10 +63,19 @@ public Q_SLOTS:
         if (interface != playerInterface || !invalidated.isEmpty())
             return;
         QVariantMap map = changed;
-        if (map.contains("Metadata"))
-            map["Metadata"] = asMap(map["Metadata"]);
+        QVariantMap event = changed;
+        if (map.contains("Metadata")) {
+            const QVariantMap metadata = asMap(map["Metadata"]);
+            map["Metadata"] = metadata;
+            const QString title = metadata.value("xesam:title").toString();
+            event["Metadata"] = title;
+            if (metadata.contains("mpris:length"))
+                lengths[title] << metadata.value("mpris:length").toLongLong();
+        }
         changes << map;
+        events << event;
     }
+    void seeked(qlonglong position) { events << QVariantMap {{"Seeked", position}}; }
 };
 
 class MediaControlsTest : public QObject {
@@ -147,6 +169,8 @@ private Q_SLOTS:
         QVERIFY(
             m_client->connect(MprisService::serviceName, MprisService::objectPath, "org.freedesktop.DBus.Properties",
                 "PropertiesChanged", &m_listener, SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
+        QVERIFY(m_client->connect(MprisService::serviceName, MprisService::objectPath, playerInterface, "Seeked",
+            &m_listener, SLOT(seeked(qlonglong))));
     }
 
     void cleanupTestCase()
@@ -160,11 +184,12 @@ private Q_SLOTS:
     void init()
     {
         m_sandbox.clearDocuments();
-        m_listener.changes.clear();
+        m_listener.clear();
     }
 
     void cleanup()
     {
+        RecordingAudioPlayer::release();
         if (m_app.reader()) {
             QMetaObject::invokeMethod(m_app.view(surah), "closeRequested");
             QTRY_VERIFY(!m_app.reader());
@@ -213,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(player("CanPlay").toBool(), true);
         QCOMPARE(player("CanGoNext").toBool(), false);  // the bar is closed
 
-        m_listener.changes.clear();
+        m_listener.clear();
         QVERIFY(control("Play"));  // as "Начать Аудио": the bar, ayah 1
         QVERIFY(recitation()->showAudioControls());
         QTRY_VERIFY(recitation()->isPlaying());
@@ -223,7 +248,9 @@ private Q_SLOTS:
         QCOMPARE(meta.value("xesam:album").toString(), QStringLiteral("Сура 1"));
         QCOMPARE(
             meta.value("mpris:trackid").value<QDBusObjectPath>().path(), QStringLiteral("/org/lumora/Lumora/ayah/1_1"));
-        QVERIFY(!meta.contains("mpris:length"));  // not known before it has played once
+        // The stored file's length, read from it before it has played.
+        const qlonglong length = meta.value("mpris:length").toLongLong();
+        QVERIFY2(length > 2950000 && length < 3050000, qPrintable(QString::number(length)));
         QTRY_COMPARE(heard("PlaybackStatus").toString(), QStringLiteral("Playing"));
         QCOMPARE(asMap(heard("Metadata")).value("xesam:title").toString(), QStringLiteral("Аль-Фатиха, 1:1"));
         QCOMPARE(heard("CanGoNext"), QVariant(true));
@@ -232,7 +259,7 @@ private Q_SLOTS:
 
         // Pause: one change, the status alone; pausing again changes nothing and says nothing.
         QVERIFY(heardAllSent());
-        m_listener.changes.clear();
+        m_listener.clear();
         QVERIFY(control("Pause"));
         QVERIFY(!recitation()->isPlaying());
         QTRY_COMPARE(m_listener.changes.size(), 1);
@@ -271,20 +298,129 @@ private Q_SLOTS:
         QCOMPARE(asMap(heard("Metadata")), QVariantMap());
     }
 
-    // Once an ayah has played to its end its length is known, and the metadata carries it.
-    void lengthOnceKnown()
+    // The panel hears exactly what changes, as it changes: status, ayah and skips, each once,
+    // and Seeked whenever an ayah's sound starts from its beginning, the same ayah again too.
+    // Playing lasts from the play request to the pause, the stop or the end, through the gap
+    // in which the next ayah loads; the metadata names the ayah listened to, not one tapped.
+    void announcedSequence()
     {
-        storeSurah(600);
+        storeSurah(1200);
         QVERIFY(m_app.openReader(surah));
-        QTRY_VERIFY(m_app.state(surah));
-        QVERIFY(setLoop("Track"));
-        QVERIFY(control("Play"));
-        QTRY_VERIFY_WITH_TIMEOUT(metadata().contains("mpris:length"), 5000);
-        const qlonglong length = metadata().value("mpris:length").toLongLong();
-        QVERIFY2(length > 300000 && length < 1500000, qPrintable(QString::number(length)));
-        QTRY_VERIFY(asMap(heard("Metadata")).contains("mpris:length"));
-        QVERIFY(control("Stop"));
-        QVERIFY(setLoop("None"));
+        QTRY_COMPARE(heard("CanPlay"), QVariant(true));
+        using Events = QList<QVariantMap>;
+        const QVariantMap seeked {{"Seeked", 0}};
+        const QVariantMap stopped {
+            {"PlaybackStatus", "Stopped"}, {"Metadata", ""}, {"CanGoNext", false}, {"CanGoPrevious", false}};
+        // Waits until `count` events have been heard.
+        const auto hear
+            = [&](int count) { return QTest::qWaitFor([&] { return m_listener.events.size() >= count; }, 20000); };
+        struct Case {
+            const char *what;
+            std::function<void()> act;
+            Events expected;
+        };
+        const QList<Case> cases {
+            {"an ayah ends, the next plays, the surah ends",
+                [&] {
+                    recitation()->tapAyah(6);  // the bar closed: nothing to tell
+                    QVERIFY(control("Play"));
+                    QVERIFY(hear(5));
+                },
+                {{{"PlaybackStatus", "Playing"}, {"Metadata", "Аль-Фатиха, 1:6"}, {"CanGoNext", true},
+                     {"CanGoPrevious", true}},
+                    seeked, {{"Metadata", "Аль-Фатиха, 1:7"}, {"CanGoNext", false}}, seeked,
+                    {{"PlaybackStatus", "Stopped"}, {"Metadata", ""}, {"CanGoPrevious", false}}}},
+            {"Next",
+                [&] {
+                    QVERIFY(control("Play"));
+                    QVERIFY(hear(2));
+                    QVERIFY(control("Next"));
+                    QVERIFY(hear(4));
+                    QVERIFY(control("Stop"));
+                    QVERIFY(hear(5));
+                },
+                {{{"PlaybackStatus", "Playing"}, {"Metadata", "Аль-Фатиха, 1:1"}, {"CanGoNext", true}}, seeked,
+                    {{"Metadata", "Аль-Фатиха, 1:2"}, {"CanGoPrevious", true}}, seeked, stopped}},
+            {"the same ayah again, on repeat",
+                [&] {
+                    QVERIFY(setLoop("Track"));
+                    QVERIFY(control("Play"));
+                    QVERIFY(hear(4));
+                    // Counted from its new start, the position stays within the length.
+                    const qlonglong length = metadata().value("mpris:length").toLongLong();
+                    const qlonglong position = player("Position").toLongLong();
+                    QVERIFY2(position < length, qPrintable(QStringLiteral("%1 of %2").arg(position).arg(length)));
+                    QVERIFY(control("Stop"));
+                    QVERIFY(setLoop("None"));
+                    QVERIFY(hear(6));
+                },
+                {{{"LoopStatus", "Track"}},
+                    {{"PlaybackStatus", "Playing"}, {"Metadata", "Аль-Фатиха, 1:1"}, {"CanGoNext", true}}, seeked,
+                    seeked, {{"PlaybackStatus", "Stopped"}, {"Metadata", ""}, {"CanGoNext", false}},
+                    {{"LoopStatus", "None"}}}},
+            {"memorising: its pauses are part of playing",
+                [&] {
+                    recitation()->memorise({.from = 1, .to = 2, .ayahTimes = 2, .ayahPauseMs = 400});
+                    QVERIFY(hear(7));
+                },
+                {{{"PlaybackStatus", "Playing"}, {"Metadata", "Аль-Фатиха, 1:1"}, {"CanGoNext", true}}, seeked, seeked,
+                    {{"Metadata", "Аль-Фатиха, 1:2"}, {"CanGoNext", false}, {"CanGoPrevious", true}}, seeked, seeked,
+                    {{"PlaybackStatus", "Stopped"}, {"Metadata", ""}, {"CanGoPrevious", false}}}},
+            {"another ayah tapped while one plays: the sound goes on, then the one after the tapped",
+                [&] {
+                    QVERIFY(control("Play"));
+                    QVERIFY(hear(2));
+                    recitation()->tapAyah(3);
+                    QCOMPARE(metadata().value("xesam:title").toString(), QStringLiteral("Аль-Фатиха, 1:1"));
+                    QVERIFY(hear(5));
+                    QVERIFY(control("Stop"));
+                    QVERIFY(hear(6));
+                },
+                {{{"PlaybackStatus", "Playing"}, {"Metadata", "Аль-Фатиха, 1:1"}, {"CanGoNext", true}}, seeked,
+                    {{"CanGoPrevious", true}}, {{"Metadata", "Аль-Фатиха, 1:4"}}, seeked, stopped}},
+            {"Pause in the gap between two ayahs: the next one does not start",
+                [&] {
+                    QVERIFY(control("Play"));
+                    QVERIFY(hear(2));
+                    // The next ayah's file loads for as long as the test holds it.
+                    RecordingAudioPlayer::holding() = true;
+                    QTRY_VERIFY_WITH_TIMEOUT(RecordingAudioPlayer::anyHeld(), 10000);
+                    QVERIFY(!recitation()->isPlaying());
+                    QCOMPARE(player("PlaybackStatus").toString(), QStringLiteral("Playing"));
+                    QVERIFY(control("Pause"));
+                    const qint64 paused = RecordingAudioPlayer::now();
+                    RecordingAudioPlayer::release();
+                    QVERIFY(hear(4));
+                    // Nothing may start in this time, the length of an ayah.
+                    QTest::qWait(1500);
+                    QCOMPARE(RecordingAudioPlayer::events(Kind::Started, paused).size(), 0);
+                    QCOMPARE(recitation()->currentAyah(), 2);
+                    QVERIFY(control("Stop"));
+                    QVERIFY(hear(5));
+                },
+                {{{"PlaybackStatus", "Playing"}, {"Metadata", "Аль-Фатиха, 1:1"}, {"CanGoNext", true}}, seeked,
+                    {{"Metadata", "Аль-Фатиха, 1:2"}, {"CanGoPrevious", true}}, {{"PlaybackStatus", "Paused"}},
+                    stopped}},
+        };
+        for (const Case &c : cases) {
+            QVERIFY(heardAllSent());
+            m_listener.clear();
+            c.act();
+            QVERIFY2(heardAllSent(), c.what);
+            // Nor later: nothing more may come in this time.
+            QTest::qWait(200);
+            if (m_listener.events != c.expected)
+                qWarning().noquote() << "heard:" << m_listener.events << "\nexpected:" << c.expected;
+            QVERIFY2(m_listener.events == c.expected, c.what);
+            // The length is the file's: one figure for each ayah however often it played, known
+            // from the first request for its stored file on.
+            for (auto it = m_listener.lengths.cbegin(); it != m_listener.lengths.cend(); ++it) {
+                QVERIFY2(it.value().size() == 1, qPrintable(it.key()));
+                const qlonglong length = *it.value().cbegin();
+                QVERIFY2(length > 1150000 && length < 1250000, qPrintable(QString::number(length)));
+            }
+            QVERIFY2(!recitation()->showAudioControls(), c.what);
+        }
     }
 
     // The keyboard's media keys act on the reader's recitation, whatever has the keyboard,

@@ -1,6 +1,7 @@
 // The real recitation pieces on their own: the fetcher's base address (environment, settings
 // file, file:///) and the real player (Qt Multimedia, from the media library) on real MP3 files.
 #include "recitation/audio_player.h"
+#include "recitation/mp3_length.h"
 #include "recitation/recitation_fetcher.h"
 #include "support/pipe_watch.h"
 #include "support/recitation_sandbox.h"
@@ -431,6 +432,48 @@ private Q_SLOTS:
         QCOMPARE(*outcome, AudioPlayer::Outcome::Started);
         QVERIFY(ended.wait(5000));
         QCOMPARE(ended.size(), 2);
+    }
+
+    // The length of an MP3 as its own frames tell it: the same figure however often it is read,
+    // from the Info header lame writes (less its delay and padding) or from the frames counted.
+    void mp3Length_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("least");  // ms
+        QTest::addColumn<qint64>("most");
+        const QByteArray tone = Mp3Maker::tone(1000, 440, 64);
+        const QByteArray bare = Mp3Maker::tone(1000, 440, 64, false);
+        const QByteArray longer = Mp3Maker::tone(3000, 500, 128);
+        QVERIFY(!tone.isEmpty() && !bare.isEmpty() && !longer.isEmpty());
+        // Its frames without the Info header: lame's padding is counted as sound there.
+        QTest::newRow("Info header: the tone's own length") << tone << qint64(999) << qint64(1001);
+        QTest::newRow("no header: its frames counted") << bare << qint64(1000) << qint64(1100);
+        QTest::newRow("128 kbit/s, 3 s") << longer << qint64(2999) << qint64(3001);
+        // An ID3v2 tag of 300 bytes before the audio, whose padding holds sync-like bytes.
+        QByteArray id3 = QByteArray("ID3\x04\x00\x00", 6) + QByteArray("\x00\x00\x02\x2C", 4) + QByteArray(300, '\xFF');
+        QTest::newRow("behind an ID3v2 tag") << id3 + tone << qint64(999) << qint64(1001);
+        QTest::newRow("frames behind an ID3v2 tag") << id3 + bare << qint64(1000) << qint64(1100);
+        // Cut in the middle of a frame: the whole frames before the cut.
+        QTest::newRow("cut short, no header") << bare.left(bare.size() / 2) << qint64(400) << qint64(600);
+        QTest::newRow("an ID3v1 tag after the frames")
+            << bare + "TAG" + QByteArray(125, ' ') << qint64(1000) << qint64(1100);
+        QTest::newRow("empty") << QByteArray() << qint64(0) << qint64(0);
+        QTest::newRow("not audio") << QByteArray(5000, '\x5A') << qint64(0) << qint64(0);
+        QTest::newRow("an HTML page") << QByteArray("<html><body>404</body></html>") << qint64(0) << qint64(0);
+        QTest::newRow("sync bytes only") << QByteArray(5000, '\xFF') << qint64(0) << qint64(0);
+        QTest::newRow("a tag that claims more than there is") << id3.left(10) << qint64(0) << qint64(0);
+    }
+
+    void mp3Length()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, least);
+        QFETCH(qint64, most);
+        const qint64 ms = Mp3Length::ofData(bytes);
+        QVERIFY2(ms >= least && ms <= most, qPrintable(QString::number(ms)));
+        QVERIFY(writeFile(m_sandbox.cached(1, 1), bytes));
+        QCOMPARE(Mp3Length::ofFile(m_sandbox.cached(1, 1)), ms);
+        QCOMPARE(Mp3Length::ofFile(m_sandbox.cached(1, 2)), 0);  // no file
     }
 
     void playerRejectsAFileThatIsNotAudio_data()

@@ -1,6 +1,7 @@
 // The recitation rules of a reader page, built directly with a player the test completes by
 // hand, the real fetcher against a real server on 127.0.0.1, and a documents folder of its own.
 #include "recitation/ayah_recitation.h"
+#include "recitation/now_playing.h"
 #include "recitation/recitation_files.h"
 #include "support/fake_audio_player.h"
 #include "support/pipe_watch.h"
@@ -860,6 +861,149 @@ private Q_SLOTS:
             QVERIFY2(m_state->playback() == step.after, step.what);
         }
         QCOMPARE(m_state->property("audioAyahText").toString(), QStringLiteral("Аят 1"));
+    }
+
+    // --- What the desktop's media controls see and do (NowPlaying) ----------------------------
+
+    // Previous and next as the bar has them, by where it stands.
+    void desktopSkips_data()
+    {
+        QTest::addColumn<int>("ayah");  // played; 0: ayah 3 tapped, the bar closed
+        QTest::addColumn<bool>("memorising");  // the passage 3 to 5
+        QTest::addColumn<bool>("next");
+        QTest::addColumn<bool>("previous");
+        QTest::newRow("bar closed") << 0 << false << false << false;
+        QTest::newRow("ayah 1") << 1 << false << true << false;
+        QTest::newRow("the last ayah") << 7 << false << false << true;
+        QTest::newRow("the first ayah of a memorised passage") << 3 << true << true << false;
+        QTest::newRow("the last ayah of a memorised passage") << 5 << true << false << true;
+    }
+
+    void desktopSkips()
+    {
+        QFETCH(int, ayah);
+        QFETCH(bool, memorising);
+        QFETCH(bool, next);
+        QFETCH(bool, previous);
+        for (int a = 1; a <= 7; ++a)
+            QVERIFY(writeFile(m_sandbox.cached(surah, a), m_sandbox.tone(surah, a)));
+        NowPlaying now;
+        now.add(m_state.get());
+        if (ayah == 0) {
+            m_state->tapAyah(3);
+        } else if (memorising) {
+            m_state->memorise({.from = 3, .to = 5, .ayahTimes = 2});
+            player()->start();
+            if (ayah != 3) {
+                m_state->playAyah(ayah);
+                player()->start();
+            }
+        } else {
+            m_state->tapAyah(ayah);
+            m_state->startAudioPressed();
+            player()->start();
+        }
+        QCOMPARE(now.status(), ayah ? NowPlaying::Status::Playing : NowPlaying::Status::Stopped);
+        QCOMPARE(now.ayah(), ayah);
+        QCOMPARE(now.canGoNext(), next);
+        QCOMPARE(now.canGoPrevious(), previous);
+        // What they say is what they do.
+        const int current = m_state->currentAyah();
+        now.next();
+        QCOMPARE(m_state->currentAyah(), next ? current + 1 : current);
+        QCOMPARE(m_state->memorising(), memorising);
+    }
+
+    // Listened to from the play request until the pause: through the gap before the next ayah
+    // starts, its fetch, a memorising pause. A pause there holds everything: nothing starts
+    // until play, which goes on from where the recitation stood.
+    void desktopPauseBetweenAyahs_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("the next ayah loads") << "loading";
+        QTest::newRow("the next ayah is fetched") << "fetching";
+        QTest::newRow("a memorising pause") << "memorising";
+    }
+
+    void desktopPauseBetweenAyahs()
+    {
+        QFETCH(QString, between);
+        QVERIFY(writeFile(m_sandbox.cached(surah, 2), m_sandbox.tone(surah, 2)));
+        if (between != "fetching")
+            QVERIFY(writeFile(m_sandbox.cached(surah, 3), m_sandbox.tone(surah, 3)));
+        server().hold = true;  // the fetch ahead of ayah 3 waits, and the fetch on play joins it
+        NowPlaying now;
+        now.add(m_state.get());
+        if (between == "memorising")
+            m_state->memorise({.from = 2, .to = 3, .ayahTimes = 2, .ayahPauseMs = 300});
+        else
+            m_state->listenFrom(2);
+        QCOMPARE(now.status(), NowPlaying::Status::Playing);  // from the request on
+        QCOMPARE(now.ayah(), 2);
+        player()->start();
+        player()->finish();
+        const int requests = player()->requests.size();
+        QCOMPARE(requests, between == "loading" ? 2 : 1);
+        QCOMPARE(now.status(), NowPlaying::Status::Playing);
+        QVERIFY(m_state->listening());
+        QCOMPARE(m_state->isDownloading(), between == "fetching");
+        QCOMPARE(now.ayah(), between == "memorising" ? 2 : 3);
+        QSignalSpy changes(&now, &NowPlaying::changed);
+
+        now.pause();
+        QVERIFY(!changes.isEmpty());
+        QCOMPARE(now.status(), NowPlaying::Status::Paused);
+        QVERIFY(!m_state->isPlaying());
+        QVERIFY(!player()->hasPending());
+        server().hold = false;
+        server().release();
+        QTRY_VERIFY(!m_state->isDownloading() && idleFetcher());
+        // Nothing may start in this time: the rest of the memorising pause, the fetched file.
+        QTest::qWait(500);
+        QCOMPARE(player()->requests.size(), requests);
+        QVERIFY(!player()->hasPending());
+        QCOMPARE(now.status(), NowPlaying::Status::Paused);
+        QCOMPARE(notice(), QString());
+
+        now.play();
+        QCOMPARE(now.status(), NowPlaying::Status::Playing);
+        QCOMPARE(player()->requests.last(), m_sandbox.cached(surah, between == "memorising" ? 2 : 3));
+        player()->start();
+        QVERIFY(m_state->isPlaying());
+        if (between == "memorising")
+            QCOMPARE(m_state->repeatText(), QStringLiteral("2/2"));
+    }
+
+    // The length the controls show is the ayah's file's, known as soon as the stored file is
+    // asked for; a tap while one plays moves neither the ayah listened to nor its length.
+    void desktopMetadataFollowsTheSound()
+    {
+        const QByteArray longer = Mp3Maker::tone(1500, 500);
+        QVERIFY(writeFile(m_sandbox.cached(surah, 1), longer));
+        QVERIFY(writeFile(m_sandbox.cached(surah, 5), m_sandbox.tone(surah, 5)));
+        NowPlaying now;
+        now.add(m_state.get());
+        QSignalSpy started(&now, &NowPlaying::started);
+        m_state->startAudioPressed();
+        const qint64 length = now.lengthMs();
+        QVERIFY2(length >= 1450 && length <= 1550, qPrintable(QString::number(length)));
+        QCOMPARE(started.size(), 0);
+        player()->start();
+        QCOMPARE(started.size(), 1);
+        m_state->tapAyah(5);
+        QCOMPARE(now.ayah(), 1);
+        QCOMPARE(now.title(), QStringLiteral("Аль-Фатиха, 1:1"));
+        QCOMPARE(now.lengthMs(), length);
+        // Again and again the same figure; each start from the beginning is told.
+        m_state->toggleRepeat();
+        m_state->tapAyah(1);
+        for (int i = 0; i < 2; ++i) {
+            player()->finish();
+            QCOMPARE(now.lengthMs(), length);
+            player()->start();
+        }
+        QCOMPARE(started.size(), 3);
+        QCOMPARE(now.lengthMs(), length);
     }
 
     void pauseThenPlay()

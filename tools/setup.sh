@@ -16,7 +16,7 @@ debs=(
   libpcre2-dev libsqlite3-dev libstemmer-dev libharfbuzz-dev libgl-dev libsimdjson-dev libglib2.0-dev
   fonts-roboto-unhinted fonts-hosny-amiri
   xvfb xauth libgl1-mesa-dri libglx-mesa0 lame clang clang-format libclang-rt-14-dev nodejs sqlite3
-  dbus-daemon
+  dbus-daemon dbus-x11
   desktop-file-utils appstream dpkg-dev file librsvg2-bin
 )
 missing=()

@@ -1,13 +1,20 @@
 #include "app/mpris_adaptors.h"
 
+#include "app/startup.h"
 #include "recitation/now_playing.h"
 
+#include <QMetaProperty>
 #include <QWindow>
 
 MprisRootAdaptor::MprisRootAdaptor(QWindow *window, QObject *parent) : QDBusAbstractAdaptor(parent), _window(window)
 {
     // Property changes are sent by the service itself, with only what changed.
     setAutoRelaySignals(false);
+}
+
+QString MprisRootAdaptor::desktopEntry() const
+{
+    return Startup::appId;
 }
 
 void MprisRootAdaptor::Raise()
@@ -95,15 +102,15 @@ bool MprisPlayerAdaptor::canPause() const
 
 QVariantMap MprisPlayerAdaptor::announced() const
 {
-    return {
-        {QStringLiteral("PlaybackStatus"), playbackStatus()},
-        {QStringLiteral("LoopStatus"), loopStatus()},
-        {QStringLiteral("Metadata"), metadata()},
-        {QStringLiteral("CanGoNext"), canGoNext()},
-        {QStringLiteral("CanGoPrevious"), canGoPrevious()},
-        {QStringLiteral("CanPlay"), canPlay()},
-        {QStringLiteral("CanPause"), canPause()},
-    };
+    // The property list above is the one list: a property that can change is announced.
+    QVariantMap values;
+    const QMetaObject &meta = staticMetaObject;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        if (!property.isConstant() && qstrcmp(property.name(), "Position") != 0)
+            values.insert(QString::fromLatin1(property.name()), property.read(this));
+    }
+    return values;
 }
 
 void MprisPlayerAdaptor::Next()

@@ -30,7 +30,7 @@ public:
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const { return QStringLiteral("Lumora"); }
-    QString desktopEntry() const { return QStringLiteral("org.lumora.Lumora"); }
+    QString desktopEntry() const;
     QStringList supportedUriSchemes() const { return {}; }
     QStringList supportedMimeTypes() const { return {}; }
 
@@ -46,22 +46,24 @@ private:
 class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
-    // D-Bus reads these; their changes go out as PropertiesChanged, which no NOTIFY signal sends.
+    // D-Bus reads these. Each one that is not CONSTANT is announced with PropertiesChanged when
+    // it changes (announced()), but Position, whose leaps MPRIS tells by Seeked; no NOTIFY
+    // signal sends them.
     // clazy:excludeall=qproperty-without-notify
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
-    Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(double Rate READ rate CONSTANT)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume CONSTANT)
     Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(double MinimumRate READ rate)
-    Q_PROPERTY(double MaximumRate READ rate)
+    Q_PROPERTY(double MinimumRate READ rate CONSTANT)
+    Q_PROPERTY(double MaximumRate READ rate CONSTANT)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
     Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
     Q_PROPERTY(bool CanPlay READ canPlay)
     Q_PROPERTY(bool CanPause READ canPause)
-    Q_PROPERTY(bool CanSeek READ canSeek)
-    Q_PROPERTY(bool CanControl READ canControl)
+    Q_PROPERTY(bool CanSeek READ canSeek CONSTANT)
+    Q_PROPERTY(bool CanControl READ canControl CONSTANT)
 
 public:
     MprisPlayerAdaptor(NowPlaying *nowPlaying, QObject *parent);
@@ -82,7 +84,8 @@ public:
     bool canSeek() const { return false; }
     bool canControl() const { return true; }
 
-    // The properties announced with PropertiesChanged when they change, by their D-Bus names.
+    // The properties announced with PropertiesChanged when they change, by their D-Bus names,
+    // with their values now.
     QVariantMap announced() const;
 
 public Q_SLOTS:

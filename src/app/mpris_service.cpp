@@ -14,6 +14,7 @@ MprisService::MprisService(NowPlaying *nowPlaying, QWindow *window, QObject *par
     new MprisRootAdaptor(window, this);
     _player = new MprisPlayerAdaptor(nowPlaying, this);
     connect(nowPlaying, &NowPlaying::changed, this, &MprisService::announce);
+    connect(nowPlaying, &NowPlaying::started, this, &MprisService::announceStart);
 }
 
 MprisService::~MprisService()
@@ -73,5 +74,18 @@ void MprisService::announce()
     QDBusMessage signal = QDBusMessage::createSignal(
         objectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
     signal << QStringLiteral("org.mpris.MediaPlayer2.Player") << changed << QStringList();
+    _bus.send(signal);
+}
+
+void MprisService::announceStart()
+{
+    if (_name.isEmpty())
+        return;
+    // What the start changed first (a fetched file's length), then the leap: a panel counts the
+    // position on from the last it heard, and the same ayah again is no new track to it.
+    announce();
+    QDBusMessage signal = QDBusMessage::createSignal(
+        objectPath, QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Seeked"));
+    signal << qlonglong(0);
     _bus.send(signal);
 }

@@ -12,7 +12,7 @@ class QWindow;
 // The app as a media player on the desktop's session bus (MPRIS 2.2): the panel's player and
 // the desktop's media keys find it there as org.mpris.MediaPlayer2.lumora and act on the
 // reader's recitation through NowPlaying. Every change of what the player shows is sent as one
-// PropertiesChanged with only what changed.
+// PropertiesChanged with only what changed; each start of an ayah's sound as Seeked to 0.
 class MprisService : public QObject {
     Q_OBJECT
 
@@ -35,6 +35,7 @@ public:
 
 private:
     void announce();
+    void announceStart();
 
     MprisPlayerAdaptor *_player = nullptr;
     QDBusConnection _bus;

@@ -24,6 +24,10 @@
 #include <cstdio>
 #include <exception>
 
+#if defined(Q_OS_LINUX)
+#include <unistd.h>
+#endif
+
 bool Startup::wantsSoftwareSceneGraph(bool userChoseBackend, bool hasGpuRenderNode)
 {
     return !userChoseBackend && !hasGpuRenderNode;
@@ -53,6 +57,33 @@ bool Startup::chooseSceneGraphBackend()
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     qCInfo(lcStartup) << "Scene graph: software (no GPU render node, no backend chosen in the environment)";
     return true;
+}
+
+void Startup::keepToTheUsersBus()
+{
+#if defined(Q_OS_LINUX)
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty())
+        runtime = QStringLiteral("/run/user/%1").arg(::getuid());
+    // In a D-Bus address every byte but these is written as %xx.
+    const auto plain = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || c == '/' || c == '.' || c == '\\' || c == '*';
+    };
+    QByteArray address = "unix:path=";
+    const QByteArray path = (runtime + QStringLiteral("/bus")).toLocal8Bit();
+    for (const char c : path)
+        address += plain(c) ? QByteArray(1, c) : QByteArray("%") + QByteArray(1, c).toHex();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+#endif
+}
+
+void Startup::nameApplication()
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Lumora"));
+    QGuiApplication::setDesktopFileName(appId);
 }
 
 void Startup::printToConsole(const QString &line)

@@ -21,6 +21,18 @@ public:
 
     using Console = std::function<void(const QString &line)>;
 
+    // The desktop file's name without ".desktop": the window's app id on Wayland, and the
+    // desktop's media controls' DesktopEntry.
+    static inline const QString appId = QStringLiteral("org.lumora.Lumora");
+
+    // Before the QGuiApplication: with no session bus address given, the user's bus where it
+    // stands (XDG_RUNTIME_DIR/bus), whether it is there or not. With none at all, the D-Bus
+    // library would start a bus of its own (dbus-launch) for the media controls, or for anything
+    // else in the process that asks for the session bus, and that bus outlives the app.
+    static void keepToTheUsersBus();
+    // The application's name and desktop file; the QGuiApplication must exist.
+    static void nameApplication();
+
     // Writes a line to standard error.
     static void printToConsole(const QString &line);
 

@@ -1,6 +1,7 @@
 #include "recitation/ayah_recitation.h"
 #include "platform/atomic_write.h"
 #include "platform/log_categories.h"
+#include "recitation/mp3_length.h"
 #include "recitation/recitation_files.h"
 
 #include <stdexcept>
@@ -59,7 +60,7 @@ AyahRecitation::Step::~Step()
 AyahRecitation::Shown AyahRecitation::shown() const
 {
     return {_currentAyah, _isPlaying, _isDownloading, _repeatAyah, _showAudioControls, playback(), audioAyahText(),
-        memorising(), repeatText(), passText()};
+        memorising(), repeatText(), passText(), _listening, _listenedAyah};
 }
 
 void AyahRecitation::announce(const Shown &before)
@@ -85,6 +86,8 @@ void AyahRecitation::announce(const Shown &before)
         Q_EMIT memorisingChanged();
     if (now.repeatText != before.repeatText || now.passText != before.passText)
         Q_EMIT progressChanged();
+    if (now.listening != before.listening || now.listenedAyah != before.listenedAyah)
+        Q_EMIT listeningChanged();
 }
 
 AyahRecitation::Playback AyahRecitation::playback() const
@@ -173,6 +176,8 @@ void AyahRecitation::reset()
     _isPlaying = false;
     _currentAyah = 0;
     _showAudioControls = false;
+    _listening = false;
+    _listenedAyah = 0;
 }
 
 bool AyahRecitation::canSkipBack() const
@@ -218,7 +223,8 @@ void AyahRecitation::memorise(const MemorisationPlan &requested)
     }
     if (_isDownloading) {
         _memoriseWhenFetched = true;
-        _currentAyah = plan.from;
+        _currentAyah = _listenedAyah = plan.from;
+        _listening = true;
         return;
     }
     playAyah(plan.from);
@@ -310,10 +316,13 @@ void AyahRecitation::playAyah(int ayah)
         // No folder to keep the file in: nothing can be fetched or played.
         qCWarning(lcRecitation).noquote() << problem;
         endMemorising();
+        _listening = false;
         Q_EMIT notice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + RecitationFetcher::saveFailedText());
         return;
     }
 
+    _listening = true;
+    _listenedAyah = ayah;
     Q_EMIT ayahRequested(ayah);
     // Only a regular file is played. Anything else under the name (a link, a pipe, a folder)
     // is no stored file: it is fetched again, and the new file takes its place.
@@ -341,13 +350,14 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched, const
         switch (outcome) {
         case Outcome::Started:
             _isPlaying = true;
-            _soundingAyah = ayah;
             _sounding.start();
             prefetchNext();
+            Q_EMIT soundStarted();
             break;
         case Outcome::Rejected:
         case Outcome::Failed:
             endMemorising();
+            _listening = false;
             if (fetched)
                 fetchFailed(ayah, error);
             else
@@ -358,6 +368,9 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched, const
             break;
         }
     };
+    // Read once; a file fetched anew may differ from the one it replaced.
+    if (fetched || !_lengths.contains(ayah))
+        _lengths.insert(ayah, unkept.isEmpty() ? Mp3Length::ofFile(path) : Mp3Length::ofData(unkept));
     // A body whose end nothing confirmed is played from memory and never stored.
     if (unkept.isEmpty())
         _audioPlayer->play(path, std::move(done));
@@ -398,6 +411,7 @@ void AyahRecitation::fetchFailed(int ayah, const QString &error)
     // The passage stops with its failure, as recitation does.
     endMemorising();
     _isDownloading = false;
+    _listening = false;
     Q_EMIT notice(QStringLiteral("Ошибка загрузки аята %1: ").arg(ayah) + error);
 }
 
@@ -407,6 +421,7 @@ void AyahRecitation::playerFailed(const QString &error)
     // The player stopped in the middle of a file: nothing plays, and nothing follows by itself.
     endMemorising();
     _isPlaying = false;
+    _listening = false;
     Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
 }
 
@@ -439,7 +454,7 @@ void AyahRecitation::prefetchNext()
     });
 }
 
-void AyahRecitation::togglePlayPause()
+void AyahRecitation::pause()
 {
     Step step(*this);
     if (_isPlaying) {
@@ -448,6 +463,24 @@ void AyahRecitation::togglePlayPause()
         _pause.stop();
         _sounding.invalidate();
         _isPlaying = false;
+    } else if (!_listening) {
+        return;
+    } else if (_isDownloading) {
+        // The fetch goes on and stores its file, but nothing of it plays, nor a passage after it.
+        ++_closes;
+        _memoriseWhenFetched = false;
+    } else {
+        // Between two ayahs: the next one's file is loading, and it does not start.
+        _audioPlayer->stop();
+    }
+    _listening = false;
+}
+
+void AyahRecitation::togglePlayPause()
+{
+    Step step(*this);
+    if (_isPlaying) {
+        pause();
         return;
     }
     if (_afterPause && _memorisation && _currentAyah == _memorisation->position().ayah) {
@@ -462,8 +495,6 @@ void AyahRecitation::playNextAyah()
     Step step(*this);
     const qint64 played = _sounding.isValid() ? _sounding.elapsed() : 0;
     _sounding.invalidate();
-    if (played > 0)
-        _lengths.insert(_soundingAyah, played);
     // An ayah that ends while another is fetched changes nothing, as any request then.
     if (_currentAyah <= 0 || _isDownloading)
         return;

@@ -70,10 +70,22 @@ public:
     std::optional<MemorisationPlan> memorisationPlan() const;
     AudioPlayer *audioPlayer() const { return _audioPlayer; }
 
+    // The listener's side, which the desktop's media controls show and act on: listening from a
+    // play request until a pause, the close, the end or a failure, through fetches, the gap
+    // between two ayahs and memorising's pauses; and the ayah listened to, the one a play request
+    // asked for last (a tap moves the current ayah, not the sound). isPlaying() is the sound
+    // itself, which the reader's own controls show.
+    bool listening() const { return _listening; }
+    int listenedAyah() const { return _listenedAyah; }  // 0: none
+    // Pauses what is listened to, its sound on or not yet: the next ayah, a fetched one or the
+    // step after a memorising pause does not start until the next play request.
+    void pause();
+
     // What previous and next would move to.
     bool canSkipBack() const;
     bool canSkipForward() const;
-    // How long the ayah played when it last played to its end here, in ms; 0: not known yet.
+    // How long the ayah's file plays, in ms, read from the file once it is played here (again
+    // when it is fetched anew); 0: not known yet.
     qint64 knownLength(int ayah) const { return _lengths.value(ayah); }
     // How far into the current ayah its sound is, in ms; 0 while nothing sounds.
     qint64 position() const;
@@ -110,13 +122,16 @@ Q_SIGNALS:
     void audioAyahTextChanged();
     void memorisingChanged();
     void progressChanged();
+    void listeningChanged();  // or the ayah listened to
+    // Sound started, from the ayah's beginning.
+    void soundStarted();
     // A play request for the ayah went past the guard: the page brings the ayah into sight.
     void ayahRequested(int ayah);
     // A failure to show the reader, as its whole text.
     void notice(const QString &text);
 
 private:
-    // What QML reads, as it stood when the outermost step began.
+    // What QML and the desktop's controls read, as it stood when the outermost step began.
     struct Shown {
         int currentAyah;
         bool isPlaying;
@@ -128,6 +143,8 @@ private:
         bool memorising;
         QString repeatText;
         QString passText;
+        bool listening;
+        int listenedAyah;
     };
     // One step: every change made while it (or any step it holds) lasts is announced at its end,
     // and only what differs from how it began.
@@ -174,6 +191,8 @@ private:
     bool _isDownloading = false;
     bool _repeatAyah = false;
     bool _showAudioControls = false;
+    bool _listening = false;
+    int _listenedAyah = 0;
     int _prefetching = 0;  // the ayah fetched in the background now, 0: none
     int _lastPrefetched = 0;  // the ayah fetched in the background last: not tried twice
     int _closes = 0;  // how often a fetch was disowned (the bar closed): a fetch from before plays nothing
@@ -186,6 +205,5 @@ private:
     std::optional<Memorisation::Position> _afterPause;
     bool _memoriseWhenFetched = false;  // memorise() came during a fetch
     QElapsedTimer _sounding;  // since the sound of the ayah played last started
-    int _soundingAyah = 0;
     QHash<int, qint64> _lengths;
 };

@@ -10,10 +10,14 @@ void NowPlaying::add(AyahRecitation *recitation)
 {
     _recitations.append(recitation);
     const auto update = [this] { Q_EMIT changed(); };
-    for (auto signal :
-        {&AyahRecitation::currentAyahChanged, &AyahRecitation::isPlayingChanged, &AyahRecitation::isDownloadingChanged,
-            &AyahRecitation::repeatAyahChanged, &AyahRecitation::memorisingChanged, &AyahRecitation::progressChanged})
+    for (auto signal : {&AyahRecitation::currentAyahChanged, &AyahRecitation::isPlayingChanged,
+             &AyahRecitation::isDownloadingChanged, &AyahRecitation::repeatAyahChanged,
+             &AyahRecitation::memorisingChanged, &AyahRecitation::progressChanged, &AyahRecitation::listeningChanged})
         connect(recitation, signal, this, update);
+    connect(recitation, &AyahRecitation::soundStarted, this, [this, recitation] {
+        if (recitation == this->recitation())
+            Q_EMIT started();
+    });
     connect(recitation, &AyahRecitation::showAudioControlsChanged, this, [this, recitation] {
         if (recitation->showAudioControls()) {
             _recitations.removeAll(recitation);
@@ -48,7 +52,7 @@ NowPlaying::Status NowPlaying::status() const
     const AyahRecitation *r = recitation();
     if (!r || !r->showAudioControls())
         return Status::Stopped;
-    return r->isPlaying() || r->isDownloading() ? Status::Playing : Status::Paused;
+    return r->listening() ? Status::Playing : Status::Paused;
 }
 
 int NowPlaying::surah() const
@@ -60,7 +64,10 @@ int NowPlaying::surah() const
 int NowPlaying::ayah() const
 {
     const AyahRecitation *r = recitation();
-    return r && status() != Status::Stopped ? std::max(1, r->currentAyah()) : 0;
+    if (!r || status() == Status::Stopped)
+        return 0;
+    // The bar's label before any request was let through.
+    return r->listenedAyah() > 0 ? r->listenedAyah() : std::max(1, r->currentAyah());
 }
 
 QString NowPlaying::title() const
@@ -120,7 +127,7 @@ bool NowPlaying::canGoPrevious() const
 void NowPlaying::play()
 {
     AyahRecitation *r = recitation();
-    if (!r || r->isPlaying() || r->isDownloading())
+    if (!r || r->listening())
         return;
     if (r->showAudioControls())
         r->togglePlayPause();
@@ -130,16 +137,15 @@ void NowPlaying::play()
 
 void NowPlaying::pause()
 {
-    AyahRecitation *r = recitation();
-    if (r && r->isPlaying())
-        r->togglePlayPause();
+    if (AyahRecitation *r = recitation())
+        r->pause();
 }
 
 void NowPlaying::playPause()
 {
     AyahRecitation *r = recitation();
-    if (r && r->isPlaying())
-        r->togglePlayPause();
+    if (r && r->listening())
+        r->pause();
     else
         play();
 }

@@ -11,7 +11,9 @@
 // what they show of it. Of the reader pages' recitations (each added as it is made), that is the
 // one whose audio controls were shown last while they still show, else the one made last: the
 // page in view. Its controls are the audio bar's: play shows the bar as "Начать Аудио" does,
-// stop closes it, previous and next are the bar's.
+// stop closes it, previous and next are the bar's. They go by the listener's intent
+// (AyahRecitation::listening), not by the sound: pause also holds back an ayah that is about to
+// start, and play is not asked again of what is listened to already.
 class NowPlaying : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,15 +28,15 @@ public:
     // Null while no reader page exists.
     AyahRecitation *recitation() const;
 
-    // Stopped while the audio bar is closed; Playing while an ayah sounds, is fetched to play,
-    // or a memorising pause lasts; Paused otherwise.
+    // Stopped while the audio bar is closed; Playing while the recitation is listened to (from
+    // a play request until a pause, through fetches and the gaps between ayahs); Paused otherwise.
     Status status() const;
-    // The ayah the bar shows (0 while it is closed), and its names: "Аль-Фатиха, 1:2", "Сура 1".
+    // The ayah listened to (0 while the bar is closed), and its names: "Аль-Фатиха, 1:2", "Сура 1".
     int surah() const;
     int ayah() const;
     QString title() const;
     QString album() const;
-    qint64 lengthMs() const;  // 0: not known
+    qint64 lengthMs() const;  // of the ayah's file; 0: not known
     qint64 positionMs() const;
     bool repeat() const;
     bool canPlay() const;
@@ -53,6 +55,9 @@ public:
 Q_SIGNALS:
     // Anything above may have changed.
     void changed();
+    // The sound started from the ayah's beginning: the position is 0 again, even for the same
+    // ayah (repeated, or memorised).
+    void started();
 
 private:
     // Made last or shown last comes last.

@@ -4,6 +4,7 @@ target_sources(lumora_core PRIVATE
   recitation/audio_player.h recitation/audio_player.cpp recitation/media_backend.h
   recitation/recitation_fetcher.h recitation/recitation_fetcher.cpp
   recitation/memorisation.h recitation/memorisation.cpp
+  recitation/mp3_length.h recitation/mp3_length.cpp
   recitation/ayah_recitation.h recitation/ayah_recitation.cpp
   recitation/now_playing.h recitation/now_playing.cpp
   recitation/recitation_service.h recitation/recitation_service.cpp)

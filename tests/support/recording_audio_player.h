@@ -43,6 +43,7 @@ public:
     {
         journal().clear();
         made().clear();
+        holding() = false;
         return [library = std::make_shared<MediaLibrary>()](QObject *parent) -> AudioPlayer * {
             auto *player = new RecordingAudioPlayer(library, parent);
             made() << player;
@@ -59,6 +60,32 @@ public:
         }
         return out;
     }
+    // While true, every play request waits here before it reaches the real player, as a file
+    // that is slow to load would: the gap between two ayahs held open. release() passes on
+    // what waits; a stop or a newer request ends it as the real player would.
+    static bool &holding()
+    {
+        static bool held = false;
+        return held;
+    }
+    static void release()
+    {
+        holding() = false;
+        for (const auto &p : std::as_const(made())) {
+            if (p && p->m_held)
+                std::exchange(p->m_held, nullptr)();
+        }
+    }
+    // Whether any player has a request waiting.
+    static bool anyHeld()
+    {
+        for (const auto &p : std::as_const(made())) {
+            if (p && p->m_held)
+                return true;
+        }
+        return false;
+    }
+
     static int alive()
     {
         int n = 0;
@@ -82,22 +109,53 @@ public:
 
     void play(const QString &path, PlayDone done) override
     {
+        dropHeld();
         m_path = path;
         record(Kind::Requested);
-        m_real->play(path, recorded(path, std::move(done)));
+        PlayDone journalled = recorded(path, std::move(done));
+        if (holding()) {
+            m_heldDone = journalled;
+            m_held = [this, path, journalled] {
+                m_heldDone = nullptr;
+                m_real->play(path, journalled);
+            };
+            return;
+        }
+        m_real->play(path, std::move(journalled));
     }
     // Journalled with an empty path.
     void playData(const QByteArray &data, PlayDone done) override
     {
+        dropHeld();
         m_path.clear();
         record(Kind::Requested);
-        m_real->playData(data, recorded({}, std::move(done)));
+        PlayDone journalled = recorded({}, std::move(done));
+        if (holding()) {
+            m_heldDone = journalled;
+            m_held = [this, data, journalled] {
+                m_heldDone = nullptr;
+                m_real->playData(data, journalled);
+            };
+            return;
+        }
+        m_real->playData(data, std::move(journalled));
     }
     void pause() override { m_real->pause(); }
-    void stop() override { m_real->stop(); }
+    void stop() override
+    {
+        dropHeld();
+        m_real->stop();
+    }
 
 private:
     void record(Kind kind) { journal().append({kind, m_path, now()}); }
+    // A request that waits is ended, unplayed, by the next one or a stop.
+    void dropHeld()
+    {
+        m_held = nullptr;
+        if (PlayDone done = std::exchange(m_heldDone, nullptr))
+            done(Outcome::Interrupted, {});
+    }
     static PlayDone recorded(const QString &path, PlayDone done)
     {
         return [path, done = std::move(done)](Outcome outcome, const QString &error) {
@@ -122,4 +180,6 @@ private:
 
     std::unique_ptr<AudioPlayer> m_real;
     QString m_path;
+    std::function<void()> m_held;
+    PlayDone m_heldDone;
 };
