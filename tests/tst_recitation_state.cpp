@@ -398,7 +398,7 @@ private Q_SLOTS:
         player()->fail(QStringLiteral("файл не является аудиофайлом"));
         QVERIFY(!m_state->isDownloading());
         QVERIFY(!m_state->isPlaying());
-        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 4: файл не является аудиофайлом"));
+        QCOMPARE(notice(), QStringLiteral("Ошибка воспроизведения: файл не является аудиофайлом"));
         // The stored file is what the next request plays, without the network.
         m_state->playAyah(4);
         QCOMPARE(player()->requests.size(), 2);

@@ -347,11 +347,9 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched, const
             break;
         case Outcome::Rejected:
         case Outcome::Failed:
+            // The file was fetched, or was there: what failed is playing it.
             endMemorising();
-            if (fetched)
-                fetchFailed(ayah, error);
-            else
-                Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
+            Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
             break;
         case Outcome::Interrupted:
             // A newer request or the close control took over; a fetched file stays stored.
