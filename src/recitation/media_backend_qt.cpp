@@ -125,7 +125,10 @@ public:
         _answer->store(Answers);  // no PulseAudio here: nothing to wait for
 #endif
     }
-    Answer answer() const { return Answer(_answer->load()); }
+    Answer answer() const
+    {
+        return Answer(_answer->load());
+    }
 
 private:
 #ifdef LUMORA_MEDIA_PULSE
