@@ -664,7 +664,7 @@ int playWithASilentSoundServer(int argc, char **argv)
     if (!silent.listen(socket))
         return 2;
     QList<QLocalSocket *> accepted;  // held open, never read
-    QObject::connect(&silent, &QLocalServer::newConnection, [&] {
+    QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&] {
         while (QLocalSocket *connection = silent.nextPendingConnection())
             accepted << connection;
     });
