@@ -242,6 +242,9 @@ private:
         _startingData = data;
         // A new player first hears from the sound server, away from this thread.
         if (!_player && !std::exchange(_serverHeard, false)) {
+            // An answer that came while nothing was asked for may be stale: asked afresh.
+            if (_probe && _probe->answer() != SoundServerProbe::Pending)
+                _probe.reset();
             if (!_probe)
                 _probe.emplace();
             _probeWatch.start();
