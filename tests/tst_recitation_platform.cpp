@@ -1,6 +1,7 @@
 // The real recitation pieces on their own: the fetcher's base address (environment, settings
 // file, file:///) and the real player (Qt Multimedia, from the media library) on real MP3 files.
 #include "recitation/audio_player.h"
+#include "recitation/ayah_recitation.h"
 #include "recitation/mp3_length.h"
 #include "recitation/recitation_fetcher.h"
 #include "support/pipe_watch.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -19,6 +22,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
+#include <QTimer>
 #include <QtEndian>
 
 #include <optional>
@@ -620,6 +625,41 @@ private Q_SLOTS:
             qPrintable(console.join(QLatin1Char('\n'))));
     }
 
+    // A sound server that accepts the connection and never answers, met by the first play of a
+    // process (where Qt Multimedia would ask it on the window's thread and wait): the event loop
+    // keeps turning, the play ends in a notice of its own, and once the server is gone, the
+    // stored file plays without sound. In a child process, whose first play it is.
+    void silentSoundServerKeepsTheLoopTurning()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("PulseAudio's sound server");
+#endif
+        QTemporaryDir documents;
+        QVERIFY(documents.isValid());
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LUMORA_SILENT_SOUND_SERVER", m_sandbox.root.filePath("silent-sound-server"));
+        environment.insert("LUMORA_DOCUMENTS", documents.path());
+        environment.insert("XDG_RUNTIME_DIR", m_sandbox.root.path());
+        environment.remove("QT_LOGGING_RULES");
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), QStringList());
+        // The recitation server answers the child's fetch from this event loop.
+        QVERIFY(QTest::qWaitFor([&] { return child.state() == QProcess::NotRunning; }, 60000));
+        const QString console = QString::fromLocal8Bit(child.readAll());
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList lines = console.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains("notice: Ошибка воспроизведения: звуковой сервер не отвечает"), qPrintable(console));
+        QVERIFY2(lines.contains("then: playing"), qPrintable(console));
+        // Ticks of a 16 ms timer while the first play was under way: some 250 in the four seconds
+        // the server is given; a thread held by the server sees one or two at most.
+        const qsizetype at = console.indexOf("ticks: ");
+        QVERIFY2(at >= 0, qPrintable(console));
+        QVERIFY2(QStringView(console).mid(at + 7).split(QLatin1Char('\n')).first().toInt() >= 20, qPrintable(console));
+        QCOMPARE(m_sandbox.server.hits(RecitationSandbox::remotePath(1, 1)), 1);
+    }
+
     void playerReleasedWhileLoadingSaysNothing()
     {
         QVERIFY(writeFile(m_sandbox.cached(1, 1), m_tone));
@@ -654,12 +694,60 @@ int playOnTwoPlayers(int argc, char **argv)
     return 0;
 }
 
+// The child of silentSoundServerKeepsTheLoopTurning: a silent sound server at
+// LUMORA_SILENT_SOUND_SERVER (its own socket, which accepts and never answers), and a reader
+// page's first play of ayah 1:1, fetched into LUMORA_DOCUMENTS. Prints the notice, the ticks of a
+// timer during the play, and how a second play goes once the server is gone.
+int playWithASilentSoundServer(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString socket = qEnvironmentVariable("LUMORA_SILENT_SOUND_SERVER");
+    QLocalServer::removeServer(socket);
+    QLocalServer silent;
+    if (!silent.listen(socket))
+        return 2;
+    QList<QLocalSocket *> accepted;  // held open, never read
+    QObject::connect(&silent, &QLocalServer::newConnection, &silent, [&] {
+        while (QLocalSocket *connection = silent.nextPendingConnection())
+            accepted << connection;
+    });
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
+
+    RecitationFetcher fetcher;
+    const auto media = std::make_shared<MediaLibrary>(QStringList {QStringLiteral(LUMORA_BUILD_DIR)});
+    AyahRecitation recitation(
+        &fetcher, AudioPlayer::mediaPlayers(media), DocumentsFolder(qEnvironmentVariable("LUMORA_DOCUMENTS")));
+    recitation.setSurah(1, 7);
+    QString notice;
+    QObject::connect(&recitation, &AyahRecitation::notice, [&](const QString &text) { notice = text; });
+    int ticks = 0;
+    QTimer frame;
+    frame.setInterval(16);
+    QObject::connect(&frame, &QTimer::timeout, [&] { ++ticks; });
+    frame.start();
+    recitation.playAyah(1);
+    if (!QTest::qWaitFor([&] { return !notice.isEmpty() || recitation.isPlaying(); }, 30000))
+        return 3;
+    QTextStream out(stdout);
+    out << "notice: " << notice << "\nticks: " << ticks << '\n';
+
+    // The server gone: no sound server at all, and the stored file plays on time, without sound.
+    silent.close();
+    qDeleteAll(accepted);
+    recitation.playAyah(1);
+    const bool playing = QTest::qWaitFor([&] { return recitation.isPlaying(); }, 10000);
+    out << "then: " << (playing ? "playing" : "not playing") << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsSet("LUMORA_PLAY_FILE"))
         return playOnTwoPlayers(argc, argv);
+    if (qEnvironmentVariableIsSet("LUMORA_SILENT_SOUND_SERVER"))
+        return playWithASilentSoundServer(argc, argv);
     // As QTEST_MAIN.
     QGuiApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);

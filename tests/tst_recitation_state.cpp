@@ -68,8 +68,7 @@ private Q_SLOTS:
     void init()
     {
         m_sandbox.clearDocuments();
-        server().behaviour = RecitationServer::Behaviour::Serve;
-        server().hold = false;
+        server().resetBehaviour();
         server().resetHits();
         RecitationSandbox::useBaseAddress(server().baseUrl());
         m_notices.clear();
@@ -157,7 +156,7 @@ private Q_SLOTS:
         QTest::newRow("audio past 16 MB, no Content-Length")
             << B::Unbounded << 0 << "Ошибка загрузки аята 7: файл на сервере слишком велик для аята";
         QTest::newRow("a header line of 2 MB")
-            << B::LongHeaderLine << 0 << "Ошибка загрузки аята 7: " + RecitationFetcher::badReplyText();
+            << B::LongHeaderLine << 0 << "Ошибка загрузки аята 7: " + RecitationFetcher::headerTooLongText();
         QTest::newRow("a byte every 10 ms, past the deadline")
             << B::Trickle << 0 << "Ошибка загрузки аята 7: сервер не отвечает";
     }
@@ -195,6 +194,58 @@ private Q_SLOTS:
         QVERIFY(settle());
         QCOMPARE(server().totalHits(), hits + 1);
         QVERIFY2(QFile::exists(m_sandbox.cached(surah, 7)), qPrintable(notice()));
+    }
+
+    // The first request gets no header in time: a second one, on a connection of its own, tells
+    // a silent server from one that answers late. Every way it goes ends in a notice that names
+    // its cause, and a reply it gets whole is used as the first one's would be.
+    void firstRequestUnanswered_data()
+    {
+        QTest::addColumn<RecitationServer::Behaviour>("behaviour");
+        QTest::addColumn<bool>("oneAtATime");
+        QTest::addColumn<QString>("expected");  // empty: the file is stored and played
+        using B = RecitationServer::Behaviour;
+        const QString prefix = QStringLiteral("Ошибка загрузки аята 7: ");
+        // A server of one thread stuck in the first request (Python's http.server, HTTP/1.0):
+        // the second request waits unread in the system's queue.
+        QTest::newRow("silent, one connection at a time") << B::Silent << true << prefix + "сервер не отвечает";
+        QTest::newRow("the second request gets the whole file") << B::Serve << false << QString();
+        QTest::newRow("the second request gets 404") << B::Status << false << prefix + "Exception: Код сервера 404";
+        QTest::newRow("the second request's connection closed at once")
+            << B::CloseAtOnce << false << prefix + "сервер не отвечает";
+        QTest::newRow("the second request gets a header line of 2 MB")
+            << B::LongHeaderLine << false << prefix + RecitationFetcher::headerTooLongText();
+        QTest::newRow("the second request's file cut short")
+            << B::ShortBody << false << prefix + RecitationFetcher::droppedText();
+    }
+
+    void firstRequestUnanswered()
+    {
+        QFETCH(RecitationServer::Behaviour, behaviour);
+        QFETCH(bool, oneAtATime);
+        QFETCH(QString, expected);
+        server().behaviour = behaviour;
+        server().status = 404;
+        server().silentFirst = 1;
+        server().oneAtATime = oneAtATime;
+
+        m_state->playAyah(7);
+        QVERIFY(m_state->isDownloading());
+        QVERIFY(QTest::qWaitFor([&] { return player()->hasPending() || !m_state->isDownloading(); }, 15000));
+        QCOMPARE(notice(), expected);
+        QCOMPARE(server().totalHits(), oneAtATime ? 1 : 2);
+        if (expected.isEmpty()) {
+            QCOMPARE(player()->requests, QStringList {m_sandbox.cached(surah, 7)});
+            QCOMPARE(readFile(m_sandbox.cached(surah, 7)), m_sandbox.tone(surah, 7));
+            player()->start();
+            QVERIFY(m_state->isPlaying());
+            QVERIFY(!m_state->isDownloading());
+        } else {
+            QVERIFY(!m_state->isDownloading());
+            QVERIFY(player()->requests.isEmpty());
+            QCOMPARE(m_sandbox.documentsEntries(), QStringList());
+        }
+        QVERIFY(QTest::qWaitFor([&] { return idleFetcher(); }, 5000));
     }
 
     // A reply whose end something vouches for is stored: the length announced and matched, the
@@ -399,7 +450,7 @@ private Q_SLOTS:
         player()->fail(QStringLiteral("файл не является аудиофайлом"));
         QVERIFY(!m_state->isDownloading());
         QVERIFY(!m_state->isPlaying());
-        QCOMPARE(notice(), QStringLiteral("Ошибка загрузки аята 4: файл не является аудиофайлом"));
+        QCOMPARE(notice(), QStringLiteral("Ошибка воспроизведения: файл не является аудиофайлом"));
         // The stored file is what the next request plays, without the network.
         m_state->playAyah(4);
         QCOMPARE(player()->requests.size(), 2);

@@ -13,7 +13,7 @@ debs=(
   qml6-module-qtquick-window
   qt6-multimedia-dev qml6-module-qtmultimedia gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   qt6-image-formats-plugins qt6-svg-dev libqt6svg6 qt6-qpa-plugins libqt6sql6-sqlite
-  libpcre2-dev libsqlite3-dev libstemmer-dev libharfbuzz-dev libgl-dev libsimdjson-dev libglib2.0-dev
+  libpcre2-dev libsqlite3-dev libstemmer-dev libharfbuzz-dev libgl-dev libsimdjson-dev libglib2.0-dev libpulse-dev
   fonts-roboto-unhinted fonts-hosny-amiri
   xvfb xauth libgl1-mesa-dri libglx-mesa0 lame clang clang-format libclang-rt-14-dev nodejs sqlite3
   dbus-daemon dbus-x11

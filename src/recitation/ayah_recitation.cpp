@@ -356,12 +356,10 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched, const
             break;
         case Outcome::Rejected:
         case Outcome::Failed:
+            // The file was fetched, or was there: what failed is playing it.
             endMemorising();
             _listening = false;
-            if (fetched)
-                fetchFailed(ayah, error);
-            else
-                Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
+            Q_EMIT notice(QStringLiteral("Ошибка воспроизведения: ") + error);
             break;
         case Outcome::Interrupted:
             // A newer request or the close control took over; a fetched file stays stored.

@@ -15,12 +15,18 @@
 #include <QUrl>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #ifdef LUMORA_MEDIA_GLIB
 #include <glib.h>
+#endif
+#ifdef LUMORA_MEDIA_PULSE
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
 #endif
 
 #if defined(_WIN32)
@@ -99,6 +105,79 @@ void checkSoundOutput()
                               "without sound";
 }
 
+// Whether the sound server answers, asked before Qt Multimedia is. Qt asks it on this thread
+// (for the outputs, for GStreamer's device list, for each player's sink) and waits for its answer
+// as long as libpulse does, half a minute each time: a server that accepts the connection and
+// says nothing would hold the window that long, over and over. This asks on a thread of its own,
+// with a connection of its own that gives up after `waitMs`, so the thread always ends.
+class SoundServerProbe {
+public:
+    enum Answer { Pending, Answers, Absent, Silent };
+    // A sound server answers within milliseconds; this leaves room for a loaded machine.
+    static constexpr int waitMs = 4000;
+
+    // Asks once, from now; answer() says how it went.
+    SoundServerProbe()
+    {
+#ifdef LUMORA_MEDIA_PULSE
+        std::thread([answer = _answer] { answer->store(ask()); }).detach();
+#else
+        _answer->store(Answers);  // no PulseAudio here: nothing to wait for
+#endif
+    }
+    Answer answer() const
+    {
+        return Answer(_answer->load());
+    }
+
+private:
+#ifdef LUMORA_MEDIA_PULSE
+    static Answer ask()
+    {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+        pa_mainloop *loop = pa_mainloop_new();
+        if (!loop)
+            return Absent;
+        pa_context *context = pa_context_new(pa_mainloop_get_api(loop), "Lumora");
+        Answer answer = Absent;
+        // The server Qt would use (PULSE_SERVER, client.conf, the runtime folder), not started
+        // if it is not running: then Qt finds none at once, as before.
+        if (context && pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0) {
+            for (;;) {
+                const pa_context_state_t state = pa_context_get_state(context);
+                if (state == PA_CONTEXT_READY) {
+                    answer = Answers;
+                    break;
+                }
+                if (!PA_CONTEXT_IS_GOOD(state))
+                    break;
+                const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+                if (left.count() <= 0) {
+                    answer = Silent;
+                    break;
+                }
+                if (pa_mainloop_prepare(loop, int(left.count())) < 0 || pa_mainloop_poll(loop) < 0
+                    || pa_mainloop_dispatch(loop) < 0)
+                    break;
+            }
+            pa_context_disconnect(context);
+        }
+        if (context)
+            pa_context_unref(context);
+        pa_mainloop_free(loop);
+        return answer;
+    }
+#endif
+
+    std::shared_ptr<std::atomic<int>> _answer = std::make_shared<std::atomic<int>>(Pending);
+};
+
+QString soundServerSilentText()
+{
+    return QStringLiteral("звуковой сервер не отвечает");
+}
+
 class QtMediaBackend final : public MediaBackend {
 public:
     explicit QtMediaBackend(Listener listener) : _listener(std::move(listener))
@@ -107,6 +186,8 @@ public:
         QObject::connect(&_startDeadline, &QTimer::timeout, _context.get(), [this] { stuck(std::nullopt); });
         _stallWatch.setInterval(PlaybackPhase::stallMs / 2);
         QObject::connect(&_stallWatch, &QTimer::timeout, _context.get(), [this] { checkMoving(); });
+        _probeWatch.setInterval(20);
+        QObject::connect(&_probeWatch, &QTimer::timeout, _context.get(), [this] { checkSoundServer(); });
     }
 
     ~QtMediaBackend() override
@@ -157,6 +238,18 @@ private:
     void start(const QString &path, const QByteArray &data)
     {
         _stallWatch.stop();
+        _startingPath = path;
+        _startingData = data;
+        // A new player first hears from the sound server, away from this thread.
+        if (!_player && !std::exchange(_serverHeard, false)) {
+            // An answer that came while nothing was asked for may be stale: asked afresh.
+            if (_probe && _probe->answer() != SoundServerProbe::Pending)
+                _probe.reset();
+            if (!_probe)
+                _probe.emplace();
+            _probeWatch.start();
+            return;
+        }
         ensurePlayer();
         const quint64 request = ++_requests;
         // Handed over as an open file, not by address. From an address, Qt 6.4's GStreamer player
@@ -204,11 +297,34 @@ private:
             source.get(), data.isEmpty() ? QUrl::fromLocalFile(path) : QUrl(QStringLiteral("memory:ayah.mp3")));
         _source = std::move(source);  // the previous one is the player's no more
         _player->play();
-        _startingPath = path;
-        _startingData = data;
         _startDeadline.start(PlaybackPhase::startDeadlineMs);
         QMetaObject::invokeMethod(
             _context.get(), [this] { checkStarted(); }, Qt::QueuedConnection);
+    }
+
+    // While a new player waits for the sound server's answer: with one (or none there at all),
+    // the file requested meanwhile is set up; without, it fails in so many words, and the next
+    // play asks again.
+    void checkSoundServer()
+    {
+        if (_phase.phase() != Phase::Loading) {
+            _probeWatch.stop();  // paused or stopped meanwhile; the answer waits for the next play
+            return;
+        }
+        const SoundServerProbe::Answer answer = _probe->answer();
+        if (answer == SoundServerProbe::Pending)
+            return;
+        _probeWatch.stop();
+        _probe.reset();
+        if (answer == SoundServerProbe::Silent) {
+            qCWarning(lcAudio) << "The sound server accepts the connection but does not answer:"
+                               << "nothing is played until it does";
+            _phase.setPhase(Phase::Idle);
+            _listener(Event::Failed, soundServerSilentText());
+            return;
+        }
+        _serverHeard = true;
+        start(_startingPath, _startingData);
     }
 
     // The file requested last did not start in time, or the player could not load it (`error`,
@@ -397,6 +513,10 @@ private:
     int _stillLooks = 0;
     bool _resuming = false;
     qint64 _resumeAt = 0;
+    // Before a new player is made: the sound server's answer, awaited (see SoundServerProbe).
+    std::optional<SoundServerProbe> _probe;
+    QTimer _probeWatch;
+    bool _serverHeard = false;
 };
 
 }  // namespace

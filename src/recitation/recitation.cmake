@@ -21,6 +21,13 @@ if(GLIB2_FOUND)
   target_link_libraries(lumora_media PRIVATE PkgConfig::GLIB2)
   target_compile_definitions(lumora_media PRIVATE LUMORA_MEDIA_GLIB)
 endif()
+# PulseAudio, where Qt Multimedia plays through it: its server is asked first, off the window's
+# thread (a server that never answers would otherwise hold the window).
+pkg_check_modules(PULSE IMPORTED_TARGET libpulse)
+if(PULSE_FOUND)
+  target_link_libraries(lumora_media PRIVATE PkgConfig::PULSE)
+  target_compile_definitions(lumora_media PRIVATE LUMORA_MEDIA_PULSE)
+endif()
 set_target_properties(lumora_media PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}"
   RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}" CXX_VISIBILITY_PRESET hidden)
 lumora_strict(lumora_media)

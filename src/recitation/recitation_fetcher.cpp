@@ -115,6 +115,10 @@ QString RecitationFetcher::badReplyText()
 {
     return QStringLiteral("сервер прислал ответ, который не удалось прочитать");
 }
+QString RecitationFetcher::headerTooLongText()
+{
+    return QStringLiteral("сервер прислал слишком длинный заголовок ответа");
+}
 QString RecitationFetcher::notAFileText()
 {
     return QStringLiteral("по адресу сервера находится не файл");
@@ -378,48 +382,129 @@ void RecitationFetcher::onFinished(QNetworkReply *reply, const QString &filePath
     else
         qCDebug(lcRecitation) << "fetch refused" << reply->url() << refusal;
     // No header came in time: the server was silent or slow, or sent a header that Qt reads a
-    // byte at a time (a line of megabytes takes it half a minute). A second look tells them apart.
+    // byte at a time (a line of megabytes takes it half a minute). A second request tells them
+    // apart, and what it gets whole is as good as the first one's reply.
     if (error == timeoutText() && !status.isValid() && !reply->url().isLocalFile()) {
-        probeHeader(reply->url(), [this, filePath](bool endless) {
-            qCDebug(lcRecitation) << "no header in time; a second request's header is endless:" << endless;
-            finish(filePath, endless ? badReplyText() : timeoutText());
+        const QUrl url = reply->url();
+        probe(url, [this, url, filePath](const ProbeReply &second) {
+            qCDebug(lcRecitation) << "no header in time; a second request got" << second.kind << second.status
+                                  << second.body.size() << "bytes";
+            QString why = timeoutText();
+            QByteArray unkept;
+            if (second.kind == ProbeReply::HeaderTooLong)
+                why = headerTooLongText();
+            else if (second.kind == ProbeReply::TooLarge)
+                why = tooLargeText();
+            else if (second.kind == ProbeReply::Whole && second.status != 200)
+                why = statusText(second.status);
+            else if (second.kind == ProbeReply::Whole && second.cut)
+                why = droppedText();
+            else if (second.kind == ProbeReply::Whole)
+                why = storeBody(second.body, second.announced, second.announced >= 0, url, filePath, &unkept);
+            finish(filePath, why, unkept);
         });
         return;
     }
     finish(filePath, error, unkept);
 }
 
-void RecitationFetcher::probeHeader(const QUrl &url, const std::function<void(bool endless)> &then)
+void RecitationFetcher::probe(const QUrl &url, const std::function<void(const ProbeReply &reply)> &then)
 {
     const bool secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
     QTcpSocket *socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
+    auto received = std::make_shared<QByteArray>();
+    auto reply = std::make_shared<ProbeReply>();
+    auto headerSize = std::make_shared<qsizetype>(-1);  // with its blank line, once it has come
     auto ended = std::make_shared<bool>(false);
-    const auto end = [socket, then, ended](bool endless) {
+    // Every way the probe ends comes here, once: its callers always hear.
+    const auto end = [socket, then, ended, reply] {
         if (std::exchange(*ended, true))
             return;
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);  // its abort says nothing more
         socket->abort();
         socket->deleteLater();
-        then(endless);
+        then(*reply);
+    };
+    // The header: its status and length, once its end is there.
+    const auto readHeader = [received, reply, headerSize]() {
+        qsizetype blank = received->indexOf("\r\n\r\n");
+        qsizetype skip = 4;
+        const qsizetype bare = received->indexOf("\n\n");
+        if (bare >= 0 && (blank < 0 || bare < blank)) {
+            blank = bare;
+            skip = 2;
+        }
+        if (blank < 0)
+            return false;
+        *headerSize = blank + skip;
+        const QList<QByteArray> lines = received->left(blank).split('\n');
+        const QList<QByteArray> statusLine = lines.value(0).trimmed().split(' ');
+        reply->status = statusLine.value(1).toInt();
+        for (const QByteArray &line : lines.mid(1)) {
+            const qsizetype colon = line.indexOf(':');
+            if (colon > 0 && line.left(colon).trimmed().compare("Content-Length", Qt::CaseInsensitive) == 0) {
+                bool ok = false;
+                const qint64 length = line.mid(colon + 1).trimmed().toLongLong(&ok);
+                if (ok && length >= 0)
+                    reply->announced = length;
+            }
+        }
+        return true;
+    };
+    // Whole: all that was announced, or all there was once the connection ended.
+    const auto settle = [received, reply, headerSize, end](bool closed) {
+        const QByteArray body = received->mid(*headerSize);
+        if (reply->announced >= 0 && body.size() < reply->announced && !closed)
+            return;
+        reply->kind = ProbeReply::Whole;
+        reply->cut = reply->announced >= 0 && body.size() < reply->announced;
+        reply->body = reply->announced >= 0 ? body.left(reply->announced) : body;
+        end();
     };
     const QByteArray request = "GET " + url.path(QUrl::FullyEncoded).toLatin1()
         + (url.hasQuery() ? "?" + url.query(QUrl::FullyEncoded).toLatin1() : QByteArray())
-        + " HTTP/1.1\r\nHost: " + url.authority(QUrl::FullyEncoded).toLatin1() + "\r\nConnection: close\r\n\r\n";
+        + " HTTP/1.0\r\nHost: " + url.authority(QUrl::FullyEncoded).toLatin1() + "\r\nConnection: close\r\n\r\n";
     const auto send = [socket, request] { socket->write(request); };
     if (secure)
         connect(static_cast<QSslSocket *>(socket), &QSslSocket::encrypted, socket, send);
     else
         connect(socket, &QTcpSocket::connected, socket, send);
-    // No server sends a header this long; the header's end settles it either way.
-    auto header = std::make_shared<QByteArray>();
-    connect(socket, &QTcpSocket::readyRead, socket, [socket, header, end] {
-        *header += socket->readAll();
-        if (header->contains("\r\n\r\n") || header->contains("\n\n"))
-            end(false);
-        else if (header->size() > maximumHeaderSize)
-            end(true);
-    });
-    connect(socket, &QTcpSocket::errorOccurred, socket, [end] { end(false); });
-    QTimer::singleShot(std::min(_transferTimeoutMs, probeTimeoutMs), socket, [end] { end(false); });
+    // Silence for this long ends it; bytes that keep coming do not, up to the fetch's deadline.
+    auto *quiet = new QTimer(socket);
+    quiet->setSingleShot(true);
+    quiet->setInterval(std::min(_transferTimeoutMs, probeTimeoutMs));
+    connect(quiet, &QTimer::timeout, socket, end);
+    QTimer::singleShot(_deadlineMs, socket, end);
+    connect(
+        socket, &QTcpSocket::readyRead, socket, [socket, received, reply, headerSize, readHeader, settle, end, quiet] {
+            quiet->start();
+            *received += socket->readAll();
+            if (*headerSize < 0 && !readHeader()) {
+                // No server sends a header this long.
+                if (received->size() > maximumHeaderSize) {
+                    reply->kind = ProbeReply::HeaderTooLong;
+                    end();
+                }
+                return;
+            }
+            if (received->size() - *headerSize > maximumReplySize) {
+                reply->kind = ProbeReply::TooLarge;
+                end();
+                return;
+            }
+            settle(false);
+        });
+    // A connection that ends: the reply is whatever had come whole, else nothing.
+    const auto closed = [socket, received, headerSize, readHeader, settle, end] {
+        *received += socket->readAll();
+        if (*headerSize >= 0 || readHeader())
+            settle(true);
+        else
+            end();
+    };
+    connect(socket, &QTcpSocket::disconnected, socket, closed);
+    connect(socket, &QTcpSocket::errorOccurred, socket, closed);
+    quiet->start();
     if (secure)
         static_cast<QSslSocket *>(socket)->connectToHostEncrypted(url.host(), quint16(url.port(443)));
     else
@@ -446,13 +531,24 @@ QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &fileP
     // encoding (Qt fails a reply that closes before its last chunk), or a local file read whole.
     const bool endKnown = (announced.isValid() && !encoded)
         || reply->rawHeader("Transfer-Encoding").toLower().contains("chunked") || reply->url().isLocalFile();
+    return storeBody(
+        body, announced.isValid() && !encoded ? announced.toLongLong() : -1, endKnown, reply->url(), filePath, unkept);
+}
+
+QString RecitationFetcher::storeBody(const QByteArray &body, qint64 announced, bool endKnown, const QUrl &url,
+    const QString &filePath, QByteArray *unkept) const
+{
+    if (announced >= 0 && announced != body.size())
+        return droppedText();
+    if (body.size() > maximumReplySize)
+        return tooLargeText();
     switch (examineBody(body)) {
     case Body::Audio:
         break;
     case Body::Unconfirmed:
         if (!endKnown) {
             // A cut between two frames looks just like this: played once, fetched again next time.
-            qCDebug(lcRecitation) << "nothing confirms the end of" << reply->url() << "- played, not stored";
+            qCDebug(lcRecitation) << "nothing confirms the end of" << url << "- played, not stored";
             *unkept = body;
             return {};
         }

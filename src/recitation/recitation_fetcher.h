@@ -64,6 +64,7 @@ public:
     static QString tooLargeText();
     static QString damagedOnServerText();
     static QString badReplyText();
+    static QString headerTooLongText();
     static QString notAFileText();
     static QString saveFailedText();
     static QString droppedText();
@@ -100,9 +101,22 @@ private:
     void onFinished(QNetworkReply *reply, const QString &filePath, const QString &refusal);
     // The error text, or empty when the body is stored or (`unkept`) only to be played.
     QString storeReply(QNetworkReply *reply, const QString &filePath, QByteArray *unkept) const;
-    // Sends the GET once more on a connection of its own and says whether a header longer than
-    // any server's comes back within a few seconds.
-    void probeHeader(const QUrl &url, const std::function<void(bool endless)> &then);
+    // The same for a body of status 200; `announced`: its Content-Length, -1 for none; `endKnown`:
+    // something besides its frames vouches for its end.
+    QString storeBody(const QByteArray &body, qint64 announced, bool endKnown, const QUrl &url, const QString &filePath,
+        QByteArray *unkept) const;
+    // What a second request, on a connection of its own, got: a whole reply (`status`, `body`), a
+    // header longer than any server's, a body larger than any ayah, or nothing in time.
+    struct ProbeReply {
+        enum Kind { Nothing, HeaderTooLong, TooLarge, Whole } kind = Nothing;
+        int status = 0;
+        QByteArray body;
+        qint64 announced = -1;  // Content-Length; -1: none, the body ended with the connection
+        bool cut = false;  // the connection ended before what was announced
+    };
+    // Sends the GET once more, as HTTP/1.0 (no chunks, the reply ends with its connection), and
+    // reads what comes back, while something comes.
+    void probe(const QUrl &url, const std::function<void(const ProbeReply &reply)> &then);
     void finish(const QString &filePath, const QString &error, const QByteArray &unkept = {});
 
     QNetworkAccessManager _network;

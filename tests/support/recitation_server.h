@@ -33,6 +33,7 @@ public:
         Unbounded,  // the file over and over, some 17 MB without a Content-Length, then closes
         Trickle,  // the headers, then the file at 100 bytes a second
         Silent,  // accepts and never answers
+        CloseAtOnce,  // reads the request and closes the connection without a word
         // A status line, then a header line of 2 MB at 100 kB/s (slower than Qt reads headers, so
         // that its network thread is not busy with it long after the reply), then the file.
         LongHeaderLine,
@@ -44,6 +45,11 @@ public:
     qsizetype cutAt = 0;
     // While true, requests wait until release().
     bool hold = false;
+    // The first this many requests are read and never answered, whatever the behaviour.
+    int silentFirst = 0;
+    // One connection at a time, as a server of one thread: after a request it leaves unanswered
+    // it accepts and reads no other connection (they wait in the system's queue).
+    bool oneAtATime = false;
     // A slow server, for files served: the wait before the first byte, and the rate (0: at once).
     int firstByteDelayMs = 0;
     int bytesPerSecond = 0;
@@ -60,6 +66,15 @@ public:
     int hits(const QString &path) const { return m_hits.value(path); }
     int totalHits() const { return m_total; }
     int waiting() const { return int(m_held.size()); }
+    // As it starts: every request served, at once, each connection read.
+    void resetBehaviour()
+    {
+        behaviour = Behaviour::Serve;
+        hold = false;
+        silentFirst = 0;
+        oneAtATime = false;
+        m_server.resumeAccepting();
+    }
     void resetHits()
     {
         m_hits.clear();
@@ -99,6 +114,12 @@ private:
         const QString path = line.size() >= 2 ? QString::fromLatin1(line[1]) : QString();
         ++m_hits[path];
         ++m_total;
+        if (silentFirst > 0 || behaviour == Behaviour::Silent) {
+            silentFirst = std::max(0, silentFirst - 1);
+            if (oneAtATime)
+                m_server.pauseAccepting();
+            return;
+        }
         if (hold)
             m_held.append({socket, path});
         else
@@ -226,6 +247,9 @@ private:
             socket->disconnectFromHost();
             break;
         case Behaviour::Silent:
+            break;
+        case Behaviour::CloseAtOnce:
+            socket->disconnectFromHost();
             break;
         }
     }
