@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSGRendererInterface>
 #include <QTextLayout>
@@ -714,6 +715,7 @@ private Q_SLOTS:
         QFETCH(QString, where);
         const bool inReader = where != "home";
         QRectF dialogArea;
+        QPointer<QQuickItem> dialogItem;
         if (where == "reader") {
             openReader(1);
             QVERIFY(m_app.click(ayah(1, 3)));  // a click marks nothing
@@ -723,12 +725,12 @@ private Q_SLOTS:
             m_app.state(1)->recitation()->tapAyah(3);
             m_app.reader()->forceActiveFocus();
             m_app.key(Qt::Key_F10, Qt::ShiftModifier);
-            QTRY_VERIFY(m_app.find("memoriseFromItem") && m_app.find("memoriseFromItem")->isVisible());
+            QTRY_COMPARE(focusedName(), QStringLiteral("listenFromItem"));
             m_app.key(Qt::Key_Down);
             m_app.key(Qt::Key_Return);
-            QTRY_VERIFY(focusedName() == "memoriseFromField");
+            QTRY_COMPARE(focusedName(), QStringLiteral("memoriseFromField"));
             // The dialog's own item holds its content item, which holds the fields.
-            QQuickItem *dialogItem = m_app.find("memorisingFields")->parentItem()->parentItem();
+            dialogItem = m_app.find("memorisingFields")->parentItem()->parentItem();
             QTRY_COMPARE(dialogItem->opacity(), 1.0);  // its enter transition is over
             QVERIFY(m_app.click(m_app.find("memoriseToField")));  // a click marks nothing
             QCOMPARE(focusedName(), QStringLiteral("memoriseToField"));
@@ -777,7 +779,7 @@ private Q_SLOTS:
             QCOMPARE(changed, 0);
             m_app.saveScreenshot("focus_mark_" + name);
             m_app.key(Qt::Key_Escape);
-            QTRY_VERIFY(!m_app.find("memorisingFields")->isVisible());
+            QTRY_VERIFY(!dialogItem || !dialogItem->isVisible());
         }
         if (name == "ayahItem1" || name == "quickLink1")
             m_app.saveScreenshot("focus_mark_" + name);

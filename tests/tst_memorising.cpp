@@ -275,6 +275,7 @@ private Q_SLOTS:
             QQuickItem *pause = inView("audioPauseText");
             QTRY_VERIFY_WITH_TIMEOUT(pause->isVisible() && pause->property("text").toString() == pauseShown, wait);
             QVERIFY(inView("audioPassText")->isVisible());  // beside the pass
+            m_app.saveScreenshot("memorising_bar_pause_" + QString::number(from));
         }
         if (ends) {
             QTRY_VERIFY_WITH_TIMEOUT(!recitation()->showAudioControls(), wait);
@@ -412,6 +413,7 @@ private Q_SLOTS:
         m_app.key(Qt::Key_Up);
         QCOMPARE(shown("memoriseAyahTimesField"), QStringLiteral("∞"));
         QCOMPARE(enabled(), QStringList());
+        m_app.saveScreenshot("memorising_dialog_endless_430");
         QVERIFY(tabTo("memoriseAyahPauseField"));  // past the passes
         m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusedName(), QStringLiteral("memoriseAyahTimesField"));
