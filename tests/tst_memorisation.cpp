@@ -506,8 +506,8 @@ private Q_SLOTS:
         QCOMPARE(form.text(Field::PassPause, 0), QStringLiteral("0 с"));
         // With each ayah endlessly, what only a later ayah or pass would use cannot matter.
         QList<Field> matter;
-        for (Field f : {Field::FromAyah, Field::ToAyah, Field::AyahTimes, Field::PassTimes, Field::AyahPause,
-                 Field::PassPause}) {
+        for (Field f :
+            {Field::FromAyah, Field::ToAyah, Field::AyahTimes, Field::PassTimes, Field::AyahPause, Field::PassPause}) {
             if (form.matters(f))
                 matter << f;
         }

@@ -28,7 +28,6 @@ struct Entry {
     QString passPause;
 };
 
-
 }  // namespace
 
 Q_DECLARE_METATYPE(Entry)
@@ -229,8 +228,7 @@ private Q_SLOTS:
             << 5 << Entry {"6", "∞", "", 0, ""} << QList<int> {5, 5, 5, 5} << false << QList<int> {0, 0, 0}
             << QString();
         QTest::newRow("a pause of 1 s after each ayah")
-            << 1 << Entry {"2", "1", "1", 1, "0"} << QList<int> {1, 2} << true << QList<int> {1000}
-            << " · пауза 1 с";
+            << 1 << Entry {"2", "1", "1", 1, "0"} << QList<int> {1, 2} << true << QList<int> {1000} << " · пауза 1 с";
         QTest::newRow("a pause as long as the ayah")
             << 3 << Entry {"3", "2", "1", 11, "0"} << QList<int> {3, 3} << true << QList<int> {-1} << QString();
         QTest::newRow("one ayah, a pause of 1 s between passes")
@@ -330,12 +328,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");  // the passage that starts, as the dialog shows it
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("reopened");  // another ayah of the page
-        QTest::newRow("a first ayah before the one clicked")
-            << 6 << "memoriseFromField"
-            << "5" << 5 << 6 << 3;
-        QTest::newRow("a first ayah past the last: the last follows")
-            << 3 << "memoriseFromField"
-            << "5" << 5 << 5 << 4;
+        QTest::newRow("a first ayah before the one clicked") << 6 << "memoriseFromField"
+                                                             << "5" << 5 << 6 << 3;
+        QTest::newRow("a first ayah past the last: the last follows") << 3 << "memoriseFromField"
+                                                                      << "5" << 5 << 5 << 4;
         QTest::newRow("a last ayah") << 2 << "memoriseToField"
                                      << "4" << 2 << 4 << 6;
     }
