@@ -522,6 +522,7 @@ private Q_SLOTS:
         const QRectF pill = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
         QVERIFY2(shown.contains(pill), qPrintable(QStringLiteral("%1..%2").arg(pill.left()).arg(pill.right())));
         QVERIFY(links->property("contentWidth").toReal() <= links->width());
+        app.saveScreenshot("index_quick_links_430");
     }
 
     void narrowWindowScrollsLinksSideways()
