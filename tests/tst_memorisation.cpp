@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 using Position = Memorisation::Position;
@@ -261,13 +263,14 @@ private Q_SLOTS:
     void pauseCountsDown()
     {
         storeAll();
-        QStringList counted;
+        // What the bar read at each change; "+": the next ayah was asked for by then.
+        const auto counted = std::make_shared<QStringList>();
         connect(m_state.get(), &AyahRecitation::pauseTextChanged, this,
-            [&] { counted << m_state->pauseText() + (player()->hasPending() ? "+" : ""); });
+            [this, counted] { *counted << m_state->pauseText() + (player()->hasPending() ? "+" : ""); });
         m_state->memorise(planOf(4, 4, 1, 2, 1000, 1000));
         playThrough();
         QTRY_VERIFY_WITH_TIMEOUT(player()->hasPending(), 5000);
-        QCOMPARE(counted, (QStringList {"пауза 2 с", "пауза 1 с", "+"}));
+        QCOMPARE(*counted, (QStringList {"пауза 2 с", "пауза 1 с", "+"}));
         QCOMPARE(requested(), (QList<int> {4, 4}));
     }
 

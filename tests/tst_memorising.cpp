@@ -656,7 +656,7 @@ private Q_SLOTS:
             = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
         QTRY_VERIFY(sceneRect(fields).contains(sceneRect(last)));
         // The buttons, reached by Tab: the ring on each, and Enter on "Начать" starts.
-        for (const QString button : {"memorisingCancel", "memorisingStart"}) {
+        for (const QString &button : {QStringLiteral("memorisingCancel"), QStringLiteral("memorisingStart")}) {
             m_app.key(Qt::Key_Tab);
             QCOMPARE(focusedName(), button);
             QQuickItem *mark = QuickApp::findIn(overlay(button), "focusMark");
