@@ -17,6 +17,7 @@
 #include <QAccessibleValueInterface>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSGRendererInterface>
 #include <QTextLayout>
@@ -685,33 +686,67 @@ private Q_SLOTS:
         QTRY_COMPARE(depth(), 1);
     }
 
-    // The mark is drawn around what Tab reached, in the focus colour, and not after a click. The
-    // home screen's marks are made when first shown.
+    // The mark is drawn around what Tab reached, in the focus colour, and not after a click; it is
+    // the only change Tab makes outside what it reached. The home screen's marks are made when
+    // first shown.
     void focusMarkIsVisible_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("inReader");
-        QTest::newRow("tune button") << "tuneButton" << true;
-        QTest::newRow("ayah") << "ayahItem1" << true;
-        QTest::newRow("ayah play") << "playButton" << true;
-        QTest::newRow("navigation item") << "readerNavItem1" << true;
-        QTest::newRow("home app-bar button") << "menuButton" << false;
-        QTest::newRow("quick link") << "quickLink1" << false;
-        QTest::newRow("index row") << "indexRow1" << false;
-        QTest::newRow("home tab") << "navItem2" << false;
+        QTest::addColumn<QString>("where");  // home, reader, dialog (the memorising dialog)
+        QTest::newRow("tune button") << "tuneButton"
+                                     << "reader";
+        QTest::newRow("ayah") << "ayahItem1"
+                              << "reader";
+        QTest::newRow("ayah play") << "playButton"
+                                   << "reader";
+        QTest::newRow("navigation item") << "readerNavItem1"
+                                         << "reader";
+        QTest::newRow("home app-bar button") << "menuButton"
+                                             << "home";
+        QTest::newRow("quick link") << "quickLink1"
+                                    << "home";
+        QTest::newRow("index row") << "indexRow1"
+                                   << "home";
+        QTest::newRow("home tab") << "navItem2"
+                                  << "home";
+        // Opened by keys, then a click in its first field.
+        QTest::newRow("memorising dialog, Отмена") << "memorisingCancel"
+                                                   << "dialog";
+        QTest::newRow("memorising dialog, Начать") << "memorisingStart"
+                                                   << "dialog";
     }
     void focusMarkIsVisible()
     {
         QFETCH(QString, name);
-        QFETCH(bool, inReader);
-        if (inReader) {
+        QFETCH(QString, where);
+        const bool inReader = where != "home";
+        QRectF dialogArea;
+        QPointer<QQuickItem> dialogItem;
+        if (where == "reader") {
             openReader(1);
             QVERIFY(m_app.click(ayah(1, 3)));  // a click marks nothing
+        } else if (where == "dialog") {
+            openReader(1);
+            // The ayah's menu by Shift+F10 on the current ayah, its second entry by Down and Enter.
+            m_app.state(1)->recitation()->tapAyah(3);
+            m_app.reader()->forceActiveFocus();
+            m_app.key(Qt::Key_F10, Qt::ShiftModifier);
+            QTRY_COMPARE(focusedName(), QStringLiteral("listenFromItem"));
+            m_app.key(Qt::Key_Down);
+            m_app.key(Qt::Key_Return);
+            QTRY_COMPARE(focusedName(), QStringLiteral("memoriseFromField"));
+            // The dialog's own item holds its content item, which holds the fields.
+            dialogItem = m_app.find("memorisingFields")->parentItem()->parentItem();
+            QTRY_COMPARE(dialogItem->opacity(), 1.0);  // its enter transition is over
+            QVERIFY(m_app.click(m_app.find("memoriseToField")));  // a click marks nothing
+            QCOMPARE(focusedName(), QStringLiteral("memoriseToField"));
+            dialogArea = dialogItem->mapRectToScene(QRectF(0, 0, dialogItem->width(), dialogItem->height()));
         } else {
             // Tab enters the index at its current row.
             m_app.find("homeTab", home())->setProperty("currentIndex", 0);
         }
         QImage shot = m_app.grab();
+        const QImage beforeTab = shot;
         const QColor mark = QColor::fromRgba(0xFF8AB4F8);
         auto markPixels = [&](const QImage &image, QRectF area) {
             int n = 0;
@@ -739,6 +774,19 @@ private Q_SLOTS:
         const int around = markPixels(shot, scaled);
         QVERIFY2(around >= (item->width() + item->height()), qPrintable(QString::number(around)));
         QCOMPARE(markPixels(shot, shot.rect()), around);
+        if (where == "dialog") {
+            // Nothing changes behind the dialog (no ink of the style drawn at the window's corner).
+            const QRect inside = QRectF(dialogArea.topLeft() * dpr, dialogArea.size() * dpr).toAlignedRect();
+            int changed = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x)
+                    changed += !inside.contains(x, y) && shot.pixel(x, y) != beforeTab.pixel(x, y);
+            }
+            QCOMPARE(changed, 0);
+            m_app.saveScreenshot("focus_mark_" + name);
+            m_app.key(Qt::Key_Escape);
+            QTRY_VERIFY(!dialogItem || !dialogItem->isVisible());
+        }
         if (name == "ayahItem1" || name == "quickLink1")
             m_app.saveScreenshot("focus_mark_" + name);
     }

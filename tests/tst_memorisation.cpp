@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 using Position = Memorisation::Position;
@@ -160,10 +162,15 @@ private Q_SLOTS:
         QTest::newRow("ending before it begins") << planOf(5, 2, 1, 1) << planOf(5, 5, 1, 1);
         QTest::newRow("before the first ayah") << planOf(0, 0, 1, 1) << planOf(1, 1, 1, 1);
         QTest::newRow("counts past 100 and below 1") << planOf(1, 1, 500, -3) << planOf(1, 1, 100, 1);
-        QTest::newRow("endless counts stay") << planOf(1, 1, endless, endless) << planOf(1, 1, endless, endless);
+        QTest::newRow("endless passes stay") << planOf(1, 3, 2, endless) << planOf(1, 3, 2, endless);
         QTest::newRow("pauses past 10 s and below 0") << planOf(1, 1, 1, 1, 60000, -5) << planOf(1, 1, 1, 1, 10000, 0);
         QTest::newRow("a pause as long as the ayah stays") << planOf(1, 1, 1, 1, MemorisationPlan::asLongAsAyah, 0)
                                                            << planOf(1, 1, 1, 1, MemorisationPlan::asLongAsAyah, 0);
+        QTest::newRow("a pause between 10 s and as long as the ayah")
+            << planOf(1, 1, 1, 1, MemorisationPlan::asLongAsAyah - 1, 0) << planOf(1, 1, 1, 1, 10000, 0);
+        // Each ayah endlessly: the run never leaves the first ayah of its first pass.
+        QTest::newRow("each ayah endlessly: that ayah alone, one pass")
+            << planOf(2, 5, endless, 3, 1000, 2000) << planOf(2, 2, endless, 1, 1000, 0);
     }
 
     void planWithinTheSurah()
@@ -181,9 +188,10 @@ private Q_SLOTS:
         run.moveTo({3, 2, 4});
         QCOMPARE(run.repeatText(), QStringLiteral("2/3"));
         QCOMPARE(run.passText(), QStringLiteral("проход 4/∞"));
+        // No pass is ever done while each ayah repeats endlessly.
         Memorisation endless(planOf(1, 1, MemorisationPlan::endless, 2));
         QCOMPARE(endless.repeatText(), QStringLiteral("1/∞"));
-        QCOMPARE(endless.passText(), QStringLiteral("проход 1/2"));
+        QCOMPARE(endless.passText(), QString());
     }
 
     // --- A page's recitation running a passage ------------------------------------------------
@@ -224,6 +232,7 @@ private Q_SLOTS:
         m_state->memorise(planOf(4, 5, 1, 1, pauseMs));
         playThrough();
         QCOMPARE(requested(), QList<int> {4});
+        QCOMPARE(m_state->pauseText(), QStringLiteral("пауза 1 с"));
         QVERIFY(m_state->isPlaying());
         QCOMPARE(m_state->currentAyah(), 4);
         QCOMPARE(m_state->position(), 0);  // nothing sounds
@@ -238,12 +247,31 @@ private Q_SLOTS:
         QCOMPARE(m_state->currentAyah(), 5);
         QCOMPARE(m_state->repeatText(), QStringLiteral("1/1"));
 
+        // The bar's count of it: only while it runs.
+        QCOMPARE(m_state->pauseText(), QString());
+
         // The pause runs by itself too.
         m_state->closeAudio();
         m_state->memorise(planOf(4, 5, 1, 1, pauseMs));
         playThrough();
         QTRY_COMPARE_WITH_TIMEOUT(requested().size(), 4, 3000);
         QCOMPARE(requested().constLast(), 5);
+    }
+
+    // The bar counts a pause down in whole seconds, rounded up, and says nothing once the next
+    // ayah is asked for.
+    void pauseCountsDown()
+    {
+        storeAll();
+        // What the bar read at each change; "+": the next ayah was asked for by then.
+        const auto counted = std::make_shared<QStringList>();
+        connect(m_state.get(), &AyahRecitation::pauseTextChanged, this,
+            [this, counted] { *counted << m_state->pauseText() + (player()->hasPending() ? "+" : ""); });
+        m_state->memorise(planOf(4, 4, 1, 2, 1000, 1000));
+        playThrough();
+        QTRY_VERIFY_WITH_TIMEOUT(player()->hasPending(), 5000);
+        QCOMPARE(*counted, (QStringList {"пауза 2 с", "пауза 1 с", "+"}));
+        QCOMPARE(requested(), (QList<int> {4, 4}));
     }
 
     void skipWithinThePassage_data()
@@ -421,19 +449,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("value");
         const int times = int(MemorisingForm::Field::AyahTimes), pause = int(MemorisingForm::Field::AyahPause);
         const int passPause = int(MemorisingForm::Field::PassPause), to = int(MemorisingForm::Field::ToAyah);
-        const int endless = MemorisingForm::endlessTimes(), asLong = MemorisingForm::pauseAsLongAsAyah();
+        const int endless = MemorisationPlan::endless, asLong = MemorisationPlan::asLongAsAyah;
         QTest::newRow("a count") << times << "7" << 3 << 7;
         QTest::newRow("a count past 100: 100, not ∞") << times << "150" << 3 << 100;
         QTest::newRow("a count of 0: 1") << times << "0" << 3 << 1;
         QTest::newRow("a count of many digits") << times << "99999999999" << 3 << 100;
         QTest::newRow("∞") << times << "∞" << 3 << endless;
         QTest::newRow("nothing: as it was") << times << "" << 3 << 3;
-        QTest::newRow("a pause in seconds") << pause << "4" << 0 << 4;
-        QTest::newRow("a pause as shown") << pause << "4 с" << 0 << 4;
-        QTest::newRow("a pause past 10 s") << pause << "25" << 0 << 10;
-        QTest::newRow("no pause") << pause << "нет" << 5 << 0;
+        QTest::newRow("a pause in seconds") << pause << "4" << 0 << 4000;
+        QTest::newRow("a pause as shown") << pause << "4 с" << 0 << 4000;
+        QTest::newRow("a pause past 10 s: 10 s, not as long as the ayah") << pause << "25" << 0 << 10000;
+        QTest::newRow("no pause") << pause << "нет" << 5000 << 0;
         QTest::newRow("as long as the ayah") << pause << "как длина аята" << 0 << asLong;
-        QTest::newRow("between passes, past 10 s") << passPause << "11" << 0 << 10;
+        QTest::newRow("between passes, past 10 s") << passPause << "11" << 0 << 10000;
+        QTest::newRow("between passes, as shown") << passPause << "3 с" << 0 << 3000;
         QTest::newRow("an ayah past the surah's last") << to << "12" << 3 << 7;
         QTest::newRow("an ayah before the first of the passage") << to << "1" << 3 << 2;
     }
@@ -465,17 +494,29 @@ private Q_SLOTS:
         QCOMPARE(form.toAyah(), 7);
         form.setToAyah(2);
         QCOMPARE(form.toAyah(), 7);
-        form.setAyahTimes(MemorisingForm::endlessTimes());
+        form.setAyahTimes(MemorisationPlan::endless);
         form.setPassTimes(0);
-        form.setAyahPause(MemorisingForm::pauseAsLongAsAyah());
-        form.setPassPause(30);
+        form.setAyahPauseMs(MemorisationPlan::asLongAsAyah);
+        form.setPassPauseMs(30000);
         QCOMPARE(form.plan(), planOf(7, 7, MemorisationPlan::endless, 1, MemorisationPlan::asLongAsAyah, 10000));
-        QCOMPARE(form.text(MemorisingForm::Field::AyahTimes, MemorisingForm::endlessTimes()), QStringLiteral("∞"));
-        QCOMPARE(form.text(MemorisingForm::Field::AyahPause, 0), QStringLiteral("нет"));
-        QCOMPARE(form.text(MemorisingForm::Field::AyahPause, 3), QStringLiteral("3 с"));
-        QCOMPARE(form.text(MemorisingForm::Field::AyahPause, MemorisingForm::pauseAsLongAsAyah()),
-            QStringLiteral("как длина аята"));
-        QCOMPARE(form.text(MemorisingForm::Field::PassPause, 0), QStringLiteral("0 с"));
+        form.setPassPauseMs(2500);  // between two steps: the one below
+        QCOMPARE(form.passPauseMs(), 2000);
+        using Field = MemorisingForm::Field;
+        QCOMPARE(form.text(Field::AyahTimes, MemorisationPlan::endless), QStringLiteral("∞"));
+        QCOMPARE(form.text(Field::AyahPause, 0), QStringLiteral("нет"));
+        QCOMPARE(form.text(Field::AyahPause, 3000), QStringLiteral("3 с"));
+        QCOMPARE(form.text(Field::AyahPause, MemorisationPlan::asLongAsAyah), QStringLiteral("как длина аята"));
+        QCOMPARE(form.text(Field::PassPause, 0), QStringLiteral("0 с"));
+        // With each ayah endlessly, what only a later ayah or pass would use cannot matter.
+        QList<Field> matter;
+        for (Field f :
+            {Field::FromAyah, Field::ToAyah, Field::AyahTimes, Field::PassTimes, Field::AyahPause, Field::PassPause}) {
+            if (form.matters(f))
+                matter << f;
+        }
+        QCOMPARE(matter, (QList<Field> {Field::FromAyah, Field::AyahTimes, Field::AyahPause}));
+        form.setAyahTimes(MemorisationPlan::maxTimes);
+        QVERIFY(form.matters(Field::ToAyah) && form.matters(Field::PassTimes) && form.matters(Field::PassPause));
     }
 };
 

@@ -22,7 +22,7 @@ using Kind = RecordingAudioPlayer::Kind;
 // How the dialog is filled in, key by key, after it opened on the clicked ayah.
 struct Entry {
     QString to;  // typed over the field
-    QString ayahTimes;  // typed; "∞": 100 typed, then one step up
+    QString ayahTimes;  // typed; "∞": 100 typed, then one step up (the passes are then out of reach)
     QString passTimes;
     int ayahPauseUps = 0;  // steps up from "нет": 1 to 10 s, 11: as long as the ayah
     QString passPause;
@@ -107,32 +107,56 @@ class MemorisingTest : public QObject {
         for (const QChar digit : digits)
             QTest::keyClick(m_app.window(), digit.toLatin1());
     }
-    // Opens the dialog on `from` from the ayah's menu and fills it in with the keyboard; Enter starts.
-    bool memoriseByKeys(int from, const Entry &entry)
+    // The dialog opened on the ayah from its menu, the keyboard in its first field.
+    bool openDialog(int ayah)
     {
-        if (!rightClickAyah(from) || !chooseFromMenu("memoriseFromItem"))
+        if (!rightClickAyah(ayah) || !chooseFromMenu("memoriseFromItem"))
             return false;
         if (!QTest::qWaitFor([&] { return ReaderApp::isOpen(dialog()); }, 3000))
             return false;
-        if (focusedName() != "memoriseFromField")
+        return focusedName() == "memoriseFromField";
+    }
+    // What a field of the dialog shows, open or closed.
+    QString shown(const QString &field) const
+    {
+        QQuickItem *fields = dialog()->property("contentItem").value<QQuickItem *>();
+        QQuickItem *item = m_app.find(field, fields);
+        return item ? item->property("displayText").toString() : QStringLiteral("(no %1)").arg(field);
+    }
+    // Tab, which must reach the field named.
+    bool tabTo(const QString &name)
+    {
+        m_app.key(Qt::Key_Tab);
+        return focusedName() == name;
+    }
+    // Opens the dialog on `from` from the ayah's menu and fills it in with the keyboard; Enter starts.
+    bool memoriseByKeys(int from, const Entry &entry)
+    {
+        if (!openDialog(from) || !tabTo("memoriseToField"))
             return false;
-        m_app.key(Qt::Key_Tab);
         typeOver(entry.to);
-        m_app.key(Qt::Key_Tab);
-        if (entry.ayahTimes == "∞") {
+        if (!tabTo("memoriseAyahTimesField"))
+            return false;
+        const bool endless = entry.ayahTimes == "∞";
+        if (endless) {
             typeOver("100");
             m_app.key(Qt::Key_Up);
         } else {
             typeOver(entry.ayahTimes);
+            if (!tabTo("memorisePassTimesField"))
+                return false;
+            typeOver(entry.passTimes);
         }
-        m_app.key(Qt::Key_Tab);
-        typeOver(entry.passTimes);
-        m_app.key(Qt::Key_Tab);
+        if (!tabTo("memoriseAyahPauseField"))
+            return false;
         typeOver("0");
         for (int i = 0; i < entry.ayahPauseUps; ++i)
             m_app.key(Qt::Key_Up);
-        m_app.key(Qt::Key_Tab);
-        typeOver(entry.passPause);
+        if (!endless) {
+            if (!tabTo("memorisePassPauseField"))
+                return false;
+            typeOver(entry.passPause);
+        }
         m_app.key(Qt::Key_Return);
         return QTest::qWaitFor([&] { return !ReaderApp::isShown(dialog()); }, 3000);
     }
@@ -196,19 +220,27 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("ayahs");  // the run's plays; with "ends", all of them
         QTest::addColumn<bool>("ends");  // ends by itself; else the bar is closed after these
         QTest::addColumn<QList<int>>("pausesMs");  // before each play after the first; -1: as long as the ayah
+        QTest::addColumn<QString>("pauseShown");  // what the bar says at the longest pause's start
         QTest::newRow("each twice, the passage twice")
             << 2 << Entry {"3", "2", "2", 0, "0"} << QList<int> {2, 2, 3, 3, 2, 2, 3, 3} << true
-            << QList<int> {0, 0, 0, 0, 0, 0, 0};
+            << QList<int> {0, 0, 0, 0, 0, 0, 0} << QString();
         QTest::newRow("each endlessly, until the bar is closed")
-            << 5 << Entry {"6", "∞", "1", 0, "0"} << QList<int> {5, 5, 5, 5} << false << QList<int> {0, 0, 0};
+            << 5 << Entry {"6", "∞", "", 0, ""} << QList<int> {5, 5, 5, 5} << false << QList<int> {0, 0, 0}
+            << QString();
         QTest::newRow("a pause of 1 s after each ayah")
-            << 1 << Entry {"2", "1", "1", 1, "0"} << QList<int> {1, 2} << true << QList<int> {1000};
+            << 1 << Entry {"2", "1", "1", 1, "0"} << QList<int> {1, 2} << true << QList<int> {1000} << " · пауза 1 с";
         QTest::newRow("a pause as long as the ayah")
-            << 3 << Entry {"3", "2", "1", 11, "0"} << QList<int> {3, 3} << true << QList<int> {-1};
+            << 3 << Entry {"3", "2", "1", 11, "0"} << QList<int> {3, 3} << true << QList<int> {-1} << QString();
         QTest::newRow("one ayah, a pause of 1 s between passes")
-            << 4 << Entry {"4", "2", "2", 0, "1"} << QList<int> {4, 4, 4, 4} << true << QList<int> {0, 1000, 0};
+            << 4 << Entry {"4", "2", "2", 0, "1"} << QList<int> {4, 4, 4, 4} << true << QList<int> {0, 1000, 0}
+            << " · пауза 1 с";
+        // After a pass both pauses, one after the other.
+        QTest::newRow("a pause after each ayah and between passes, twice over")
+            << 2 << Entry {"3", "1", "2", 1, "1"} << QList<int> {2, 3, 2, 3} << true << QList<int> {1000, 2000, 1000}
+            << " · пауза 2 с";
         QTest::newRow("to the surah's last ayah, twice")
-            << 6 << Entry {"9", "1", "2", 0, "0"} << QList<int> {6, 7, 6, 7} << true << QList<int> {0, 0, 0};
+            << 6 << Entry {"9", "1", "2", 0, "0"} << QList<int> {6, 7, 6, 7} << true << QList<int> {0, 0, 0}
+            << QString();
     }
 
     // The dialog filled in by keys; the real player plays the run in order, with its pauses; at
@@ -221,6 +253,7 @@ private Q_SLOTS:
         QFETCH(QList<int>, ayahs);
         QFETCH(bool, ends);
         QFETCH(QList<int>, pausesMs);
+        QFETCH(QString, pauseShown);
         QSignalSpy downloading(recitation(), &AyahRecitation::isDownloadingChanged);
         const qint64 since = RecordingAudioPlayer::now();
         QVERIFY(memoriseByKeys(from, entry));
@@ -228,9 +261,20 @@ private Q_SLOTS:
         QVERIFY(recitation()->showAudioControls());
         QCOMPARE(inView("audioAyahText")->property("text").toString(),
             QStringLiteral("Аят %1 · 1/").arg(from) + (entry.ayahTimes == "∞" ? "∞" : entry.ayahTimes));
-        QCOMPARE(inView("audioPassText")->property("text").toString(), "проход 1/" + entry.passTimes);
+        // An ayah repeated endlessly never reaches a second pass: none is shown.
+        if (entry.ayahTimes == "∞")
+            QVERIFY(!inView("audioPassText")->isVisible());
+        else
+            QCOMPARE(inView("audioPassText")->property("text").toString(), "проход 1/" + entry.passTimes);
+        QVERIFY(!inView("audioPauseText")->isVisible());
 
         const int wait = ayahs.size() * (ayahMs + 1500) + 5000;
+        if (!pauseShown.isEmpty()) {
+            QQuickItem *pause = inView("audioPauseText");
+            QTRY_VERIFY_WITH_TIMEOUT(pause->isVisible() && pause->property("text").toString() == pauseShown, wait);
+            QVERIFY(inView("audioPassText")->isVisible());  // beside the pass
+            m_app.saveScreenshot("memorising_bar_pause_" + QString::number(from));
+        }
         if (ends) {
             QTRY_VERIFY_WITH_TIMEOUT(!recitation()->showAudioControls(), wait);
             QVERIFY(!recitation()->memorising());
@@ -253,7 +297,8 @@ private Q_SLOTS:
         if (ends)
             QCOMPARE(requestedAyahs(since).size(), ayahs.size());
 
-        // Each pause is measured from the end of one ayah to the request of the next.
+        // Each pause is measured from the end of one ayah to the request of the next: as long as
+        // the plan says, not a step (of a second) more.
         for (int i = 0; i < pausesMs.size(); ++i) {
             const qint64 ended = nth(Kind::Completed, i, since), next = nth(Kind::Requested, i + 1, since);
             QVERIFY2(ended >= 0 && next >= ended, qPrintable(QStringLiteral("play %1").arg(i + 1)));
@@ -263,15 +308,131 @@ private Q_SLOTS:
                 pause = ended - nth(Kind::Started, i, since);
                 QVERIFY2(pause >= ayahMs / 2, qPrintable(QStringLiteral("played %1 ms").arg(pause)));
             }
-            QVERIFY2(next - ended >= pause * 9 / 10,
-                qPrintable(
-                    QStringLiteral("after play %1: %2 ms, expected %3").arg(i + 1).arg(next - ended).arg(pause)));
+            const QString what
+                = QStringLiteral("after play %1: %2 ms, expected %3").arg(i + 1).arg(next - ended).arg(pause);
+            QVERIFY2(next - ended >= pause * 9 / 10, qPrintable(what));
+            QVERIFY2(next - ended < pause + 700, qPrintable(what));
         }
         // Fetched once each, the first on play (the spinner) and the rest ahead of their turn.
         QCOMPARE(downloading.size(), 2);
         for (int a : std::as_const(ayahs))
             QCOMPARE(server().hits(RecitationSandbox::remotePath(surah, a)), 1);
         QCOMPARE(notice(), QString());
+    }
+
+    void typedThenEnter_data()
+    {
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<QString>("field");  // typed over, then Enter from it
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("from");  // the passage that starts, as the dialog shows it
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("reopened");  // another ayah of the page
+        QTest::newRow("a first ayah before the one clicked") << 6 << "memoriseFromField"
+                                                             << "5" << 5 << 6 << 3;
+        QTest::newRow("a first ayah past the last: the last follows") << 3 << "memoriseFromField"
+                                                                      << "5" << 5 << 5 << 4;
+        QTest::newRow("a last ayah") << 2 << "memoriseToField"
+                                     << "4" << 2 << 4 << 6;
+    }
+
+    // Digits typed over a field count with Enter pressed in that very field: the passage the
+    // dialog then shows is the one that starts. The dialog is kept for the page; opened again on
+    // another ayah it shows that ayah, whatever was typed before, and starts it.
+    void typedThenEnter()
+    {
+        QFETCH(int, opened);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, reopened);
+        for (int a = 1; a <= 7; ++a)
+            QVERIFY(writeFile(m_sandbox.cached(surah, a), Mp3Maker::tone(3000, 300 + 40 * a)));
+        QVERIFY(openDialog(opened));
+        if (field != "memoriseFromField")
+            QVERIFY(tabTo(field));
+        typeOver(typed);
+        m_app.key(Qt::Key_Return);
+        QTRY_VERIFY(!ReaderApp::isShown(dialog()));
+        QVERIFY(recitation()->memorising());
+        QCOMPARE(recitation()->memorisationPlan()->from, from);
+        QCOMPARE(recitation()->memorisationPlan()->to, to);
+        QCOMPARE(recitation()->currentAyah(), from);
+        QCOMPARE(shown("memoriseFromField"), QString::number(from));
+        QCOMPARE(shown("memoriseToField"), QString::number(to));
+        QVERIFY(m_app.click(inView("closeAudioButton")));
+
+        QVERIFY(openDialog(reopened));
+        QCOMPARE(shown("memoriseFromField"), QString::number(reopened));
+        QCOMPARE(shown("memoriseToField"), QString::number(reopened));
+        m_app.key(Qt::Key_Return);
+        QTRY_VERIFY(!ReaderApp::isShown(dialog()));
+        QCOMPARE(recitation()->memorisationPlan()->from, reopened);
+        QCOMPARE(recitation()->memorisationPlan()->to, reopened);
+        QCOMPARE(recitation()->currentAyah(), reopened);
+        QVERIFY(m_app.click(inView("closeAudioButton")));
+    }
+
+    // "С аята" past "По аят" moves it as soon as the field is left; ∞ for each ayah puts out of
+    // reach what can then never play (the last ayah, the passes, the pause between them), and
+    // brings them back when it goes; the fields keep their places whatever they show.
+    void fieldsFollowEachOther()
+    {
+        QVERIFY(openDialog(2));
+        typeOver("4");
+        QVERIFY(tabTo("memoriseToField"));
+        QCOMPARE(shown("memoriseToField"), QStringLiteral("4"));
+        typeOver("6");
+        const QStringList names {"memoriseFromField", "memoriseToField", "memoriseAyahTimesField",
+            "memorisePassTimesField", "memoriseAyahPauseField", "memorisePassPauseField"};
+        const auto places = [&] {
+            QList<QRectF> rects;
+            for (const QString &name : names) {
+                QQuickItem *item = overlay(name);
+                rects << item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            }
+            return rects;
+        };
+        const QList<QRectF> before = places();
+        const QStringList dead {"memoriseToField", "memorisePassTimesField", "memorisePassPauseField"};
+        const auto enabled = [&] {
+            QStringList on;
+            for (const QString &name : dead) {
+                if (overlay(name)->isEnabled())
+                    on << name;
+            }
+            return on;
+        };
+        QVERIFY(tabTo("memoriseAyahTimesField"));
+        typeOver("100");
+        m_app.key(Qt::Key_Up);
+        QCOMPARE(shown("memoriseAyahTimesField"), QStringLiteral("∞"));
+        QCOMPARE(enabled(), QStringList());
+        m_app.saveScreenshot("memorising_dialog_endless_430");
+        QVERIFY(tabTo("memoriseAyahPauseField"));  // past the passes
+        m_app.key(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focusedName(), QStringLiteral("memoriseAyahTimesField"));
+        m_app.key(Qt::Key_Down);
+        QCOMPARE(enabled(), dead);
+        m_app.key(Qt::Key_Up);
+        QVERIFY(tabTo("memoriseAyahPauseField"));
+        typeOver("10");
+        m_app.key(Qt::Key_Up);
+        QCOMPARE(shown("memoriseAyahPauseField"), QStringLiteral("как длина аята"));
+        QCOMPARE(places(), before);
+        m_app.key(Qt::Key_Return);
+        QTRY_VERIFY(!ReaderApp::isShown(dialog()));
+        // The ayah alone, endlessly; the bar shows no pass.
+        MemorisationPlan plan;
+        plan.from = plan.to = 4;
+        plan.ayahTimes = MemorisationPlan::endless;
+        plan.ayahPauseMs = MemorisationPlan::asLongAsAyah;
+        QVERIFY(recitation()->memorising());
+        QCOMPARE(*recitation()->memorisationPlan(), plan);
+        QCOMPARE(inView("audioAyahText")->property("text").toString(), QStringLiteral("Аят 4 · 1/∞"));
+        QVERIFY(!inView("audioPassText")->isVisible());
+        QVERIFY(m_app.click(inView("closeAudioButton")));
     }
 
     // A fetch that fails in the middle of the passage: its notice, and the run stops; the bar
@@ -494,6 +655,14 @@ private Q_SLOTS:
         const auto sceneRect
             = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
         QTRY_VERIFY(sceneRect(fields).contains(sceneRect(last)));
+        // The buttons, reached by Tab: the ring on each, and Enter on "Начать" starts.
+        for (const QString &button : {QStringLiteral("memorisingCancel"), QStringLiteral("memorisingStart")}) {
+            m_app.key(Qt::Key_Tab);
+            QCOMPARE(focusedName(), button);
+            QQuickItem *mark = QuickApp::findIn(overlay(button), "focusMark");
+            QVERIFY(mark && mark->isVisible());
+            m_app.saveScreenshot(QStringLiteral("memorising_focus_%1_%2").arg(button, suffix));
+        }
         m_app.key(Qt::Key_Return);
         QTRY_VERIFY(!ReaderApp::isShown(dialog()));
         QTRY_VERIFY(recitation()->isPlaying());

@@ -510,6 +510,21 @@ private Q_SLOTS:
         QCOMPARE(index()->property("contentY").toReal(), y);
     }
 
+    // At the app's own width the four quick links show whole, the last one too.
+    void quickLinksFitTheAppsWidth()
+    {
+        app.window()->resize(430, 860);
+        QMetaObject::invokeMethod(index(), "positionViewAtBeginning");
+        QQuickItem *links = app.find("quickLinkRow");
+        QTRY_COMPARE(links->width(), 430.0);
+        QQuickItem *last = app.find("quickLink3");
+        const QRectF shown = links->mapRectToScene(QRectF(0, 0, links->width(), links->height()));
+        const QRectF pill = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+        QVERIFY2(shown.contains(pill), qPrintable(QStringLiteral("%1..%2").arg(pill.left()).arg(pill.right())));
+        QVERIFY(links->property("contentWidth").toReal() <= links->width());
+        app.saveScreenshot("index_quick_links_430");
+    }
+
     void narrowWindowScrollsLinksSideways()
     {
         app.window()->resize(360, 800);

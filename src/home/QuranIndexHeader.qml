@@ -59,12 +59,13 @@ Column {
         clip: true
         SidewaysWheel { row: quickLinkRow }
         SidewaysWheel { row: quickLinkRow; orientation: Qt.Horizontal }
+        // All four fit the app's own width (430): the row scrolls only on a narrower window.
         Row {
             id: linkRow
             leftPadding: 16
             rightPadding: 16
             topPadding: 8
-            spacing: 8
+            spacing: 6
             Repeater {
                 model: indexHeader.quickLinks
                 Pressable {
@@ -73,7 +74,7 @@ Column {
                     required property int index
                     readonly property string text: modelData.label.toUpperCase()
                     objectName: "quickLink" + index
-                    width: label.implicitWidth + 32
+                    width: label.implicitWidth + 24
                     height: 36
                     hoverEnabled: false
                     Accessible.role: Accessible.Button
@@ -95,7 +96,7 @@ Column {
                     }
                     Text {
                         id: label
-                        x: 16
+                        x: 12
                         height: parent.height
                         text: link.text
                         color: LumoraTheme.primaryText

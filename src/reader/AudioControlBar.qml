@@ -61,14 +61,31 @@ Rectangle {
                 font.pixelSize: 11
                 elide: Text.ElideRight
             }
-            Label {
-                objectName: "audioPassText"
+            // The pass ("проход 1/2", none while an ayah repeats endlessly) and, during the
+            // pause after an ayah, what is left of it.
+            Row {
                 width: parent.width
-                visible: bar.recitation.memorising
-                text: bar.recitation.passText
-                color: LumoraTheme.secondaryText
-                font.pixelSize: 11
-                elide: Text.ElideRight
+                visible: passText.visible || pauseText.visible
+                Label {
+                    id: passText
+                    objectName: "audioPassText"
+                    width: Math.min(implicitWidth, parent.width)
+                    visible: bar.recitation.memorising && text !== ""
+                    text: bar.recitation.passText
+                    color: LumoraTheme.secondaryText
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                }
+                Label {
+                    id: pauseText
+                    objectName: "audioPauseText"
+                    width: Math.min(implicitWidth, parent.width - (passText.visible ? passText.width : 0))
+                    visible: bar.recitation.pauseText !== ""
+                    text: (passText.visible ? " · " : "") + bar.recitation.pauseText
+                    color: LumoraTheme.secondaryText
+                    font.pixelSize: 11
+                    elide: Text.ElideRight
+                }
             }
         }
         IconButton {

@@ -13,19 +13,21 @@ Dialog {
     required property AyahRecitation recitation
     readonly property MemorisingForm form: MemorisingForm { recitation: dialog.recitation }
 
+    readonly property list<MemorisingField> fields: [fromField, toField, ayahTimesField, passTimesField,
+                                                      ayahPauseField, passPauseField]
+    // The dialog is kept for the page: each opening shows the form afresh, whatever was typed
+    // the last time.
     function openAt(ayah: int) {
         form.openAt(ayah)
+        for (let i = 0; i < fields.length; ++i)
+            fields[i].show()
         open()
     }
-    // Whatever was typed counts, then the passage starts.
+    // Whatever was typed counts, then the passage the fields show starts.
     function start() {
         // In Tab order: a first ayah typed past the last moves the last.
-        fromField.commit()
-        toField.commit()
-        ayahTimesField.commit()
-        passTimesField.commit()
-        ayahPauseField.commit()
-        passPauseField.commit()
+        for (let i = 0; i < fields.length; ++i)
+            fields[i].commit()
         form.start()
         close()
     }
@@ -70,83 +72,62 @@ Dialog {
             rowSpacing: columns === 2 ? 4 : 0
 
             component FieldLabel: Label {
+                required property MemorisingField field
+                text: field.label
+                enabled: field.enabled
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                color: LumoraTheme.primaryText
+                color: enabled ? LumoraTheme.primaryText : LumoraTheme.secondaryText
                 font.pixelSize: 14
             }
 
-            FieldLabel { text: fromField.label }
+            FieldLabel { field: fromField }
             MemorisingField {
                 id: fromField
                 objectName: "memoriseFromField"
                 form: dialog.form
                 kind: MemorisingForm.FromAyah
                 label: "С аята"
-                from: 1
-                to: dialog.form.lastAyah
-                value: dialog.form.fromAyah
-                onValueModified: dialog.form.fromAyah = value
             }
-            FieldLabel { text: toField.label }
+            FieldLabel { field: toField }
             MemorisingField {
                 id: toField
                 objectName: "memoriseToField"
                 form: dialog.form
                 kind: MemorisingForm.ToAyah
                 label: "По аят"
-                from: dialog.form.fromAyah
-                to: dialog.form.lastAyah
-                value: dialog.form.toAyah
-                onValueModified: dialog.form.toAyah = value
             }
-            FieldLabel { text: ayahTimesField.label }
+            FieldLabel { field: ayahTimesField }
             MemorisingField {
                 id: ayahTimesField
                 objectName: "memoriseAyahTimesField"
                 form: dialog.form
                 kind: MemorisingForm.AyahTimes
                 label: "Повторять каждый аят"
-                from: 1
-                to: dialog.form.endlessTimes
-                value: dialog.form.ayahTimes
-                onValueModified: dialog.form.ayahTimes = value
             }
-            FieldLabel { text: passTimesField.label }
+            FieldLabel { field: passTimesField }
             MemorisingField {
                 id: passTimesField
                 objectName: "memorisePassTimesField"
                 form: dialog.form
                 kind: MemorisingForm.PassTimes
                 label: "Повторять отрывок"
-                from: 1
-                to: dialog.form.endlessTimes
-                value: dialog.form.passTimes
-                onValueModified: dialog.form.passTimes = value
             }
-            FieldLabel { text: ayahPauseField.label }
+            FieldLabel { field: ayahPauseField }
             MemorisingField {
                 id: ayahPauseField
                 objectName: "memoriseAyahPauseField"
                 form: dialog.form
                 kind: MemorisingForm.AyahPause
                 label: "Пауза после аята"
-                from: 0
-                to: dialog.form.pauseAsLongAsAyah
-                value: dialog.form.ayahPause
-                onValueModified: dialog.form.ayahPause = value
             }
-            FieldLabel { text: passPauseField.label }
+            FieldLabel { field: passPauseField }
             MemorisingField {
                 id: passPauseField
                 objectName: "memorisePassPauseField"
                 form: dialog.form
                 kind: MemorisingForm.PassPause
                 label: "Пауза между проходами"
-                from: 0
-                to: dialog.form.maxPause
-                value: dialog.form.passPause
-                onValueModified: dialog.form.passPause = value
             }
         }
     }
@@ -158,24 +139,34 @@ Dialog {
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            Button {
+            DialogAction {
                 objectName: "memorisingCancel"
                 text: "Отмена"
-                flat: true
-                highlighted: true
                 onClicked: dialog.reject()
-                Keys.onReturnPressed: dialog.reject()
-                Keys.onEnterPressed: dialog.reject()
             }
-            Button {
+            DialogAction {
                 objectName: "memorisingStart"
                 text: "Начать"
-                flat: true
-                highlighted: true
                 onClicked: dialog.start()
-                Keys.onReturnPressed: dialog.start()
-                Keys.onEnterPressed: dialog.start()
             }
+        }
+    }
+
+    // A flat text button, its press ink and focus ring drawn here: the style's ink is a node
+    // the software scene graph places at the window's corner, and it is the only mark of the
+    // style's focus.
+    component DialogAction: Button {
+        id: action
+        flat: true
+        highlighted: true
+        Keys.onReturnPressed: action.clicked()
+        Keys.onEnterPressed: action.clicked()
+        background: Rectangle {
+            implicitWidth: 64
+            implicitHeight: 36
+            radius: 4
+            color: action.pressed ? LumoraTheme.ripple : "transparent"
+            FocusMark { shown: action.visualFocus; radius: 4 }
         }
     }
 }

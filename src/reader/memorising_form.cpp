@@ -14,12 +14,17 @@ void MemorisingForm::setRecitation(AyahRecitation *recitation)
         return;
     _recitation = recitation;
     Q_EMIT recitationChanged();
-    openAt(_from);
+    openAt(_plan.from);
 }
 
 int MemorisingForm::lastAyah() const
 {
     return _recitation ? std::max(1, _recitation->ayahCount()) : 1;
+}
+
+QString MemorisingForm::widestText() const
+{
+    return text(Field::AyahPause, MemorisationPlan::asLongAsAyah);
 }
 
 int MemorisingForm::minimum(Field field) const
@@ -28,7 +33,7 @@ int MemorisingForm::minimum(Field field) const
     case Field::FromAyah:
         return 1;
     case Field::ToAyah:
-        return _from;
+        return _plan.from;
     case Field::AyahTimes:
     case Field::PassTimes:
         return 1;
@@ -47,78 +52,96 @@ int MemorisingForm::maximum(Field field) const
         return lastAyah();
     case Field::AyahTimes:
     case Field::PassTimes:
-        return endlessTimes();
+        return MemorisationPlan::endless;
     case Field::AyahPause:
-        return pauseAsLongAsAyah();
+        return MemorisationPlan::asLongAsAyah;
     case Field::PassPause:
-        return maxPause();
+        return MemorisationPlan::maxPauseMs;
     }
     return 0;
 }
 
+int MemorisingForm::step(Field field) const
+{
+    return field == Field::AyahPause || field == Field::PassPause ? MemorisationPlan::pauseStepMs : 1;
+}
+
+bool MemorisingForm::matters(Field field) const
+{
+    switch (field) {
+    case Field::ToAyah:
+    case Field::PassTimes:
+    case Field::PassPause:
+        return _plan.ayahTimes != MemorisationPlan::endless;
+    case Field::FromAyah:
+    case Field::AyahTimes:
+    case Field::AyahPause:
+        break;
+    }
+    return true;
+}
+
 int MemorisingForm::clampTo(Field field, int value) const
 {
-    return std::clamp(value, minimum(field), maximum(field));
+    const int low = minimum(field);
+    const int clamped = std::clamp(value, low, maximum(field));
+    return clamped - (clamped - low) % step(field);
 }
 
-void MemorisingForm::setFromAyah(int ayah)
+int MemorisingForm::value(Field field) const
 {
-    const int from = clampTo(Field::FromAyah, ayah);
-    const int to = std::max(_to, from);
-    if (from == _from && to == _to)
-        return;
-    _from = from;
-    _to = to;
-    Q_EMIT fieldsChanged();
-}
-
-void MemorisingForm::setToAyah(int ayah)
-{
-    const int to = clampTo(Field::ToAyah, ayah);
-    if (to == _to)
-        return;
-    _to = to;
-    Q_EMIT fieldsChanged();
-}
-
-void MemorisingForm::setAyahTimes(int times)
-{
-    if (const int v = clampTo(Field::AyahTimes, times); v != _ayahTimes) {
-        _ayahTimes = v;
-        Q_EMIT fieldsChanged();
+    switch (field) {
+    case Field::FromAyah:
+        return _plan.from;
+    case Field::ToAyah:
+        return _plan.to;
+    case Field::AyahTimes:
+        return _plan.ayahTimes;
+    case Field::PassTimes:
+        return _plan.passTimes;
+    case Field::AyahPause:
+        return _plan.ayahPauseMs;
+    case Field::PassPause:
+        return _plan.passPauseMs;
     }
+    return 0;
 }
 
-void MemorisingForm::setPassTimes(int times)
+void MemorisingForm::setValue(Field field, int value)
 {
-    if (const int v = clampTo(Field::PassTimes, times); v != _passTimes) {
-        _passTimes = v;
-        Q_EMIT fieldsChanged();
+    const MemorisationPlan before = _plan;
+    const int v = clampTo(field, value);
+    switch (field) {
+    case Field::FromAyah:
+        _plan.from = v;
+        _plan.to = std::max(_plan.to, v);
+        break;
+    case Field::ToAyah:
+        _plan.to = v;
+        break;
+    case Field::AyahTimes:
+        _plan.ayahTimes = v;
+        break;
+    case Field::PassTimes:
+        _plan.passTimes = v;
+        break;
+    case Field::AyahPause:
+        _plan.ayahPauseMs = v;
+        break;
+    case Field::PassPause:
+        _plan.passPauseMs = v;
+        break;
     }
-}
-
-void MemorisingForm::setAyahPause(int seconds)
-{
-    if (const int v = clampTo(Field::AyahPause, seconds); v != _ayahPause) {
-        _ayahPause = v;
+    if (_plan != before)
         Q_EMIT fieldsChanged();
-    }
-}
-
-void MemorisingForm::setPassPause(int seconds)
-{
-    if (const int v = clampTo(Field::PassPause, seconds); v != _passPause) {
-        _passPause = v;
-        Q_EMIT fieldsChanged();
-    }
 }
 
 void MemorisingForm::openAt(int ayah)
 {
     const int at = clampTo(Field::FromAyah, ayah);
-    if (at == _from && at == _to)
+    if (at == _plan.from && at == _plan.to)
         return;
-    _from = _to = at;
+    _plan.from = _plan.to = at;
     Q_EMIT fieldsChanged();
 }
 
@@ -127,13 +150,15 @@ QString MemorisingForm::text(Field field, int value) const
     switch (field) {
     case Field::AyahTimes:
     case Field::PassTimes:
-        return value >= endlessTimes() ? QStringLiteral("∞") : QString::number(value);
+        return value >= MemorisationPlan::endless ? QStringLiteral("∞") : QString::number(value);
     case Field::AyahPause:
-        if (value >= pauseAsLongAsAyah())
+        if (value >= MemorisationPlan::asLongAsAyah)
             return QStringLiteral("как длина аята");
-        return value <= 0 ? QStringLiteral("нет") : QStringLiteral("%1 с").arg(value);
+        if (value <= 0)
+            return QStringLiteral("нет");
+        [[fallthrough]];
     case Field::PassPause:
-        return QStringLiteral("%1 с").arg(value);
+        return QStringLiteral("%1 с").arg(value / MemorisationPlan::pauseStepMs);
     case Field::FromAyah:
     case Field::ToAyah:
         break;
@@ -146,7 +171,7 @@ int MemorisingForm::valueOf(Field field, const QString &typed, int current) cons
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return clampTo(field, current);
-    for (int v = minimum(field); v <= maximum(field); ++v) {
+    for (int v = minimum(field); v <= maximum(field); v += step(field)) {
         // A field's own words ("∞", "нет", "как длина аята"), as it shows them.
         if (text == MemorisingForm::text(field, v) && !text.front().isDigit())
             return v;
@@ -158,37 +183,26 @@ int MemorisingForm::valueOf(Field field, const QString &typed, int current) cons
     // A number too long for an int is above every range.
     bool ok = false;
     const qlonglong number = digits.captured().toLongLong(&ok);
-    const int value = ok && number < 1000000 ? int(number) : 1000000;
+    const int typedNumber = ok && number < 1000000 ? int(number) : 1000000;
     switch (field) {
     case Field::AyahTimes:
     case Field::PassTimes:
         // A typed count is 1 to 100: ∞ is chosen, never reached by a large number.
-        return std::clamp(value, 1, MemorisationPlan::maxTimes);
+        return std::clamp(typedNumber, 1, MemorisationPlan::maxTimes);
     case Field::AyahPause:
-        return std::clamp(value, 0, maxPause());
+    case Field::PassPause:
+        // Seconds; "как длина аята" is chosen too, never reached by a long pause.
+        return std::clamp(typedNumber, 0, MemorisationPlan::maxPauseMs / MemorisationPlan::pauseStepMs)
+            * MemorisationPlan::pauseStepMs;
     case Field::FromAyah:
     case Field::ToAyah:
-    case Field::PassPause:
         break;
     }
-    return clampTo(field, value);
-}
-
-MemorisationPlan MemorisingForm::plan() const
-{
-    const auto times = [](int v) { return v >= endlessTimes() ? MemorisationPlan::endless : v; };
-    MemorisationPlan plan;
-    plan.from = _from;
-    plan.to = _to;
-    plan.ayahTimes = times(_ayahTimes);
-    plan.passTimes = times(_passTimes);
-    plan.ayahPauseMs = _ayahPause >= pauseAsLongAsAyah() ? MemorisationPlan::asLongAsAyah : _ayahPause * 1000;
-    plan.passPauseMs = _passPause * 1000;
-    return plan;
+    return clampTo(field, typedNumber);
 }
 
 void MemorisingForm::start()
 {
     if (_recitation)
-        _recitation->memorise(plan());
+        _recitation->memorise(_plan);
 }

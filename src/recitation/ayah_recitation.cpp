@@ -4,6 +4,7 @@
 #include "recitation/mp3_length.h"
 #include "recitation/recitation_files.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 AyahRecitation::AyahRecitation(
@@ -15,7 +16,12 @@ AyahRecitation::AyahRecitation(
     connect(_audioPlayer, &AudioPlayer::failed, this, &AyahRecitation::playerFailed);
     _pause.setSingleShot(true);
     _pause.setTimerType(Qt::PreciseTimer);
+    _pauseCount.setSingleShot(true);
+    _pauseCount.setTimerType(Qt::PreciseTimer);
+    connect(&_pauseCount, &QTimer::timeout, this, &AyahRecitation::countPause);
     connect(&_pause, &QTimer::timeout, this, [this] {
+        Step step(*this);
+        countPause();
         const auto at = std::exchange(_afterPause, std::nullopt);
         if (!at || !_memorisation)
             return;
@@ -60,7 +66,7 @@ AyahRecitation::Step::~Step()
 AyahRecitation::Shown AyahRecitation::shown() const
 {
     return {_currentAyah, _isPlaying, _isDownloading, _repeatAyah, _showAudioControls, playback(), audioAyahText(),
-        memorising(), repeatText(), passText(), _listening, _listenedAyah};
+        memorising(), repeatText(), passText(), _listening, _listenedAyah, pauseText()};
 }
 
 void AyahRecitation::announce(const Shown &before)
@@ -88,6 +94,8 @@ void AyahRecitation::announce(const Shown &before)
         Q_EMIT progressChanged();
     if (now.listening != before.listening || now.listenedAyah != before.listenedAyah)
         Q_EMIT listeningChanged();
+    if (now.pauseText != before.pauseText)
+        Q_EMIT pauseTextChanged();
 }
 
 AyahRecitation::Playback AyahRecitation::playback() const
@@ -100,6 +108,11 @@ AyahRecitation::Playback AyahRecitation::playback() const
 QString AyahRecitation::audioAyahText() const
 {
     return QStringLiteral("Аят %1").arg(_currentAyah > 0 ? _currentAyah : 1);
+}
+
+QString AyahRecitation::pauseText() const
+{
+    return _pauseSecondsLeft > 0 ? QStringLiteral("пауза %1 с").arg(_pauseSecondsLeft) : QString();
 }
 
 std::optional<MemorisationPlan> AyahRecitation::memorisationPlan() const
@@ -253,6 +266,7 @@ void AyahRecitation::memoriseNext(qint64 playedMs)
     // Silence to repeat in; the bar shows the ayah just heard, and play stays on.
     _afterPause = next->at;
     _pause.start(next->pauseMs);
+    countPause();
 }
 
 void AyahRecitation::advance(const Memorisation::Position &at)
@@ -268,6 +282,18 @@ void AyahRecitation::stopPause()
 {
     _pause.stop();
     _afterPause.reset();
+    countPause();
+}
+
+void AyahRecitation::countPause()
+{
+    Step step(*this);
+    const int ms = _pause.isActive() ? std::max(0, _pause.remainingTime()) : 0;
+    _pauseSecondsLeft = (ms + 999) / 1000;
+    if (_pauseSecondsLeft > 0)
+        _pauseCount.start((ms - 1) % 1000 + 1);
+    else
+        _pauseCount.stop();
 }
 
 void AyahRecitation::endMemorising()
@@ -459,6 +485,7 @@ void AyahRecitation::pause()
         // A memorising pause is held too, with the step it leads to.
         _audioPlayer->pause();
         _pause.stop();
+        countPause();
         _sounding.invalidate();
         _isPlaying = false;
     } else if (!_listening) {

@@ -41,6 +41,8 @@ class AyahRecitation : public QObject {
     Q_PROPERTY(bool memorising READ memorising NOTIFY memorisingChanged)
     Q_PROPERTY(QString repeatText READ repeatText NOTIFY progressChanged)
     Q_PROPERTY(QString passText READ passText NOTIFY progressChanged)
+    // While a memorising pause runs, what is left of it ("пауза 3 с"); empty otherwise.
+    Q_PROPERTY(QString pauseText READ pauseText NOTIFY pauseTextChanged)
 
 public:
     // What the audio bar shows of the current ayah: its file being fetched, its sound, or neither.
@@ -66,6 +68,7 @@ public:
     bool memorising() const { return _memorisation.has_value(); }
     QString repeatText() const { return _memorisation ? _memorisation->repeatText() : QString(); }
     QString passText() const { return _memorisation ? _memorisation->passText() : QString(); }
+    QString pauseText() const;
     // The passage memorised; nothing while none is.
     std::optional<MemorisationPlan> memorisationPlan() const;
     AudioPlayer *audioPlayer() const { return _audioPlayer; }
@@ -125,6 +128,7 @@ Q_SIGNALS:
     void listeningChanged();  // or the ayah listened to
     // Sound started, from the ayah's beginning.
     void soundStarted();
+    void pauseTextChanged();
     // A play request for the ayah went past the guard: the page brings the ayah into sight.
     void ayahRequested(int ayah);
     // A failure to show the reader, as its whole text.
@@ -145,6 +149,7 @@ private:
         QString passText;
         bool listening;
         int listenedAyah;
+        QString pauseText;
     };
     // One step: every change made while it (or any step it holds) lasts is announced at its end,
     // and only what differs from how it began.
@@ -179,6 +184,8 @@ private:
     // Plays the passage's step now.
     void advance(const Memorisation::Position &at);
     void stopPause();
+    // The whole seconds left of the pause, rounded up, counted again just past the next one.
+    void countPause();
     void endMemorising();
 
     QPointer<RecitationFetcher> _fetcher;
@@ -203,6 +210,8 @@ private:
     // The memorising pause: the step it leads to waits meanwhile (kept over a pause of play).
     QTimer _pause;
     std::optional<Memorisation::Position> _afterPause;
+    QTimer _pauseCount;
+    int _pauseSecondsLeft = 0;
     bool _memoriseWhenFetched = false;  // memorise() came during a fetch
     QElapsedTimer _sounding;  // since the sound of the ayah played last started
     QHash<int, qint64> _lengths;

@@ -12,7 +12,7 @@ int clampTimes(int times)
 
 int clampPause(int ms)
 {
-    return std::clamp(ms, 0, MemorisationPlan::maxPauseSeconds * 1000);
+    return std::clamp(ms, 0, MemorisationPlan::maxPauseMs);
 }
 
 QString outOf(int n, int times)
@@ -33,6 +33,11 @@ MemorisationPlan MemorisationPlan::clamped(int ayahCount) const
     plan.passTimes = clampTimes(passTimes);
     plan.ayahPauseMs = ayahPauseMs == asLongAsAyah ? asLongAsAyah : clampPause(ayahPauseMs);
     plan.passPauseMs = clampPause(passPauseMs);
+    if (plan.ayahTimes == endless) {
+        plan.to = plan.from;
+        plan.passTimes = 1;
+        plan.passPauseMs = 0;
+    }
     return plan;
 }
 
@@ -76,5 +81,7 @@ QString Memorisation::repeatText() const
 
 QString Memorisation::passText() const
 {
+    if (_plan.ayahTimes == MemorisationPlan::endless)
+        return QString();
     return QStringLiteral("проход ") + outOf(_position.pass, _plan.passTimes);
 }

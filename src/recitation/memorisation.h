@@ -7,11 +7,14 @@
 
 // How a passage is learnt by heart: the ayahs from `from` to `to`, each played `ayahTimes` in a
 // row, the whole passage `passTimes` over, a pause after each ayah and another between passes.
+// The dialog's fields hold these very values: ∞ is one step past the highest count, "as long as
+// the ayah" one step (of a second) past the longest pause.
 struct MemorisationPlan {
-    static constexpr int endless = 0;  // a count without end
     static constexpr int maxTimes = 100;
-    static constexpr int maxPauseSeconds = 10;
-    static constexpr int asLongAsAyah = -1;  // the pause after an ayah lasts as long as it played
+    static constexpr int endless = maxTimes + 1;  // a count without end
+    static constexpr int maxPauseMs = 10000;
+    static constexpr int pauseStepMs = 1000;
+    static constexpr int asLongAsAyah = maxPauseMs + pauseStepMs;  // the pause lasts as long as the ayah played
 
     int from = 1;
     int to = 1;
@@ -21,7 +24,8 @@ struct MemorisationPlan {
     int passPauseMs = 0;
 
     // The nearest plan a surah of `ayahCount` ayahs allows: ayahs within it, `to` not before
-    // `from`, counts 1 to 100 or endless, pauses 0 to 10 s.
+    // `from`, counts 1 to 100 or endless, pauses 0 to 10 s. An ayah repeated endlessly is the
+    // whole run: the passage is that ayah, once, with no pause between passes.
     MemorisationPlan clamped(int ayahCount) const;
     bool operator==(const MemorisationPlan &) const = default;
 };
@@ -62,6 +66,7 @@ public:
     void moveTo(int ayah) { _position = {ayah, 1, _position.pass}; }
 
     // "2/3": the time the ayah plays out of how many; "проход 1/2": the pass. "∞" for endless.
+    // No pass while the ayah repeats endlessly: the first never ends.
     QString repeatText() const;
     QString passText() const;
 
