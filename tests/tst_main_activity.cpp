@@ -101,12 +101,19 @@ private Q_SLOTS:
         QTest::newRow("Profile") << 3 << "Profile";
         QTest::newRow("More") << 4 << "More";
         QTest::newRow("back to Home") << 0 << "Люмора";
+        QTest::newRow("outside the tabs") << 7 << "Lumora";
     }
 
     void tabs()
     {
         QFETCH(int, index);
         QFETCH(QString, expectedTitle);
+        if (index >= MainActivityState::tabLabels().size()) {  // no item of the bar selects it
+            m_state->selectTab(index);
+            QCOMPARE(title(), expectedTitle);
+            m_state->selectTab(0);
+            return;
+        }
         const int other = index == 0 ? 2 : 0;
         click("navItem" + QString::number(other));
         click("navItem" + QString::number(index));
@@ -145,12 +152,6 @@ private Q_SLOTS:
         click("navItem" + QString::number(index));
         QCOMPARE(title(), expectedTitle);
         QCOMPARE(shownBody(), index);
-    }
-
-    void titleOutsideTheTabsIsLumora()
-    {
-        m_state->selectTab(7);
-        QCOMPARE(m_state->getTabTitle(), QStringLiteral("Lumora"));
     }
 
     void tabBodiesStayAlive()

@@ -154,6 +154,12 @@ private Q_SLOTS:
         want[preference] = expected;
         QCOMPARE(valuesOf(prefs()), want);
         QVERIFY(ReaderApp::isOpen(m_sheet));  // no confirm step: the sheet stays
+        if (control == QStringLiteral("fontDropdown")) {
+            // The font chosen is the one the box shows and the ayahs are drawn in.
+            QCOMPARE(inSheet(control)->property("displayText"), expected);
+            QCOMPARE(firstArabic()->property("fontFamily"), expected);
+            m_app.saveScreenshot("settings_sheet_" + expected.toString().toLower());
+        }
     }
 
     // 27.5 is stored and drawn unrounded; only the label rounds.
@@ -207,18 +213,6 @@ private Q_SLOTS:
         QVERIFY(sent.count() >= 4);
         QTest::mouseRelease(m_app.window(), Qt::LeftButton, {}, at.toPoint());
         QVERIFY(prefs()->arabicFontSize() <= 48);
-    }
-
-    void meQuranIsStoredAndShown()
-    {
-        QVERIFY(openSheet());
-        chooseFont(2);
-        QCOMPARE(prefs()->arabicFont(), QStringLiteral("MeQuran"));
-        QCOMPARE(inSheet("fontDropdown")->property("displayText").toString(), QStringLiteral("MeQuran"));
-        QCOMPARE(firstArabic()->property("fontFamily").toString(), QStringLiteral("MeQuran"));
-        moveSlider(inSheet("arabicSizeSlider"), 48);
-        QTest::qWait(50);
-        m_app.saveScreenshot("settings_sheet_mequran_48");
     }
 
     // Both texts off: the items keep only their header rows.
