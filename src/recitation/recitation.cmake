@@ -6,6 +6,7 @@ target_sources(lumora_core PRIVATE
   recitation/memorisation.h recitation/memorisation.cpp
   recitation/ayah_recitation.h recitation/ayah_recitation.cpp
   recitation/now_playing.h recitation/now_playing.cpp
+  recitation/recitation_downloads.h recitation/recitation_downloads.cpp
   recitation/recitation_service.h recitation/recitation_service.cpp)
 
 # Qt Multimedia, loaded by the audio player on its first play (recitation/media_backend.h): the

@@ -123,6 +123,10 @@ QString RecitationFetcher::saveFailedText()
 {
     return QStringLiteral("не удалось сохранить файл");
 }
+QString RecitationFetcher::diskFullText()
+{
+    return QStringLiteral("на диске не хватило места");
+}
 QString RecitationFetcher::droppedText()
 {
     return QStringLiteral("соединение прервано");
@@ -471,10 +475,11 @@ QString RecitationFetcher::storeReply(QNetworkReply *reply, const QString &fileP
         return notAudioText();
     }
 
-    const QString reason = writeFileAtomically(filePath, body);
+    WriteFailure failure = WriteFailure::None;
+    const QString reason = writeFileAtomically(filePath, body, &failure);
     if (!reason.isEmpty()) {
         qCWarning(lcRecitation).noquote() << QStringLiteral("Cannot save %1: %2").arg(filePath, reason);
-        return saveFailedText();
+        return failure == WriteFailure::NoSpace ? diskFullText() : saveFailedText();
     }
     return {};
 }

@@ -66,6 +66,7 @@ public:
     static QString badReplyText();
     static QString notAFileText();
     static QString saveFailedText();
+    static QString diskFullText();  // a write that found no room, told apart from other write failures
     static QString droppedText();
     static QString noConnectionText();
     static QString hostNotFoundText();
