@@ -9,6 +9,11 @@ target_sources(lumora_core PRIVATE
   recitation/recitation_downloads.h recitation/recitation_downloads.cpp
   recitation/recitation_service.h recitation/recitation_service.cpp)
 
+# The downloads' own views, shown by the reader and the home screen.
+qt_target_qml_sources(lumora_core QML_FILES
+  recitation/DownloadProgress.qml
+  recitation/DownloadMenu.qml)
+
 # Qt Multimedia, loaded by the audio player on its first play (recitation/media_backend.h): the
 # library sits beside the executables of the build tree, so every one of them finds it.
 add_library(lumora_media MODULE recitation/media_backend_qt.cpp recitation/media_backend.h recitation/playback_phase.h

@@ -167,6 +167,8 @@ RecitationDownloads::Range RecitationDownloads::range(Scope scope, int number)
 
 QString RecitationDownloads::scopeTitle(Scope scope, int number)
 {
+    if (range(scope, number).size() <= 0)
+        return {};
     switch (scope) {
     case Surah:
         return QStringLiteral("Сура ") + QuranInfo::surahCatalogue[number - 1].name.toString();
