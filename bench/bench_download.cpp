@@ -169,7 +169,7 @@ int main(int argc, char **argv)
     QObject::connect(&downloads, &RecitationDownloads::notice, [&](const QString &text) { lastNotice = text; });
     QObject::connect(&downloads, &RecitationDownloads::jobEnded, &app, &QCoreApplication::quit);
     clock.restart();
-    QTimer::singleShot(0, [&] { downloads.download(RecitationDownloads::Whole, 0); });
+    QTimer::singleShot(0, &downloads, [&] { downloads.download(RecitationDownloads::Whole, 0); });
     QCoreApplication::exec();
     const qint64 lumoraMs = clock.elapsed();
     peakKb = std::max(peakKb, residentKb());

@@ -77,8 +77,8 @@ class DownloadsTest : public QObject {
     bool onlyRecitationFiles()
     {
         for (const QString &name : m_sandbox->documentsEntries()) {
-            if (!QRegularExpression(QStringLiteral("^verdani_\\d{3}_\\d{3}\\.mp3$")).match(name).hasMatch()
-                && name != QLatin1String("quran.db"))
+            static const QRegularExpression recitation(QStringLiteral("^verdani_\\d{3}_\\d{3}\\.mp3$"));
+            if (!recitation.match(name).hasMatch() && name != QLatin1String("quran.db"))
                 return false;
         }
         return true;
@@ -313,7 +313,7 @@ private Q_SLOTS:
         // The three files served are whole on the disk; nothing else is.
         QStringList served;
         for (const QString &path : server().requests())
-            served << QString::number(path.section('/', -1).mid(3, 3).toInt());
+            served << QString::number(QStringView(path).right(10).mid(3, 3).toInt());
         served.sort();
         QCOMPARE(storedAyahs(1, 7), served);
         QCOMPARE(served.size(), 3);

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMap>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -63,6 +64,20 @@ QString duration(qint64 seconds)
             .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
             .arg(seconds % 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Reading the folder: one thread of low priority, so that on a busy machine the interface's
+// thread (the first frame at start) goes first.
+QThreadPool *scanPool()
+{
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(1);
+        pool.setThreadPriority(QThread::LowPriority);
+        return true;
+    }();
+    Q_UNUSED(once);
+    return &pool;
 }
 
 enum class Outcome { Stored, Retry, RetryThenStop, Failed, Stop };
@@ -541,7 +556,7 @@ void RecitationDownloads::rescan()
     const bool exists = QFileInfo(folder()).isDir();
     if (exists)
         watch();
-    _scan.setFuture(QtConcurrent::run(&RecitationDownloads::scanFolder, exists ? folder() : QString()));
+    _scan.setFuture(QtConcurrent::run(scanPool(), &RecitationDownloads::scanFolder, exists ? folder() : QString()));
 }
 
 void RecitationDownloads::scanDone()

@@ -78,22 +78,25 @@ public:
         int size() const { return last - first + 1; }
     };
     static Range range(Scope scope, int number);
-    Q_INVOKABLE static QString scopeTitle(Scope scope, int number);
+    Q_INVOKABLE static QString scopeTitle(RecitationDownloads::Scope scope, int number);
     // The juz that holds the ayah.
     Q_INVOKABLE static int juzOf(int surah, int ayah);
 
     // Queues the files of the division that are not on the disk yet.
-    Q_INVOKABLE void download(Scope scope, int number);
+    Q_INVOKABLE void download(RecitationDownloads::Scope scope, int number);
     // Stops the download under way; the next one in the queue starts. What is whole stays.
     Q_INVOKABLE void cancel();
     // Files of the division on the disk, and in it.
-    Q_INVOKABLE int cachedCount(Scope scope, int number) const;
-    Q_INVOKABLE int ayahCount(Scope scope, int number) const { return range(scope, number).size(); }
+    Q_INVOKABLE int cachedCount(RecitationDownloads::Scope scope, int number) const;
+    Q_INVOKABLE int ayahCount(RecitationDownloads::Scope scope, int number) const
+    {
+        return range(scope, number).size();
+    }
     // "скачана", "12 / 286", or nothing.
-    Q_INVOKABLE QString markText(Scope scope, int number) const;
-    Q_INVOKABLE QString sizeText(Scope scope, int number) const;
+    Q_INVOKABLE QString markText(RecitationDownloads::Scope scope, int number) const;
+    Q_INVOKABLE QString sizeText(RecitationDownloads::Scope scope, int number) const;
     // Deletes the division's recitation files and nothing else; says how many went.
-    Q_INVOKABLE int remove(Scope scope, int number);
+    Q_INVOKABLE int remove(RecitationDownloads::Scope scope, int number);
     // Reads the folder again, off this thread.
     Q_INVOKABLE void rescan();
 
