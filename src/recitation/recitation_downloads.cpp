@@ -138,7 +138,8 @@ RecitationDownloads::RecitationDownloads(RecitationFetcher *fetcher, DocumentsFo
     connect(&_rescanDelay, &QTimer::timeout, this, &RecitationDownloads::rescan);
     connect(&_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { _rescanDelay.start(); });
     connect(&_scan, &QFutureWatcher<ScanResult>::finished, this, &RecitationDownloads::scanDone);
-    rescan();
+    // Read once the start is over: the first frame shares the machine with nothing of this.
+    QTimer::singleShot(firstScanDelayMs, this, &RecitationDownloads::rescan);
 }
 
 RecitationDownloads::~RecitationDownloads()

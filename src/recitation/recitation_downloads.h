@@ -48,6 +48,7 @@ public:
     static constexpr int defaultInFlight = 4;
     static constexpr int maximumAttempts = 4;  // the first and three more
     static constexpr int defaultRetryPauseMs = 1000;
+    static constexpr int firstScanDelayMs = 300;
 
     RecitationDownloads(RecitationFetcher *fetcher, DocumentsFolder documents, QObject *parent = nullptr);
     ~RecitationDownloads() override;
