@@ -90,6 +90,49 @@ int main(int argc, char **argv)
     std::printf("  reference, loading the same libraries with an empty main: median %.1f ms\n", median(libs.wall));
     std::printf("  resident memory at first frame: median %.1f MB (target <= 120 MB)\n", median(start.rss));
 
+    // The recitation files on the disk are read off the interface's thread: a documents folder
+    // holding all 6,236 of them against an empty one, taking turns one start at a time.
+    {
+        QTemporaryDir full;
+        const QString documents = full.filePath(QStringLiteral("Documents"));
+        QDir().mkpath(documents);
+        const QByteArray bytes(4096, '\x55');
+        // Every ayah's file, as after "Весь Коран": the ayahs of each surah.
+        static constexpr int ayahs[114] = {7, 286, 200, 176, 120, 165, 206, 75, 129, 109, 123, 111, 43, 52, 99, 128,
+            111, 110, 98, 135, 112, 78, 118, 64, 77, 227, 93, 88, 69, 60, 34, 30, 73, 54, 45, 83, 182, 88, 75, 85, 54,
+            53, 89, 59, 37, 35, 38, 29, 18, 45, 60, 49, 62, 55, 78, 96, 29, 22, 24, 13, 14, 11, 11, 18, 12, 12, 30, 52,
+            52, 44, 28, 28, 20, 56, 40, 31, 50, 40, 46, 42, 29, 19, 36, 25, 22, 17, 19, 26, 30, 20, 15, 21, 11, 8, 8,
+            19, 5, 8, 8, 11, 11, 8, 3, 9, 5, 4, 7, 3, 6, 3, 5, 4, 5, 6};
+        int files = 0;
+        for (int surah = 1; surah <= 114; ++surah) {
+            for (int ayah = 1; ayah <= ayahs[surah - 1]; ++ayah) {
+                QFile file(QStringLiteral("%1/verdani_%2_%3.mp3")
+                               .arg(documents)
+                               .arg(surah, 3, 10, QLatin1Char('0'))
+                               .arg(ayah, 3, 10, QLatin1Char('0')));
+                if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+                    ++files;
+            }
+        }
+        QProcessEnvironment cached = env;
+        cached.insert(QStringLiteral("HOME"), full.path());
+        Figures empty, stored;
+        for (int round = -1; round < runs; ++round) {
+            Figures a, b;
+            if (!measure(dir + QStringLiteral("/lumora_first_frame"), env, 1, a, 0)
+                || !measure(dir + QStringLiteral("/lumora_first_frame"), cached, 1, b, 0))
+                return 1;
+            if (round < 0)
+                continue;
+            empty.wall.push_back(a.wall.front());
+            stored.wall.push_back(b.wall.front());
+        }
+        std::printf("  with %d recitation files cached: median %.1f ms, min %.1f ms; empty cache, same turns: "
+                    "median %.1f ms, min %.1f ms\n",
+            files, median(stored.wall), *std::min_element(stored.wall.begin(), stored.wall.end()), median(empty.wall),
+            *std::min_element(empty.wall.begin(), empty.wall.end()));
+    }
+
     // The two scene-graph paths, the app against a bare Qt Quick window, taking turns one start
     // at a time. "default" is what Qt does when nothing is chosen: OpenGL, here through Mesa's
     // CPU rasteriser where there is no GPU; the app picks the software path itself then.

@@ -439,6 +439,8 @@ private Q_SLOTS:
                                   << "navItem4" << u"Ещё"_qs;
         QTest::newRow("back") << "reader"
                               << "backButton" << u"Назад"_qs;
+        QTest::newRow("download") << "reader"
+                                  << "downloadButton" << u"Скачать"_qs;
         QTest::newRow("open book") << "reader"
                                    << "openBookButton" << u"К списку сур"_qs;
         QTest::newRow("tune") << "reader"
@@ -558,8 +560,8 @@ private Q_SLOTS:
     {
         openReader(1);
         QCOMPARE(focused(), m_app.reader());
-        const QStringList expected = {"backButton", "openBookButton", "tuneButton", "surahInfoButton", "ayahItem1",
-            "playButton", "infoButton", "ayahItem2", "playButton", "infoButton", "ayahItem3"};
+        const QStringList expected = {"backButton", "downloadButton", "openBookButton", "tuneButton", "surahInfoButton",
+            "ayahItem1", "playButton", "infoButton", "ayahItem2", "playButton", "infoButton", "ayahItem3"};
         QCOMPARE(tabThrough(expected.size()), expected);
         QStringList back = expected.mid(0, expected.size() - 1);
         std::reverse(back.begin(), back.end());
@@ -826,6 +828,9 @@ private Q_SLOTS:
         QTest::newRow("back") << "reader"
                               << "backButton"
                               << "Button" << u"Назад"_qs << -1;
+        QTest::newRow("download") << "reader"
+                                  << "downloadButton"
+                                  << "Button" << u"Скачать"_qs << -1;
         QTest::newRow("open book") << "reader"
                                    << "openBookButton"
                                    << "Button" << u"К списку сур"_qs << -1;

@@ -89,7 +89,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!state.isDownloading() || players.last()->hasPending());
         }
         QCOMPARE(sandbox.documentsEntries(), QStringList());
-        QCOMPARE(notices, QStringList {QStringLiteral("Ошибка загрузки аята 1: не удалось сохранить файл")});
+        QCOMPARE(notices, QStringList {QStringLiteral("Ошибка загрузки аята 1: на диске не хватило места")});
 
         state.playAyah(1);
         QTRY_VERIFY(QFile::exists(sandbox.cached(1, 1)));

@@ -35,3 +35,4 @@ copy filled/repeat repeat
 copy filled/arrow_back arrow_back
 copy filled/check check
 copy filled/arrow_drop_down arrow_drop_down
+copy filled/download download

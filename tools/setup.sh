@@ -15,7 +15,7 @@ debs=(
   qt6-image-formats-plugins qt6-svg-dev libqt6svg6 qt6-qpa-plugins libqt6sql6-sqlite
   libpcre2-dev libsqlite3-dev libstemmer-dev libharfbuzz-dev libgl-dev libsimdjson-dev libglib2.0-dev libpulse-dev
   fonts-roboto-unhinted fonts-hosny-amiri
-  xvfb xauth libgl1-mesa-dri libglx-mesa0 lame clang clang-format libclang-rt-14-dev nodejs sqlite3
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 lame curl clang clang-format libclang-rt-14-dev nodejs sqlite3
   dbus-daemon dbus-x11
   desktop-file-utils appstream dpkg-dev file librsvg2-bin
 )

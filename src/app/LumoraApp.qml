@@ -95,6 +95,7 @@ Window {
         focus: true
         initialItem: MainActivity {
             id: home
+            downloads: app.services.recitations.downloads
             onSurahRequested: (surahNumber, initialAyah) => app.openReader(surahNumber, initialAyah)
             onSearchRequested: app.openSearch(home.notices)
         }

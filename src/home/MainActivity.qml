@@ -11,6 +11,13 @@ StackPage {
         snackBarHost: screen.notices
     }
     readonly property SnackBarHost notices: SnackBarHost {}
+    // Downloading ahead, from the index's rows; none: the rows offer no download.
+    property RecitationDownloads downloads
+    Connections {
+        target: screen.downloads
+        // The page on top tells; this one only while it is seen.
+        function onNotice(text: string) { if (screen.visible) screen.notices.show(text) }
+    }
 
     // The search, asked for by the app bar's button; the window opens it over this screen and
     // shows the button's notice there.
@@ -94,6 +101,7 @@ StackPage {
             anchors.fill: parent
             visible: bodies.currentIndex === 0
             homeState: screen.homeState
+            downloads: screen.downloads
             onSurahChosen: (surahNumber, initialAyah) => screen.openSurah(surahNumber, initialAyah)
         }
         Repeater {
@@ -115,6 +123,15 @@ StackPage {
         }
     }
 
+    DownloadProgress {
+        objectName: "homeDownloadProgress"
+        downloads: screen.downloads
+        visible: screen.downloads !== null && screen.downloads.busy
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        z: 5
+    }
     SnackBarView {
         objectName: "snackBar"
         host: screen.notices

@@ -7,6 +7,8 @@ HeaderSlotListView {
     id: quranIndex
     objectName: "quranIndex"
     required property MainActivityState homeState
+    // What is downloaded, for the rows' marks and their download menu; none: neither.
+    property RecitationDownloads downloads
     // A row or a quick link was chosen: the surah, and the ayah where the row's division begins
     // (0: none).
     signal surahChosen(int surahNumber, int initialAyah)
@@ -70,6 +72,10 @@ HeaderSlotListView {
             row.opened()
             return true
         }
+        if (key === Qt.Key_Menu && row.downloadScope >= 0) {
+            row.requestMenuByKey()
+            return true
+        }
         if (key !== Qt.Key_Up && key !== Qt.Key_Down && key !== Qt.Key_PageUp && key !== Qt.Key_PageDown
                 && key !== Qt.Key_Home && key !== Qt.Key_End)
             return false
@@ -98,6 +104,22 @@ HeaderSlotListView {
     }
     model: QuranIndexModel {
         listType: quranIndex.homeState.selectedListType
+        downloads: quranIndex.downloads
+    }
+
+    // The rows' download menu, made for each request by address: the index needs no controls
+    // before it is first asked for.
+    function openDownloadMenu(scope: int, number: int, sceneX: real, sceneY: real, byKey: bool) {
+        if (!quranIndex.downloads)
+            return
+        downloadMenuLoader.setSource(Qt.resolvedUrl("../recitation/DownloadMenu.qml"), {
+            downloads: quranIndex.downloads,
+            openRequest: { scope: scope, number: number, x: sceneX, y: sceneY, byKey: byKey }
+        })
+    }
+    Loader {
+        id: downloadMenuLoader
+        objectName: "downloadMenuLoader"
     }
 
     headerContent: QuranIndexHeader {
@@ -118,5 +140,9 @@ HeaderSlotListView {
         current: row.ListView.isCurrentItem
         onClicked: quranIndex.currentIndex = row.index
         onOpened: quranIndex.surahChosen(row.targetSurah, row.targetAyah)
+        onMenuRequested: (sceneX, sceneY, byKey) => {
+            quranIndex.currentIndex = row.index
+            quranIndex.openDownloadMenu(row.downloadScope, row.number, sceneX, sceneY, byKey)
+        }
     }
 }

@@ -14,6 +14,10 @@ Pressable {
     required property real imageWidth
     required property int targetSurah
     required property int targetAyah
+    // What of the row's division is downloaded ("скачана", "12 / 286"), and the division itself
+    // for the download menu (-1: none).
+    required property string mark
+    required property int downloadScope
     // The reading column the row's content stands in; the ink keeps to it as well.
     required property real columnX
     required property real columnWidth
@@ -24,6 +28,8 @@ Pressable {
     // The list's current row is its one Tab stop.
     required property bool current
     signal opened()
+    // The download menu, at a point of the window; `byKey`: from the keyboard.
+    signal menuRequested(real sceneX, real sceneY, bool byKey)
 
     objectName: "indexRow" + (index + 1)
     height: subtitle.length > 0 ? 72 : 56
@@ -32,10 +38,28 @@ Pressable {
     activeFocusOnTab: current || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: subtitle.length > 0 ? title + ", " + subtitle : title
+    Accessible.description: mark
     Accessible.onPressAction: row.opened()
     // Every row is a place of its own for a screen reader, which the arrows reach.
     Accessible.focusable: true
     onClicked: row.opened()
+    // A right click, the menu key or Shift+F10: downloading the row's division.
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        enabled: row.downloadScope >= 0
+        onTapped: (eventPoint) => row.menuRequested(eventPoint.scenePosition.x, eventPoint.scenePosition.y, false)
+    }
+    function requestMenuByKey() {
+        const at = row.mapToItem(null, row.columnX + 64, row.height)
+        row.menuRequested(at.x, at.y, true)
+    }
+    Keys.onPressed: (event) => {
+        if (row.downloadScope >= 0 && (event.key === Qt.Key_Menu
+                || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier))) {
+            row.requestMenuByKey()
+            event.accepted = true
+        }
+    }
     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
     // Rows take the focus only from the keyboard (Tab, or the arrows moving the current row).
     markEveryFocus: true
@@ -73,6 +97,7 @@ Pressable {
     Column {
         x: row.columnX + 16 + numberText.width + 16
         width: row.width - x - row.columnX - 16 - (trailing.width > 0 ? trailing.width + 16 : 0)
+               - (row.mark.length > 0 ? markText.implicitWidth + 12 : 0)
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
         Text {
@@ -94,6 +119,18 @@ Pressable {
             font.weight: Font.Normal
             elide: Text.ElideRight
         }
+    }
+    // What of it is on the disk: the accent for all of it, grey for a part.
+    Text {
+        id: markText
+        objectName: "rowMark"
+        anchors.right: trailing.left
+        anchors.rightMargin: trailing.width > 0 ? 12 : 0
+        anchors.verticalCenter: parent.verticalCenter
+        visible: row.mark.length > 0
+        text: row.mark
+        color: row.mark === "скачана" ? LumoraTheme.accent : LumoraTheme.secondaryText
+        font.pixelSize: 12
     }
     // The surah's name as a white silhouette; nothing at all when the image is missing.
     Image {

@@ -31,6 +31,25 @@ void QuranIndexModel::setImagePrefix(const QString &prefix)
     Q_EMIT imagePrefixChanged();
 }
 
+void QuranIndexModel::setDownloads(RecitationDownloads *downloads)
+{
+    if (downloads == _downloads)
+        return;
+    if (_downloads)
+        disconnect(_downloads, nullptr, this, nullptr);
+    _downloads = downloads;
+    if (_downloads)
+        connect(_downloads, &RecitationDownloads::cacheChanged, this, &QuranIndexModel::marksChanged);
+    marksChanged();
+    Q_EMIT downloadsChanged();
+}
+
+void QuranIndexModel::marksChanged()
+{
+    if ((_listType == SurahList || _listType == JuzList) && count() > 0)
+        Q_EMIT dataChanged(index(0), index(count() - 1), {MarkRole});
+}
+
 int QuranIndexModel::rowCountOf(ListType listType)
 {
     switch (listType) {
@@ -105,6 +124,15 @@ QVariant QuranIndexModel::data(const QModelIndex &index, int role) const
     const int k = index.row() + 1;
     // The division's start: surah rows open the top; the others a position.
     auto openPage = [](int page) { return QuranInfo::pageStart(page); };
+    static constexpr int scopes[] = {
+        RecitationDownloads::Surah, RecitationDownloads::Page, RecitationDownloads::Juz, RecitationDownloads::Hizb, -1};
+    if (role == DownloadScopeRole)
+        return scopes[_listType];
+    if (role == MarkRole) {
+        if (!_downloads || (_listType != SurahList && _listType != JuzList))
+            return QString();
+        return _downloads->markText(RecitationDownloads::Scope(scopes[_listType]), k);
+    }
 
     switch (_listType) {
     case SurahList: {
@@ -193,5 +221,6 @@ qreal QuranIndexModel::imageWidth(int surah) const
 QHash<int, QByteArray> QuranIndexModel::roleNames() const
 {
     return {{NumberRole, "number"}, {TitleRole, "title"}, {SubtitleRole, "subtitle"}, {ImageRole, "image"},
-        {ImageWidthRole, "imageWidth"}, {TargetSurahRole, "targetSurah"}, {TargetAyahRole, "targetAyah"}};
+        {ImageWidthRole, "imageWidth"}, {TargetSurahRole, "targetSurah"}, {TargetAyahRole, "targetAyah"},
+        {DownloadScopeRole, "downloadScope"}, {MarkRole, "mark"}};
 }

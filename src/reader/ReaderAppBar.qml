@@ -12,6 +12,8 @@ ToolBar {
     // The back button and the book button both close the reader.
     signal closeRequested()
     signal settingsRequested()
+    // The download button's menu, at the button's lower left; `byKey` from the keyboard.
+    signal downloadMenuRequested(real sceneX, real sceneY, bool byKey)
 
     height: LumoraTheme.appBarHeight
     Material.background: LumoraTheme.background
@@ -44,6 +46,16 @@ ToolBar {
         id: actions
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        AppBarButton {
+            id: downloadButton
+            objectName: "downloadButton"
+            source: "qrc:/assets/icons/download.svg"
+            toolTip: "Скачать"
+            onClicked: {
+                const at = downloadButton.mapToItem(null, 0, downloadButton.height)
+                bar.downloadMenuRequested(at.x, at.y, downloadButton.activeFocus)
+            }
+        }
         AppBarButton {
             objectName: "openBookButton"
             source: "qrc:/assets/icons/menu_book.svg"

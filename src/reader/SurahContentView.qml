@@ -50,6 +50,15 @@ Page {
             made.dialog.close()
             closed = true
         }
+        const downloading = view.downloadMenu
+        if (downloading && downloading.menu.visible) {
+            downloading.menu.close()
+            closed = true
+        }
+        if (downloading && downloading.dialog.visible) {
+            downloading.dialog.close()
+            closed = true
+        }
         return closed
     }
 
@@ -65,6 +74,31 @@ Page {
         AyahActions {
             viewState: view.viewState
         }
+    }
+
+    // Downloading ahead: the app bar's menu, made on first use, and the download under way.
+    readonly property DownloadMenu downloadMenu: downloadMenuMaker.count > 0
+        ? downloadMenuMaker.itemAt(0) as DownloadMenu : null
+    function openDownloadMenu(sceneX: real, sceneY: real, byKey: bool) {
+        downloadMenuMaker.model = 1
+        const ayah = Math.max(1, view.viewState.recitation ? view.viewState.recitation.currentAyah : 1)
+        view.downloadMenu.openFor(RecitationDownloads.Surah, view.surahNumber,
+                                  view.recitations.downloads.juzOf(view.surahNumber, ayah), sceneX, sceneY, byKey)
+    }
+    Repeater {
+        id: downloadMenuMaker
+        model: 0
+        DownloadMenu {
+            downloads: view.recitations.downloads
+        }
+    }
+    DownloadProgress {
+        objectName: "readerDownloadProgress"
+        downloads: view.recitations.downloads
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        z: 2
     }
 
     // The ayah the menu key and Ctrl+C act on when no ayah has the keyboard: the current one
@@ -139,6 +173,7 @@ Page {
             surahName: view.surahName
             onCloseRequested: view.closeRequested()
             onSettingsRequested: view.showSettingsBottomSheet()
+            onDownloadMenuRequested: (sceneX, sceneY, byKey) => view.openDownloadMenu(sceneX, sceneY, byKey)
         }
 
         delegate: Column {

@@ -12,6 +12,11 @@ StackPage {
     property alias initialAyah: prefs.initialAyah
     readonly property SurahPageState pageState: SurahPageState { id: prefs }
     readonly property SnackBarHost notices: SnackBarHost {}
+    // How a download ahead ended, told while the reader is on top.
+    Connections {
+        target: reader.recitations.downloads
+        function onNotice(text: string) { if (reader.visible) reader.notices.show(text) }
+    }
     readonly property ListView pager: pages
     // The page in view.
     readonly property Item currentView: pages.currentItem

@@ -7,7 +7,13 @@ target_sources(lumora_core PRIVATE
   recitation/mp3_length.h recitation/mp3_length.cpp
   recitation/ayah_recitation.h recitation/ayah_recitation.cpp
   recitation/now_playing.h recitation/now_playing.cpp
+  recitation/recitation_downloads.h recitation/recitation_downloads.cpp
   recitation/recitation_service.h recitation/recitation_service.cpp)
+
+# The downloads' own views, shown by the reader and the home screen.
+qt_target_qml_sources(lumora_core QML_FILES
+  recitation/DownloadProgress.qml
+  recitation/DownloadMenu.qml)
 
 # Qt Multimedia, loaded by the audio player on its first play (recitation/media_backend.h): the
 # library sits beside the executables of the build tree, so every one of them finds it.

@@ -127,6 +127,10 @@ QString RecitationFetcher::saveFailedText()
 {
     return QStringLiteral("не удалось сохранить файл");
 }
+QString RecitationFetcher::diskFullText()
+{
+    return QStringLiteral("на диске не хватило места");
+}
 QString RecitationFetcher::droppedText()
 {
     return QStringLiteral("соединение прервано");
@@ -567,10 +571,11 @@ QString RecitationFetcher::storeBody(const QByteArray &body, qint64 announced, b
         return notAudioText();
     }
 
-    const QString reason = writeFileAtomically(filePath, body);
+    WriteFailure failure = WriteFailure::None;
+    const QString reason = writeFileAtomically(filePath, body, &failure);
     if (!reason.isEmpty()) {
         qCWarning(lcRecitation).noquote() << QStringLiteral("Cannot save %1: %2").arg(filePath, reason);
-        return saveFailedText();
+        return failure == WriteFailure::NoSpace ? diskFullText() : saveFailedText();
     }
     return {};
 }

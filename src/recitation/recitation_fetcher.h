@@ -67,6 +67,7 @@ public:
     static QString headerTooLongText();
     static QString notAFileText();
     static QString saveFailedText();
+    static QString diskFullText();  // a write that found no room, told apart from other write failures
     static QString droppedText();
     static QString noConnectionText();
     static QString hostNotFoundText();

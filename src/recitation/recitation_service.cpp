@@ -4,7 +4,8 @@
 
 RecitationService::RecitationService(DocumentsFolder documents, AudioPlayer::Factory makePlayer, QObject *parent)
     : QObject(parent), _documents(std::move(documents)), _mediaLibrary(std::make_shared<MediaLibrary>()),
-      _makePlayer(makePlayer ? std::move(makePlayer) : AudioPlayer::mediaPlayers(_mediaLibrary))
+      _makePlayer(makePlayer ? std::move(makePlayer) : AudioPlayer::mediaPlayers(_mediaLibrary)),
+      _downloads(&_fetcher, _documents)
 {
 }
 

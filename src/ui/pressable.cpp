@@ -114,6 +114,11 @@ void Pressable::updateMark()
 
 void Pressable::mousePressEvent(QMouseEvent *event)
 {
+    // Only the main button presses: a right click is a context menu's, where an item has one.
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     // A click does not take the focus: only the keyboard moves it here.
     setPressed(true);
     event->accept();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -50,10 +51,16 @@ public:
     // One connection at a time, as a server of one thread: after a request it leaves unanswered
     // it accepts and reads no other connection (they wait in the system's queue).
     bool oneAtATime = false;
+    // Behaviours for the next requests of one path, in turn; then `behaviour` again.
+    QHash<QString, QList<Behaviour>> script;
+    // A server that goes away: after this many requests it stops listening and resets the
+    // connections it still has (-1: never).
+    int stopAfter = -1;
     // A slow server, for files served: the wait before the first byte, and the rate (0: at once).
     int firstByteDelayMs = 0;
     int bytesPerSecond = 0;
-    static constexpr int maxConnections = 500;
+    // A bound on the connections it takes, so that a runaway client stops.
+    int maxConnections = 500;
 
     bool listen()
     {
@@ -63,6 +70,7 @@ public:
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()); }
 
     void addFile(const QString &path, const QByteArray &bytes) { m_files.insert(path, bytes); }
+    void removeFile(const QString &path) { m_files.remove(path); }
     int hits(const QString &path) const { return m_hits.value(path); }
     int totalHits() const { return m_total; }
     int waiting() const { return int(m_held.size()); }
@@ -73,12 +81,20 @@ public:
         hold = false;
         silentFirst = 0;
         oneAtATime = false;
+        script.clear();
+        stopAfter = -1;
         m_server.resumeAccepting();
     }
+    // The most requests held at once, since the last resetHits().
+    int mostWaiting() const { return m_mostHeld; }
+    // Every request's path, in the order they came.
+    const QStringList &requests() const { return m_requests; }
     void resetHits()
     {
         m_hits.clear();
         m_total = 0;
+        m_mostHeld = 0;
+        m_requests.clear();
     }
 
     void release()
@@ -112,22 +128,33 @@ private:
         const QList<QByteArray> line = buffer.left(buffer.indexOf("\r\n")).split(' ');
         m_buffers.remove(socket);
         const QString path = line.size() >= 2 ? QString::fromLatin1(line[1]) : QString();
+        if (stopAfter >= 0 && m_total >= stopAfter) {
+            m_server.close();
+            socket->abort();
+            return;
+        }
         ++m_hits[path];
         ++m_total;
+        m_requests.append(path);
+        if (stopAfter >= 0 && m_total >= stopAfter)
+            m_server.close();
         if (silentFirst > 0 || behaviour == Behaviour::Silent) {
             silentFirst = std::max(0, silentFirst - 1);
             if (oneAtATime)
                 m_server.pauseAccepting();
             return;
         }
-        if (hold)
+        if (hold) {
             m_held.append({socket, path});
-        else
+            m_mostHeld = std::max(m_mostHeld, int(m_held.size()));
+        } else
             respond(socket, path);
     }
 
     void respond(QTcpSocket *socket, const QString &path)
     {
+        auto scripted = script.find(path);
+        const Behaviour how = scripted != script.end() && !scripted->isEmpty() ? scripted->takeFirst() : behaviour;
         auto send = [socket](int code, const QByteArray &type, const QByteArray &body, qint64 length) {
             socket->write("HTTP/1.1 " + QByteArray::number(code) + " X\r\nContent-Type: " + type
                 + "\r\nContent-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n");
@@ -141,7 +168,7 @@ private:
             return bytes;
         };
         const QByteArray noLength = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\n\r\n";
-        switch (behaviour) {
+        switch (how) {
         case Behaviour::Serve:
             if (m_files.contains(path) && (firstByteDelayMs > 0 || bytesPerSecond > 0)) {
                 sendPaced(socket,
@@ -222,14 +249,14 @@ private:
             break;
         case Behaviour::Chunked:
         case Behaviour::ChunkedCut: {
-            const QByteArray body = behaviour == Behaviour::Chunked ? file : file.left(cutAt);
+            const QByteArray body = how == Behaviour::Chunked ? file : file.left(cutAt);
             QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nTransfer-Encoding: chunked\r\n"
                                "Connection: close\r\n\r\n";
             for (qsizetype at = 0; at < body.size(); at += 1000) {
                 const QByteArray chunk = body.mid(at, 1000);
                 reply += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
             }
-            if (behaviour == Behaviour::Chunked)
+            if (how == Behaviour::Chunked)
                 reply += "0\r\n\r\n";
             socket->write(reply);
             socket->disconnectFromHost();
@@ -289,4 +316,6 @@ private:
     QList<std::pair<QPointer<QTcpSocket>, QString>> m_held;
     int m_total = 0;
     int m_connections = 0;
+    int m_mostHeld = 0;
+    QStringList m_requests;
 };
