@@ -144,9 +144,19 @@ public:
     {
         _startDeadline.stop();
         _stallWatch.stop();
+        // Left at another rate once stopped, Qt 6.4's player fails to load the next file.
+        if (_player && _phase.phase() == Phase::Playing && _player->playbackRate() != 1.0)
+            _player->setPlaybackRate(1.0);
         _phase.setPhase(Phase::Idle);
         if (_player)
             _player->stop();
+    }
+
+    void setRate(double rate) override
+    {
+        _rate = rate;
+        if (_player && _phase.phase() == Phase::Playing)
+            _player->setPlaybackRate(rate);
     }
 
 private:
@@ -318,6 +328,13 @@ private:
         _phase.setPhase(Phase::Playing);
         _lastPosition = -1;
         _stallWatch.start();
+        // The speed is given to each file once it plays. Set on a stopped player, Qt 6.4's seek
+        // with the rate leaves the next file standing still; and the player keeps the rate it
+        // was given over a new file but plays that one at 1: so it goes through 1 first.
+        if (_rate != 1.0 || _player->playbackRate() != 1.0) {
+            _player->setPlaybackRate(1.0);
+            _player->setPlaybackRate(_rate);
+        }
         if (std::exchange(_resuming, false)) {
             // Set up again after a stall: on from where it stood; recitation knows it plays.
             qCDebug(lcAudio) << "resumed at" << _resumeAt << "ms";
@@ -397,6 +414,7 @@ private:
     int _stillLooks = 0;
     bool _resuming = false;
     qint64 _resumeAt = 0;
+    double _rate = 1.0;
 };
 
 }  // namespace

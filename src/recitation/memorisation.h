@@ -11,7 +11,7 @@ struct MemorisationPlan {
     static constexpr int endless = 0;  // a count without end
     static constexpr int maxTimes = 100;
     static constexpr int maxPauseSeconds = 10;
-    static constexpr int asLongAsAyah = -1;  // the pause after an ayah lasts as long as it played
+    static constexpr int asLongAsAyah = -1;  // the pause after an ayah lasts as long as it played, at its speed
 
     int from = 1;
     int to = 1;
