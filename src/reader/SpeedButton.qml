@@ -11,7 +11,7 @@ T.AbstractButton {
     required property AyahRecitation recitation
     readonly property string rateText: String(control.recitation.rate).replace(".", ",") + "×"
 
-    implicitWidth: Math.max(40, label.implicitWidth + 8)
+    implicitWidth: Math.max(40, implicitContentWidth + 8)
     implicitHeight: 40
     padding: 0
     focusPolicy: Qt.TabFocus
@@ -24,7 +24,6 @@ T.AbstractButton {
     Keys.onEnterPressed: control.clicked()
 
     contentItem: Label {
-        id: label
         objectName: "speedText"
         text: control.rateText
         horizontalAlignment: Text.AlignHCenter
