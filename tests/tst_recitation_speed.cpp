@@ -24,6 +24,9 @@ class RecitationSpeedTest : public QObject {
 
     AyahRecitation *recitation() const { return m_app.state(surah)->recitation(); }
     QQuickItem *inView(const QString &name) const { return m_app.find(name, m_app.view(surah)); }
+    // From the start the player reports to the end, a file takes some four fifths of its length
+    // at 1× (the start is told once sound runs) and three fifths at 1,5×: below this, it was fast.
+    static constexpr double fastShare = 0.72;
     QString shownSpeed() const
     {
         QQuickItem *text = inView("speedText");
@@ -165,7 +168,7 @@ private Q_SLOTS:
         const qint64 first = completed[0].ms - started[0].ms, pause = requested[1].ms - completed[0].ms;
         const QString figures
             = QStringLiteral("played %1 ms of %2, then a pause of %3 ms").arg(first).arg(toneMs).arg(pause);
-        QVERIFY2(double(first) / toneMs < 0.85, qPrintable(figures));
+        QVERIFY2(double(first) / toneMs < fastShare, qPrintable(figures));
         QVERIFY2(pause >= first * 9 / 10, qPrintable(figures));
     }
 

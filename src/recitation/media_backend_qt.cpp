@@ -144,9 +144,7 @@ public:
     {
         _startDeadline.stop();
         _stallWatch.stop();
-        // Left at another rate once stopped, Qt 6.4's player fails to load the next file.
-        if (_player && _phase.phase() == Phase::Playing && _player->playbackRate() != 1.0)
-            _player->setPlaybackRate(1.0);
+        backToNormalRate();
         _phase.setPhase(Phase::Idle);
         if (_player)
             _player->stop();
@@ -161,6 +159,14 @@ public:
 
 private:
     using Phase = PlaybackPhase::Phase;
+
+    // Stopped at another rate, Qt 6.4's player fails to load the next file: back to 1 while it
+    // still plays (checkStarted sets the rate again).
+    void backToNormalRate()
+    {
+        if (_player && _phase.phase() == Phase::Playing && _player->playbackRate() != 1.0)
+            _player->setPlaybackRate(1.0);
+    }
 
     // Sets the file (at `path`, or `data` when it is held in memory) up on the player and plays
     // it; the phase is Loading.
