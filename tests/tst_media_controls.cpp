@@ -133,6 +133,13 @@ class MediaControlsTest : public QObject {
                    .type()
             == QDBusMessage::ReplyMessage;
     }
+    bool setRate(double rate)
+    {
+        return call("org.freedesktop.DBus.Properties", "Set",
+                   {playerInterface, "Rate", QVariant::fromValue(QDBusVariant(rate))})
+                   .type()
+            == QDBusMessage::ReplyMessage;
+    }
     // The last value the bus was told of a property; invalid when never.
     QVariant heard(const QString &name) const
     {
@@ -296,6 +303,62 @@ private Q_SLOTS:
         QCOMPARE(metadata(), QVariantMap());
         QTRY_COMPARE(heard("PlaybackStatus").toString(), QStringLiteral("Stopped"));
         QCOMPARE(asMap(heard("Metadata")), QVariantMap());
+    }
+
+    // Rate is the audio bar's "Скорость", both ways: set over D-Bus it shows on the bar, taken
+    // as the nearest speed offered (so never outside MinimumRate and MaximumRate); set on the bar
+    // it is announced.
+    void rateIsTheSpeedControl()
+    {
+        storeSurah(3000);
+        QVERIFY(m_app.openReader(surah));
+        QCOMPARE(player("MinimumRate").toDouble(), 0.75);
+        QCOMPARE(player("MaximumRate").toDouble(), 1.5);
+        QCOMPARE(player("Rate").toDouble(), 1.0);
+        QVERIFY(control("Play"));
+        QQuickItem *button = m_app.find("speedButton", m_app.view(surah));
+        QVERIFY(button);
+        QQuickItem *text = m_app.find("speedText", button);
+        QVERIFY(text);
+        QCOMPARE(text->property("text").toString(), QStringLiteral("1×"));
+
+        const struct {
+            double set;
+            double rate;
+            const char *shown;
+        } cases[] = {
+            {1.5, 1.5, "1,5×"},
+            {0.75, 0.75, "0,75×"},
+            {1.2, 1.25, "1,25×"},  // between the offered speeds: the nearest
+            {4.0, 1.5, "1,5×"},  // beyond MaximumRate
+            {1.0, 1.0, "1×"},
+            {0.0, 0.75, "0,75×"},  // below MinimumRate (0 would be a pause)
+            {-2.0, 0.75, "0,75×"},
+        };
+        for (const auto &c : cases) {
+            QVERIFY(heardAllSent());
+            const double before = player("Rate").toDouble();
+            m_listener.clear();
+            QVERIFY(setRate(c.set));
+            QCOMPARE(recitation()->rate(), c.rate);
+            QCOMPARE(text->property("text").toString(), QString::fromUtf8(c.shown));
+            QCOMPARE(player("Rate").toDouble(), c.rate);
+            QVERIFY(heardAllSent());
+            if (before != c.rate)
+                QCOMPARE(m_listener.changes, (QList<QVariantMap> {{{"Rate", c.rate}}}));
+            else
+                QCOMPARE(m_listener.changes, QList<QVariantMap>());
+        }
+
+        // The bar's control: each press the next speed, after the fastest the slowest.
+        for (double next : {1.0, 1.25, 1.5, 0.75}) {
+            m_listener.clear();
+            QVERIFY(m_app.click(button));
+            QCOMPARE(recitation()->rate(), next);
+            QTRY_COMPARE(m_listener.changes, (QList<QVariantMap> {{{"Rate", next}}}));
+        }
+        QVERIFY(m_app.click(button));
+        QCOMPARE(player("Rate").toDouble(), 1.0);
     }
 
     // The panel hears exactly what changes, as it changes: status, ayah and skips, each once,

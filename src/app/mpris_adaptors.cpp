@@ -1,6 +1,7 @@
 #include "app/mpris_adaptors.h"
 
 #include "app/startup.h"
+#include "recitation/ayah_recitation.h"
 #include "recitation/now_playing.h"
 
 #include <QMetaProperty>
@@ -78,6 +79,27 @@ QVariantMap MprisPlayerAdaptor::metadata() const
 qlonglong MprisPlayerAdaptor::position() const
 {
     return _nowPlaying ? _nowPlaying->positionMs() * 1000 : 0;
+}
+
+double MprisPlayerAdaptor::rate() const
+{
+    return _nowPlaying ? _nowPlaying->rate() : 1.0;
+}
+
+void MprisPlayerAdaptor::setRate(double rate)
+{
+    if (_nowPlaying)
+        _nowPlaying->setRate(rate);
+}
+
+double MprisPlayerAdaptor::minimumRate() const
+{
+    return AyahRecitation::minRate;
+}
+
+double MprisPlayerAdaptor::maximumRate() const
+{
+    return AyahRecitation::maxRate;
 }
 
 bool MprisPlayerAdaptor::canGoNext() const

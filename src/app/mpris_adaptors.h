@@ -52,12 +52,12 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
     // clazy:excludeall=qproperty-without-notify
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
-    Q_PROPERTY(double Rate READ rate CONSTANT)
+    Q_PROPERTY(double Rate READ rate WRITE setRate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume CONSTANT)
     Q_PROPERTY(qlonglong Position READ position)
-    Q_PROPERTY(double MinimumRate READ rate CONSTANT)
-    Q_PROPERTY(double MaximumRate READ rate CONSTANT)
+    Q_PROPERTY(double MinimumRate READ minimumRate CONSTANT)
+    Q_PROPERTY(double MaximumRate READ maximumRate CONSTANT)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
     Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
     Q_PROPERTY(bool CanPlay READ canPlay)
@@ -72,7 +72,12 @@ public:
     QString loopStatus() const;
     // "Track" is the audio bar's repeat; "None" and "Playlist" turn it off.
     void setLoopStatus(const QString &status);
-    double rate() const { return 1.0; }
+    // The audio bar's speed. One set over D-Bus is taken as the nearest the bar offers (within
+    // MinimumRate and MaximumRate).
+    double rate() const;
+    void setRate(double rate);
+    double minimumRate() const;
+    double maximumRate() const;
     // mpris:trackid, xesam:title, xesam:album and mpris:length (when known); empty while stopped.
     QVariantMap metadata() const;
     double volume() const { return 1.0; }

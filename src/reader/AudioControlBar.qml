@@ -180,5 +180,9 @@ Rectangle {
             Accessible.checked: bar.recitation.repeatAyah
             onClicked: bar.recitation.toggleRepeat()
         }
+        Item { implicitWidth: 8 }
+        SpeedButton {
+            recitation: bar.recitation
+        }
     }
 }

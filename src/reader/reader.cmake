@@ -25,6 +25,7 @@ qt_target_qml_sources(lumora_core QML_FILES
   reader/AyahListMotion.qml
   reader/ReaderNavigationBar.qml
   reader/AudioControlBar.qml
+  reader/SpeedButton.qml
   reader/SettingsSheet.qml
   reader/FontDropdown.qml
   reader/TajweedLegend.qml

@@ -72,6 +72,13 @@ public:
             _backend->stop();
     }
 
+    void setRate(double rate) override
+    {
+        _rate = rate;
+        if (_backend)
+            _backend->setRate(rate);
+    }
+
 private:
     // Ends the pending request and makes `done` the pending one; false when there is no backend
     // to play with (`done` then hears so from the event loop).
@@ -113,6 +120,7 @@ private:
                 break;
             }
         }));
+        _backend->setRate(_rate);
         return true;
     }
 
@@ -127,6 +135,7 @@ private:
     std::shared_ptr<MediaLibrary> _library;
     std::unique_ptr<MediaBackend> _backend;
     PlayDone _pending;
+    double _rate = 1.0;
 };
 
 }  // namespace

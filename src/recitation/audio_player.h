@@ -60,6 +60,8 @@ public:
     virtual void pause() = 0;
     // Stops at once; nothing to wait for.
     virtual void stop() = 0;
+    // Plays at `rate` times the normal speed from now on: the file playing and those after it.
+    virtual void setRate(double rate) { Q_UNUSED(rate) }
 
 Q_SIGNALS:
     // The file that started last has played to its end. Never for a file that was replaced,

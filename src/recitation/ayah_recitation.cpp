@@ -5,6 +5,7 @@
 #include "recitation/recitation_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 AyahRecitation::AyahRecitation(
@@ -124,7 +125,35 @@ std::optional<MemorisationPlan> AyahRecitation::memorisationPlan() const
 
 qint64 AyahRecitation::position() const
 {
-    return _isPlaying && !_afterPause && _sounding.isValid() ? _sounding.elapsed() : 0;
+    if (!_isPlaying || _afterPause || !_sounding.isValid())
+        return 0;
+    return _positionAtRate + qint64(double(_sinceRate.elapsed()) * _rate);
+}
+
+double AyahRecitation::nearestRate(double rate)
+{
+    const QList<double> offered = rates();
+    double nearest = offered.first();
+    for (double r : offered) {
+        if (std::abs(r - rate) < std::abs(nearest - rate))
+            nearest = r;
+    }
+    return nearest;
+}
+
+void AyahRecitation::setRate(double rate)
+{
+    if (std::isnan(rate))
+        return;
+    const double nearest = nearestRate(rate);
+    if (nearest == _rate)
+        return;
+    _positionAtRate = position();
+    _sinceRate.start();
+    _rate = nearest;
+    if (_audioPlayer)
+        _audioPlayer->setRate(_rate);
+    Q_EMIT rateChanged();
 }
 
 // --- Controls ---------------------------------------------------------------------------------
@@ -377,6 +406,8 @@ void AyahRecitation::playFile(int ayah, const QString &path, bool fetched, const
         case Outcome::Started:
             _isPlaying = true;
             _sounding.start();
+            _sinceRate.start();
+            _positionAtRate = 0;
             prefetchNext();
             Q_EMIT soundStarted();
             break;

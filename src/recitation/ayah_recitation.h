@@ -43,6 +43,9 @@ class AyahRecitation : public QObject {
     Q_PROPERTY(QString passText READ passText NOTIFY progressChanged)
     // While a memorising pause runs, what is left of it ("пауза 3 с"); empty otherwise.
     Q_PROPERTY(QString pauseText READ pauseText NOTIFY pauseTextChanged)
+    // The speed the ayahs play at (the audio bar's "Скорость"), one of `rates`: 1 at first.
+    Q_PROPERTY(double rate READ rate WRITE setRate NOTIFY rateChanged)
+    Q_PROPERTY(QList<double> rates READ rates CONSTANT)
 
 public:
     // What the audio bar shows of the current ayah: its file being fetched, its sound, or neither.
@@ -72,6 +75,16 @@ public:
     // The passage memorised; nothing while none is.
     std::optional<MemorisationPlan> memorisationPlan() const;
     AudioPlayer *audioPlayer() const { return _audioPlayer; }
+
+    // The speeds offered, slowest first.
+    static QList<double> rates() { return {minRate, 1.0, 1.25, maxRate}; }
+    static constexpr double minRate = 0.75;
+    static constexpr double maxRate = 1.5;
+    // The offered speed nearest to `rate` (the slowest or fastest beyond them).
+    static double nearestRate(double rate);
+    double rate() const { return _rate; }
+    // The offered speed nearest to `rate`, from now on: the ayah playing and the ones after it.
+    void setRate(double rate);
 
     // The listener's side, which the desktop's media controls show and act on: listening from a
     // play request until a pause, the close, the end or a failure, through fetches, the gap
@@ -126,6 +139,7 @@ Q_SIGNALS:
     void memorisingChanged();
     void progressChanged();
     void listeningChanged();  // or the ayah listened to
+    void rateChanged();
     // Sound started, from the ayah's beginning.
     void soundStarted();
     void pauseTextChanged();
@@ -214,5 +228,9 @@ private:
     int _pauseSecondsLeft = 0;
     bool _memoriseWhenFetched = false;  // memorise() came during a fetch
     QElapsedTimer _sounding;  // since the sound of the ayah played last started
+    // Where in the ayah its sound stood when the speed last changed while it played, and since when.
+    qint64 _positionAtRate = 0;
+    QElapsedTimer _sinceRate;
+    double _rate = 1.0;
     QHash<int, qint64> _lengths;
 };

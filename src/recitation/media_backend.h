@@ -29,6 +29,8 @@ public:
     virtual void playData(const QByteArray &data) = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
+    // Plays at `rate` times the normal speed (1: normal): the file playing and every one after it.
+    virtual void setRate(double rate) = 0;
 };
 
 // The one function the library exports, by this name.

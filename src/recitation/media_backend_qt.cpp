@@ -225,13 +225,29 @@ public:
     {
         _startDeadline.stop();
         _stallWatch.stop();
+        backToNormalRate();
         _phase.setPhase(Phase::Idle);
         if (_player)
             _player->stop();
     }
 
+    void setRate(double rate) override
+    {
+        _rate = rate;
+        if (_player && _phase.phase() == Phase::Playing)
+            _player->setPlaybackRate(rate);
+    }
+
 private:
     using Phase = PlaybackPhase::Phase;
+
+    // Stopped at another rate, Qt 6.4's player fails to load the next file: back to 1 while it
+    // still plays (checkStarted sets the rate again).
+    void backToNormalRate()
+    {
+        if (_player && _phase.phase() == Phase::Playing && _player->playbackRate() != 1.0)
+            _player->setPlaybackRate(1.0);
+    }
 
     // Sets the file (at `path`, or `data` when it is held in memory) up on the player and plays
     // it; the phase is Loading.
@@ -434,6 +450,13 @@ private:
         _phase.setPhase(Phase::Playing);
         _lastPosition = -1;
         _stallWatch.start();
+        // The speed is given to each file once it plays. Set on a stopped player, Qt 6.4's seek
+        // with the rate leaves the next file standing still; and the player keeps the rate it
+        // was given over a new file but plays that one at 1: so it goes through 1 first.
+        if (_rate != 1.0 || _player->playbackRate() != 1.0) {
+            _player->setPlaybackRate(1.0);
+            _player->setPlaybackRate(_rate);
+        }
         if (std::exchange(_resuming, false)) {
             // Set up again after a stall: on from where it stood; recitation knows it plays.
             qCDebug(lcAudio) << "resumed at" << _resumeAt << "ms";
@@ -517,6 +540,7 @@ private:
     std::optional<SoundServerProbe> _probe;
     QTimer _probeWatch;
     bool _serverHeard = false;
+    double _rate = 1.0;
 };
 
 }  // namespace

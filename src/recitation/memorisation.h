@@ -14,7 +14,8 @@ struct MemorisationPlan {
     static constexpr int endless = maxTimes + 1;  // a count without end
     static constexpr int maxPauseMs = 10000;
     static constexpr int pauseStepMs = 1000;
-    static constexpr int asLongAsAyah = maxPauseMs + pauseStepMs;  // the pause lasts as long as the ayah played
+    static constexpr int asLongAsAyah
+        = maxPauseMs + pauseStepMs;  // the pause lasts as long as the ayah played, at its speed
 
     int from = 1;
     int to = 1;

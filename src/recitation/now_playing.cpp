@@ -2,18 +2,22 @@
 
 #include "services/quran_info.h"
 
+#include <cmath>
+
 NowPlaying::NowPlaying(QObject *parent) : QObject(parent)
 {
 }
 
 void NowPlaying::add(AyahRecitation *recitation)
 {
+    recitation->setRate(_rate);
     _recitations.append(recitation);
     const auto update = [this] { Q_EMIT changed(); };
     for (auto signal : {&AyahRecitation::currentAyahChanged, &AyahRecitation::isPlayingChanged,
              &AyahRecitation::isDownloadingChanged, &AyahRecitation::repeatAyahChanged,
              &AyahRecitation::memorisingChanged, &AyahRecitation::progressChanged, &AyahRecitation::listeningChanged})
         connect(recitation, signal, this, update);
+    connect(recitation, &AyahRecitation::rateChanged, this, [this, recitation] { setRate(recitation->rate()); });
     connect(recitation, &AyahRecitation::soundStarted, this, [this, recitation] {
         if (recitation == this->recitation())
             Q_EMIT started();
@@ -174,4 +178,20 @@ void NowPlaying::setRepeat(bool on)
     AyahRecitation *r = recitation();
     if (r && r->repeatAyah() != on)
         r->toggleRepeat();
+}
+
+void NowPlaying::setRate(double rate)
+{
+    // Every page takes it; one whose speed is that already says nothing.
+    if (std::isnan(rate))
+        return;
+    rate = AyahRecitation::nearestRate(rate);
+    if (rate == _rate)
+        return;
+    _rate = rate;
+    for (const auto &r : std::as_const(_recitations)) {
+        if (r)
+            r->setRate(rate);
+    }
+    Q_EMIT changed();
 }

@@ -24,6 +24,8 @@ public:
 
     explicit NowPlaying(QObject *parent = nullptr);
 
+    // The page plays at the speed of the others: the speed is one for the run, whichever page
+    // or the desktop's controls set it.
     void add(AyahRecitation *recitation);
     // Null while no reader page exists.
     AyahRecitation *recitation() const;
@@ -39,6 +41,8 @@ public:
     qint64 lengthMs() const;  // of the ayah's file; 0: not known
     qint64 positionMs() const;
     bool repeat() const;
+    // The speed of every page (AyahRecitation::rate): 1 until one is set.
+    double rate() const { return _rate; }
     bool canPlay() const;
     bool canPause() const;
     bool canGoNext() const;
@@ -51,6 +55,7 @@ public:
     Q_INVOKABLE void next();
     Q_INVOKABLE void previous();
     void setRepeat(bool on);
+    void setRate(double rate);
 
 Q_SIGNALS:
     // Anything above may have changed.
@@ -62,4 +67,5 @@ Q_SIGNALS:
 private:
     // Made last or shown last comes last.
     QList<QPointer<AyahRecitation>> _recitations;
+    double _rate = 1.0;
 };

@@ -141,6 +141,7 @@ public:
         m_real->playData(data, std::move(journalled));
     }
     void pause() override { m_real->pause(); }
+    void setRate(double rate) override { m_real->setRate(rate); }
     void stop() override
     {
         dropHeld();

@@ -21,6 +21,7 @@ public:
     void playData(const QByteArray &) override { plays << QStringLiteral("<memory>"); }
     void pause() override { ++pauses; }
     void stop() override { ++stops; }
+    void setRate(double) override { }
 
 private:
     Listener m_listener;
