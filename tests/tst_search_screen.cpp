@@ -495,11 +495,13 @@ private Q_SLOTS:
                 QCoreApplication::postEvent(m_app.window(), new QKeyEvent(type, key, Qt::NoModifier, text));
         };
         // A thousand keys that leave "112:1" in the field.
-        for (const QChar c : u"аллах"_qs.repeated(100))
+        const QString letters = u"аллах"_qs.repeated(100);
+        for (const QChar c : letters)
             post(Qt::Key_unknown, QString(c));
         for (int i = 0; i < 500 + 4; ++i)
             post(Qt::Key_Backspace, {});
-        for (const QChar c : u"112:1"_qs)
+        const QString reference = u"112:1"_qs;
+        for (const QChar c : reference)
             post(Qt::Key_unknown, QString(c));
         post(last, {});
         if (last == Qt::Key_Escape) {
