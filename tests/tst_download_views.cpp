@@ -71,7 +71,8 @@ class DownloadViewsTest : public QObject {
                     return false;
                 while (popup->parentItem() && !popup->parentItem()->inherits("QQuickOverlay"))
                     popup = popup->parentItem();
-                return popup->opacity() == 1.0 && popup->scale() == 1.0;
+                // Near 1: a transition that a slow frame cut short ends a hair below it.
+                return popup->opacity() > 0.99 && popup->scale() > 0.99;
             },
             15000);  // the first menu of an engine compiles the controls it takes, on a busy machine
     }
