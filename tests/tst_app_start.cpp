@@ -118,6 +118,16 @@ class AppStartTest : public QObject {
         QString err;
         QByteArray mark;  // an entry of its environment, and so of its children's
     };
+    // It went on running, and said only that it has no desktop media controls, once.
+    static bool ranWithoutBus(const Run &started)
+    {
+        const QStringList lines = started.err.split('\n', Qt::SkipEmptyParts);
+        if (started.stillRunning && started.out.isEmpty() && lines.size() == 1
+            && lines.first().contains("The desktop's media controls (MPRIS) are off: no D-Bus session bus"))
+            return true;
+        qWarning().noquote() << "running:" << started.stillRunning << "out:" << started.out << "err:" << started.err;
+        return false;
+    }
     // Starts the program with this home, waits until `until` holds of it and of what it printed
     // so far (30 s at most), lets it run `thenMs` longer and stops it. In those `thenMs` it must
     // not stop or print anything the caller does not expect.
@@ -260,12 +270,7 @@ private Q_SLOTS:
                 return QFileInfo::exists(copy) && sofar.err.contains("The desktop's media controls (MPRIS) are off");
             },
             afterFirstFrameMs);
-        QVERIFY(started.stillRunning);
-        QCOMPARE(started.out, QString());
-        const QStringList lines = started.err.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().contains("The desktop's media controls (MPRIS) are off: no D-Bus session bus"),
-            qPrintable(lines.first()));
+        QVERIFY(ranWithoutBus(started));
     }
 
 #ifdef Q_OS_LINUX
@@ -299,12 +304,7 @@ private Q_SLOTS:
             ::kill(pid_t(it.key()), SIGTERM);
         }
         QVERIFY2(left.isEmpty(), qPrintable(names.join(", ")));
-        QVERIFY(started.stillRunning);
-        QCOMPARE(started.out, QString());
-        const QStringList lines = started.err.split('\n', Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.first().contains("The desktop's media controls (MPRIS) are off: no D-Bus session bus"),
-            qPrintable(lines.first()));
+        QVERIFY(ranWithoutBus(started));
     }
 #endif
 

@@ -98,17 +98,15 @@ QString SearchState::countText() const
 
 void SearchState::setQuery(const QString &query)
 {
-    if (query == _query) {
-        searchNow();
-        return;
+    if (query != _query) {
+        _query = query;
+        Q_EMIT queryChanged();
+        if (!searching()) {
+            run();
+            return;
+        }
     }
-    const bool wasSearching = searching();
-    _typing.stop();
-    _query = query;
-    Q_EMIT queryChanged();
-    run();
-    if (wasSearching)
-        Q_EMIT searchingChanged();
+    searchNow();
 }
 
 void SearchState::searchNow()
