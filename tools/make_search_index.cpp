@@ -129,12 +129,15 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
     bool ok = SearchTokenizer::registerOn(db) || fail("SQLite has no FTS5");
     ok = ok && exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;")
         && exec(db, SearchIndexFormat::schema);
-    const SqliteStatement rowInsert = ok ? sqlitePrepare(db,
-                                          "INSERT INTO ayah_search(rowid, arabic, russian, tafsir, tafsir_last) "
-                                          "VALUES (?1, ?2, ?3, ?4, ?5)")
-                                         : nullptr;
+    // Prepared while all went well so far; none, and `ok` false, when it cannot be.
+    const auto prepared = [&](const char *sql) {
+        SqliteStatement statement = ok ? sqlitePrepare(db, sql) : nullptr;
+        ok = ok && statement;
+        return statement;
+    };
+    const SqliteStatement rowInsert
+        = prepared("INSERT INTO ayah_search(rowid, arabic, russian, tafsir, tafsir_last) VALUES (?1, ?2, ?3, ?4, ?5)");
     sqlite3_stmt *row = rowInsert.get();
-    ok = ok && row;
     int tafsirTexts = 0;
     WordCounter words;
     FormRows forms;
@@ -172,20 +175,16 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
             sqlite3_reset(row);
         }
     }
-    const SqliteStatement wordInsert
-        = ok ? sqlitePrepare(db, "INSERT INTO words(word, count) VALUES (?1, ?2)") : nullptr;
+    const SqliteStatement wordInsert = prepared("INSERT INTO words(word, count) VALUES (?1, ?2)");
     sqlite3_stmt *word = wordInsert.get();
-    ok = ok && word;
     for (auto it = words.counts.begin(); ok && it != words.counts.end(); ++it) {
         sqlite3_bind_text(word, 1, it->first.data(), int(it->first.size()), SQLITE_STATIC);
         sqlite3_bind_int64(word, 2, it->second);
         ok = sqlite3_step(word) == SQLITE_DONE || fail(std::string("insert word: ") + sqlite3_errmsg(db));
         sqlite3_reset(word);
     }
-    const SqliteStatement formInsert
-        = ok ? sqlitePrepare(db, "INSERT INTO forms(word, rowids) VALUES (?1, ?2)") : nullptr;
+    const SqliteStatement formInsert = prepared("INSERT INTO forms(word, rowids) VALUES (?1, ?2)");
     sqlite3_stmt *form = formInsert.get();
-    ok = ok && form;
     for (auto it = forms.rows.begin(); ok && it != forms.rows.end(); ++it) {
         std::string blob;
         for (const int rowid : it->second)
@@ -195,9 +194,8 @@ bool build(const std::string &path, const Texts &arabic, const Texts &russian,
         ok = sqlite3_step(form) == SQLITE_DONE || fail(std::string("insert form: ") + sqlite3_errmsg(db));
         sqlite3_reset(form);
     }
-    const SqliteStatement metaInsert = ok ? sqlitePrepare(db, "INSERT INTO meta(key, value) VALUES (?1, ?2)") : nullptr;
+    const SqliteStatement metaInsert = prepared("INSERT INTO meta(key, value) VALUES (?1, ?2)");
     sqlite3_stmt *meta = metaInsert.get();
-    ok = ok && meta;
     const std::pair<const char *, std::string> values[] = {
         {"format", std::to_string(SearchIndexFormat::version)},
         {"tafsir_texts", std::to_string(tafsirTexts)},
